@@ -1,0 +1,14 @@
+#pragma once
+// Copying a template into a bulletin with every placeholder filled in.
+
+#include "log/summary_values.h"
+#include "run/channels.h"
+
+namespace vornel {
+
+/// Expands the template on `templateChannel` into `bulletinChannel` up to
+/// the template's end; opens and closes nothing.
+void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel,
+                    const SummaryValues& values);
+
+}  // namespace vornel

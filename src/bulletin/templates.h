@@ -1,0 +1,39 @@
+#pragma once
+// Finding the templates of one kind and choosing one at random.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bulletin/finder.h"
+#include "host/host.h"
+
+namespace vornel {
+
+struct TemplateList {
+  std::vector<TemplateSlot> slots;  ///< slot n is slots[n - 1]
+};
+
+/// Counts with `countPattern`, dimensions the list to the count (0 stops the
+/// run with error 9), lists with `listPattern`.
+void discoverTemplates(Host& host, const std::string& countPattern,
+                       const std::string& listPattern, TemplateList& list,
+                       std::int16_t& templateCount);
+
+/// INT(count * r + 1), r in [0, 1).
+std::int16_t pickTemplate(std::int16_t templateCount, double r);
+
+/// The 12 bytes of a slot as a string, filling blanks included.
+std::string slotName(const TemplateList& list, std::int16_t index);
+
+/// A uniform generator of values in [0, 1), seeded once per run.
+class RandomSequence {
+ public:
+  explicit RandomSequence(std::uint64_t seed);
+  double next();
+
+ private:
+  std::uint64_t state_;
+};
+
+}  // namespace vornel

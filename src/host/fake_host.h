@@ -1,0 +1,93 @@
+#pragma once
+// An in-memory host for tests: a tree of files and directories, a scripted
+// console and clock, and faults injected per path.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vornel {
+
+class FakeHost : public Host {
+ public:
+  struct Node {
+    EntryKind kind = EntryKind::regular;
+    std::string bytes;
+    bool readOnly = false;
+    std::uint64_t inode = 0;
+    // Injected faults.
+    HostFailure openFailure = HostFailure::none;   ///< refuse every open
+    HostFailure readFailure = HostFailure::none;   ///< fail reads once `readFailAfter` bytes are read
+    std::size_t readFailAfter = 0;
+    HostFailure writeFailure = HostFailure::none;  ///< fail writes past `writeCapacity` bytes
+    std::optional<std::size_t> writeCapacity;      ///< the file takes at most this many bytes
+  };
+
+  /// The current directory starts as /work, which exists.
+  FakeHost();
+
+  /// Adds or replaces a regular file; missing parent directories are made.
+  Node& addFile(const std::string& path, std::string bytes = {});
+  Node& addDirectory(const std::string& path);
+  Node& addDevice(const std::string& path);
+  /// A second name for an existing node (a hard or symbolic link).
+  void addLink(const std::string& path, const std::string& target);
+  void remove(const std::string& path);
+  bool exists(const std::string& path) const;
+  /// The bytes of a file; an absent file gives nullopt.
+  std::optional<std::string> contents(const std::string& path) const;
+  Node* node(const std::string& path);
+
+  std::string cwd = "/work";
+  bool cwdFails = false;
+  HostFailure listFailure = HostFailure::none;  ///< every listing fails so
+  int handleLimit = 64;                          ///< open handles before noHandle
+  bool stdinTerminal = false;
+  bool stdoutTerminal = false;
+  std::uint32_t clock = 0;
+  std::vector<std::string> console;  ///< lines written; "<clear>" for a clear
+  int keysAwaited = 0;
+
+  HostFailure openForReading(const std::string& path, FileHandle& handle) override;
+  HostFailure createForWriting(const std::string& path, FileHandle& handle) override;
+  HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
+                        std::size_t& got) override;
+  HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
+                         std::size_t& written) override;
+  void closeFile(FileHandle handle) override;
+  FileId identity(FileHandle handle) override;
+  EntryInfo inspect(const std::string& path) override;
+  HostFailure currentDirectory(std::string& path) override;
+  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  bool stdinIsTerminal() override { return stdinTerminal; }
+  bool stdoutIsTerminal() override { return stdoutTerminal; }
+  void clearScreen() override { console.push_back("<clear>"); }
+  void writeLine(const std::string& text) override { console.push_back(text); }
+  void waitForKey() override { ++keysAwaited; }
+  std::uint32_t hundredthsSinceMidnight() override { return clock; }
+
+  int openHandles() const { return static_cast<int>(open_.size()); }
+
+ private:
+  struct Open {
+    std::uint64_t inode;
+    std::size_t position;
+    bool writing;
+  };
+  std::string normal(const std::string& path) const;
+  Node* find(const std::string& path);
+  Node* byInode(std::uint64_t inode);
+  void makeParents(const std::string& path);
+
+  std::map<std::string, std::uint64_t> names_;  ///< normalised path -> inode
+  std::map<std::uint64_t, Node> nodes_;
+  std::map<FileHandle, Open> open_;
+  std::uint64_t nextInode_ = 1;
+  FileHandle nextHandle_ = 3;
+};
+
+}  // namespace vornel

@@ -1,0 +1,103 @@
+#pragma once
+// The host layer: the only door to the operating system. Everything the
+// program asks of files, directories, the console and the clock goes
+// through Host, so tests can swap in FakeHost and inject faults.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vornel {
+
+/// How a host request failed. The channel layer turns each class into
+/// the run-time error number the sysop sees.
+enum class HostFailure : std::uint8_t {
+  none,
+  missingFile,       ///< the file does not exist
+  missingDirectory,  ///< a directory of the path does not exist
+  sharingConflict,   ///< another holder has the file locked or busy
+  refused,           ///< access refused for any other reason
+  noHandle,          ///< no file handle left
+  noDirectoryRoom,   ///< no room for a new directory entry
+  shortWrite,        ///< the system took fewer bytes than asked (disk full)
+  writeProtected,    ///< device: the medium is write-protected
+  notReady,          ///< device: the drive is not ready
+  media,             ///< device: media not recognised or damaged
+  writeFault,        ///< device: write fault
+  invalidUnit,       ///< device: no such unit, or not a file at all
+  deviceOther,       ///< device: any other failure
+};
+
+/// Identifies a file on the host independently of the name it was reached by.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+enum class EntryKind : std::uint8_t { missing, regular, directory, device };
+
+/// What a path names right now (symbolic links followed).
+struct EntryInfo {
+  EntryKind kind = EntryKind::missing;
+  bool readOnly = false;  ///< the owner's write bit is clear
+  FileId id;
+};
+
+/// One name of a directory listing, as the host spells it.
+struct DirEntry {
+  std::string name;
+  EntryKind kind = EntryKind::regular;
+  bool readOnly = false;
+};
+
+using FileHandle = int;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Files. Paths are host paths (already resolved by the channel layer).
+
+  /// Opens an existing regular file for reading only.
+  virtual HostFailure openForReading(const std::string& path, FileHandle& handle) = 0;
+  /// Creates a file, or empties an existing one, and opens it for writing only.
+  virtual HostFailure createForWriting(const std::string& path, FileHandle& handle) = 0;
+  /// Reads at most `size` bytes; `got` is 0 at the end of the file.
+  virtual HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
+                                std::size_t& got) = 0;
+  /// Writes `size` bytes. `written` tells how many the system took, also on failure;
+  /// fewer than asked with no other failure is reported as shortWrite.
+  virtual HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
+                                 std::size_t& written) = 0;
+  virtual void closeFile(FileHandle handle) = 0;
+  /// The identity of an open file.
+  virtual FileId identity(FileHandle handle) = 0;
+  /// What lies at `path` now; kind is missing when nothing does.
+  virtual EntryInfo inspect(const std::string& path) = 0;
+
+  // Directories.
+
+  /// The current directory as an absolute host path.
+  virtual HostFailure currentDirectory(std::string& path) = 0;
+  /// Every entry of a directory but "." and "..", in the host's own order.
+  virtual HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
+
+  // Console.
+
+  virtual bool stdinIsTerminal() = 0;
+  virtual bool stdoutIsTerminal() = 0;
+  virtual void clearScreen() = 0;
+  /// Writes one line and the host's line end.
+  virtual void writeLine(const std::string& text) = 0;
+  /// Waits a moment, discards keys typed ahead, then waits for one key, unechoed.
+  virtual void waitForKey() = 0;
+
+  // Clock.
+
+  /// Time of day in hundredths of a second since midnight.
+  virtual std::uint32_t hundredthsSinceMidnight() = 0;
+};
+
+}  // namespace vornel

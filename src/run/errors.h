@@ -1,0 +1,50 @@
+#pragma once
+// Run-time errors. Any of them stops the run; the number is what the sysop
+// sees in the stop report and as the exit status.
+
+#include <stdexcept>
+#include <string>
+
+namespace vornel {
+
+namespace err {
+inline constexpr int illegalFunctionCall = 5;
+inline constexpr int overflow = 6;
+inline constexpr int outOfMemory = 7;
+inline constexpr int subscriptOutOfRange = 9;
+inline constexpr int outOfStringSpace = 14;
+inline constexpr int deviceFault = 25;
+inline constexpr int badFileNameOrNumber = 52;
+inline constexpr int fileNotFound = 53;
+inline constexpr int badFileMode = 54;
+inline constexpr int fileAlreadyOpen = 55;
+inline constexpr int deviceIoError = 57;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int badFileName = 64;
+inline constexpr int tooManyFiles = 67;
+inline constexpr int deviceUnavailable = 68;
+inline constexpr int permissionDenied = 70;
+inline constexpr int diskNotReady = 71;
+inline constexpr int diskMediaError = 72;
+inline constexpr int pathFileAccessError = 75;
+inline constexpr int pathNotFound = 76;
+}  // namespace err
+
+/// The fixed message of an error number ("Unprintable error" for unknown ones).
+const char* errorMessage(int number);
+
+/// A run-stopping error. `channel` is the channel the failing operation
+/// worked on, 0 when none; it ends up in the stop report's location.
+class RunError : public std::runtime_error {
+ public:
+  explicit RunError(int number, int channel = 0);
+  int number() const { return number_; }
+  int channel() const { return channel_; }
+
+ private:
+  int number_;
+  int channel_;
+};
+
+}  // namespace vornel

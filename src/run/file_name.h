@@ -1,0 +1,33 @@
+#pragma once
+// Turning a user's file name into a canonical path: the 8.3 name rules on
+// what the user typed, the host's current directory in front of relative
+// names, and the case-insensitive match against what is on disk.
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vornel {
+
+struct CanonicalName {
+  /// Components from the host root down. Those of the current directory are
+  /// kept as the host spells them; the user's are upper-case 8.3 names.
+  std::vector<std::string> components;
+  /// How many leading components came from the host's current directory.
+  std::size_t hostComponents = 0;
+  /// The canonical text, "/" + components joined by "/"; compared to refuse
+  /// a second opening of one file for output.
+  std::string text() const;
+};
+
+/// Applies the name rules; stops the run with 52 (empty), 64 (bad name or
+/// too long) or 68 (other drive, current directory unreadable).
+CanonicalName canonicalName(Host& host, const std::string& name);
+
+/// The host path of a canonical name: each of the user's components is
+/// matched on disk without regard to ASCII case (an exact match wins);
+/// a component with no match keeps its canonical spelling.
+std::string resolveOnHost(Host& host, const CanonicalName& name);
+
+}  // namespace vornel
