@@ -1,0 +1,6 @@
+#include "bulletin/expand.h"
+
+namespace vornel {
+// Placeholder until expansion lands.
+void expandTemplate(Channels&, int, int, const SummaryValues&) {}
+}  // namespace vornel
