@@ -1,0 +1,176 @@
+#include "run/file_name.h"
+
+#include <algorithm>
+
+#include "run/errors.h"
+
+namespace vornel {
+
+namespace {
+
+// The user-visible part of a canonical path ("C:\" and the user's
+// components) may not exceed this.
+constexpr std::size_t maxCanonicalLength = 129;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isForbidden(unsigned char c) {
+  if (c < 0x20) return true;
+  switch (c) {
+    case '"': case '+': case ',': case ':': case ';': case '<': case '=':
+    case '>': case '[': case ']': case '|': case '*': case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void badName() { throw RunError(err::badFileName); }
+
+// One component of the user's name in 8.3 form: at most 8 name characters
+// (a ninth starts the extension), at most 3 extension characters kept.
+std::string shapeComponent(const std::string& raw) {
+  if (raw.front() == '.') badName();
+  for (char c : raw) {
+    if (isForbidden(static_cast<unsigned char>(c))) badName();
+  }
+  std::string name;
+  std::string extension;
+  bool inExtension = false;
+  for (char c : raw) {
+    if (!inExtension) {
+      if (c == '.') {
+        inExtension = true;
+        continue;
+      }
+      if (name.size() == 8) {
+        inExtension = true;
+        extension += c;
+        continue;
+      }
+      name += c;
+    } else {
+      if (c == '.') badName();
+      extension += c;
+    }
+  }
+  if (extension.size() > 3) extension.resize(3);
+  return extension.empty() ? name : name + "." + extension;
+}
+
+std::vector<std::string> splitHostPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+bool caselessEqual(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CanonicalName::text() const {
+  std::string out;
+  for (const auto& c : components) out += "/" + c;
+  return out.empty() ? "/" : out;
+}
+
+CanonicalName canonicalName(Host& host, const std::string& given) {
+  if (given.empty()) throw RunError(err::badFileNameOrNumber);
+  std::string name = given;
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+
+  std::size_t i = 0;
+  if (name.size() >= 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
+    // There is one drive; any other letter names a drive that is not there.
+    if (name[0] != 'C') throw RunError(err::deviceUnavailable);
+    i = 2;
+  }
+
+  CanonicalName canon;
+  if (i >= name.size() || !isSeparator(name[i])) {
+    std::string cwd;
+    if (host.currentDirectory(cwd) != HostFailure::none) throw RunError(err::deviceUnavailable);
+    canon.components = splitHostPath(cwd);
+    canon.hostComponents = canon.components.size();
+  } else {
+    ++i;
+  }
+
+  std::string rest = name.substr(i);
+  if (!rest.empty() && isSeparator(rest.back())) badName();
+  std::size_t start = 0;
+  while (start <= rest.size() && !rest.empty()) {
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    std::string raw = rest.substr(start, end - start);
+    if (raw.empty()) badName();
+    if (raw == ".") {
+      // dropped
+    } else if (raw == "..") {
+      if (canon.components.empty()) badName();
+      canon.components.pop_back();
+      canon.hostComponents = std::min(canon.hostComponents, canon.components.size());
+    } else {
+      canon.components.push_back(shapeComponent(raw));
+    }
+    if (end >= rest.size()) break;
+    start = end + 1;
+  }
+
+  // Count the path as the sysop would see it: "C:\" and the user's part.
+  std::size_t length = 3;
+  for (std::size_t k = canon.hostComponents; k < canon.components.size(); ++k) {
+    length += canon.components[k].size() + (k > canon.hostComponents ? 1 : 0);
+  }
+  if (length > maxCanonicalLength) badName();
+  return canon;
+}
+
+std::string resolveOnHost(Host& host, const CanonicalName& name) {
+  std::string path;
+  std::vector<DirEntry> entries;
+  bool listable = true;
+  for (std::size_t k = 0; k < name.components.size(); ++k) {
+    const std::string& want = name.components[k];
+    std::string spelled = want;
+    if (k >= name.hostComponents && listable) {
+      entries.clear();
+      if (host.listDirectory(path.empty() ? "/" : path, entries) != HostFailure::none) {
+        listable = false;
+      } else {
+        auto exact = std::find_if(entries.begin(), entries.end(),
+                                  [&](const DirEntry& e) { return e.name == want; });
+        if (exact == entries.end()) {
+          // Several spellings may match; take the lowest for a stable answer.
+          const DirEntry* best = nullptr;
+          for (const auto& e : entries) {
+            if (caselessEqual(e.name, want) && (!best || e.name < best->name)) best = &e;
+          }
+          if (best) spelled = best->name;
+        }
+      }
+    }
+    path += "/" + spelled;
+  }
+  return path.empty() ? "/" : path;
+}
+
+}  // namespace vornel
