@@ -1,6 +1,131 @@
 #include "log/classify.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "run/strings.h"
+
 namespace vornel {
-// Placeholder until classification lands.
-void classifyLine(const std::string&, DayStats&) {}
+namespace {
+
+using LineField = std::string DayStats::*;
+using CountField = std::int16_t DayStats::*;
+
+enum class Case : std::uint8_t { exact, any };
+
+constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool keyEquals(std::string_view key, std::string_view wanted, Case match) {
+  if (key.size() != wanted.size()) return false;
+  if (match == Case::exact) return key == wanted;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (asciiLower(key[i]) != asciiLower(wanted[i])) return false;
+  }
+  return true;
+}
+
+// Renegade 1.19 on writes "Log"; the older releases "log".
+constexpr std::string_view headerKey = "Renegade SysOp log";
+
+struct ShortKey {
+  std::string_view key;
+  Case match;
+  LineField capture;  // a summary line, kept whole
+  CountField count;   // an event line
+};
+
+// Renegade 1.19 to 1.25 write "Timebank:" for the menu transactions but
+// "TimeBank:" at logon, hence the caseless time-bank keys.
+constexpr std::array shortKeys = {
+    ShortKey{"Total mins", Case::exact, &DayStats::totalMinsLine, nullptr},
+    ShortKey{"Percent of", Case::exact, &DayStats::percentLine, nullptr},
+    ShortKey{"New users.", Case::exact, &DayStats::newUsersLine, nullptr},
+    ShortKey{"Public pos", Case::exact, &DayStats::publicPostsLine, nullptr},
+    ShortKey{"Private ma", Case::exact, &DayStats::privateMailLine, nullptr},
+    ShortKey{"Downloads ", Case::exact, &DayStats::downloadsLine, nullptr},
+    ShortKey{"Uploads to", Case::exact, &DayStats::uploadsLine, nullptr},
+    ShortKey{"Opened doo", Case::exact, nullptr, &DayStats::doorsOpened},
+    ShortKey{"-= Hung Up", Case::exact, nullptr, &DayStats::droppedCarriers},
+    ShortKey{"Chat attem", Case::exact, nullptr, &DayStats::chatAttempts},
+    ShortKey{"Added choi", Case::exact, nullptr, &DayStats::newChoices},
+    ShortKey{"Added topi", Case::exact, nullptr, &DayStats::newTopics},
+    // What every Renegade release actually writes for a new topic.
+    ShortKey{"Added voti", Case::exact, nullptr, &DayStats::newTopics},
+    ShortKey{"Voting boo", Case::exact, nullptr, &DayStats::votingBoothEntries},
+    ShortKey{"Chatted fo", Case::exact, nullptr, &DayStats::chatsEntered},
+    ShortKey{"TimeBank: ", Case::any, nullptr, &DayStats::timeBankEntries},
+};
+
+struct LongKey {
+  std::string_view key;
+  Case match;
+  CountField count;  // a packet line
+  CountField sum;    // a time-bank transaction
+  long amountFrom;   // where its minutes start in the trimmed line
+};
+
+constexpr std::array longKeys = {
+    LongKey{"TimeBank: Withdrew", Case::any, nullptr, &DayStats::minsWithdrawn, 20},
+    LongKey{"TimeBank: Deposite", Case::any, nullptr, &DayStats::minsDeposited, 21},
+    LongKey{"Downloaded QWK pac", Case::exact, &DayStats::qwkDownloads, nullptr, 0},
+    LongKey{"Uploaded REP packe", Case::exact, &DayStats::repUploads, nullptr, 0},
+};
+
+// From 1.19 on a QWK packet goes through the ordinary download code:
+// Downloaded "DARKSIDE.QWK" from Offline Mail.
+constexpr std::string_view qwkDownloadStart = "Downloaded \"";
+constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
+
+// Counters stop the run the way the minute sums do rather than wrap.
+void countOne(std::int16_t& counter) { counter = roundToInt16(static_cast<double>(counter) + 1.0); }
+
+std::string lastWord(const std::string& line) {
+  const std::string text = trimTrailing(line);
+  const auto blank = text.rfind(' ');
+  return blank == std::string::npos ? text : text.substr(blank + 1);
+}
+
+}  // namespace
+
+void classifyLine(const std::string& currentLine, DayStats& stats) {
+  const std::string trimmedLine = trimLeading(currentLine);
+  const std::string shortKey = leftOf(trimmedLine, 10);
+  const std::string longKey = leftOf(trimmedLine, 18);
+
+  if (keyEquals(longKey, headerKey, Case::any)) {
+    // The last word, not a fixed width: dates are 8 or 10 characters long.
+    stats.logDate = lastWord(currentLine);
+    return;
+  }
+
+  for (const ShortKey& entry : shortKeys) {
+    if (!keyEquals(shortKey, entry.key, entry.match)) continue;
+    if (entry.capture != nullptr) {
+      stats.*entry.capture = currentLine;
+    } else {
+      countOne(stats.*entry.count);
+    }
+    break;
+  }
+
+  for (const LongKey& entry : longKeys) {
+    if (!keyEquals(longKey, entry.key, entry.match)) continue;
+    if (entry.sum != nullptr) {
+      // The whole rest of the line: amounts of three digits and more exist.
+      const double amount =
+          textToNumber(midOf(trimmedLine, entry.amountFrom, static_cast<long>(maxStringLength)));
+      stats.*entry.sum = roundToInt16(static_cast<double>(stats.*entry.sum) + amount);
+    } else {
+      countOne(stats.*entry.count);
+    }
+    return;
+  }
+
+  if (leftOf(trimmedLine, static_cast<long>(qwkDownloadStart.size())) == qwkDownloadStart &&
+      findFirst(trimmedLine, qwkDownloadArea) > 0) {
+    countOne(stats.qwkDownloads);
+  }
+}
+
 }  // namespace vornel

@@ -1,9 +1,99 @@
 #include "log/summary_values.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "run/strings.h"
+
 namespace vornel {
-// Placeholder until the summary values land.
-const std::string* SummaryValues::lookup(std::string_view) const { return nullptr; }
-void SummaryValues::set(std::string_view, std::string) {}
-std::string valueAfterColon(const std::string& line) { return line; }
-SummaryValues deriveSummaryValues(const DayStats&) { return {}; }
+namespace {
+
+constexpr long toEnd = static_cast<long>(maxStringLength);
+
+long length(const std::string& s) { return static_cast<long>(s.size()); }
+
+std::string trimBoth(const std::string& s) { return trimLeading(trimTrailing(s)); }
+
+std::size_t codeIndex(std::string_view code) {
+  return static_cast<std::size_t>(std::find(summaryCodes.begin(), summaryCodes.end(), code) -
+                                  summaryCodes.begin());
+}
+
+// Renegade prints the call count as "18 (7 calls)"; older boards had "(6 of 9)".
+std::string callCount(const std::string& percentText, long p) {
+  if (p == 0) return {};
+  const std::string inside = midOf(percentText, p + 1, toEnd);
+  long stop = length(inside) + 1;
+  for (const char* end : {" ", ")"}) {
+    const long at = findFirst(inside, end);
+    if (at > 0) stop = std::min(stop, at);
+  }
+  return leftOf(inside, stop - 1);
+}
+
+// "files-size": Y2K-era Renegade writes "2-1657k", 1.19 on "0-0 KB" or "3-1.6 MB".
+struct Transfers {
+  std::string files;
+  std::string size;
+};
+
+Transfers splitTransfers(const std::string& text) {
+  const long d = findFirst(text, "-");
+  if (d == 0) return {text, {}};
+  const long k = findFirst(text, "k") - 1;
+  // With a "k" the size keeps its historic cut, which counts from the
+  // start of the text rather than from the "-".
+  return {trimLeading(leftOf(text, d - 1)), midOf(text, d + 1, k >= 0 ? k : toEnd)};
+}
+
+}  // namespace
+
+const std::string* SummaryValues::lookup(std::string_view code) const {
+  const std::size_t i = codeIndex(code);
+  return i < values_.size() ? &values_[i] : nullptr;
+}
+
+void SummaryValues::set(std::string_view code, std::string value) {
+  // Only deriveSummaryValues sets values, with listed codes; others are dropped.
+  const std::size_t i = codeIndex(code);
+  if (i < values_.size()) values_[i] = std::move(value);
+}
+
+std::string valueAfterColon(const std::string& line) {
+  return trimBoth(rightOf(line, length(line) - findFirst(line, ":")));
+}
+
+SummaryValues deriveSummaryValues(const DayStats& stats) {
+  SummaryValues values;
+  const std::string percentText = valueAfterColon(stats.percentLine);
+  const Transfers downloads = splitTransfers(valueAfterColon(stats.downloadsLine));
+  const Transfers uploads = splitTransfers(valueAfterColon(stats.uploadsLine));
+
+  values.set("TM", valueAfterColon(stats.totalMinsLine));
+  const long p = findFirst(percentText, "(");
+  values.set("PA", p > 0 ? trimBoth(leftOf(percentText, p - 1)) : percentText);
+  values.set("NC", callCount(percentText, p));
+  values.set("NU", valueAfterColon(stats.newUsersLine));
+  values.set("PP", valueAfterColon(stats.publicPostsLine));
+  values.set("PM", valueAfterColon(stats.privateMailLine));
+  values.set("DN", downloads.files);
+  values.set("DK", downloads.size);
+  values.set("DO", intToText(stats.doorsOpened));
+  values.set("DC", intToText(stats.droppedCarriers));
+  values.set("UN", uploads.files);
+  values.set("UK", uploads.size);
+  values.set("QD", intToText(stats.qwkDownloads));
+  values.set("RU", intToText(stats.repUploads));
+  values.set("CA", intToText(stats.chatAttempts));
+  values.set("CE", intToText(stats.chatsEntered));
+  values.set("TE", intToText(stats.timeBankEntries));
+  values.set("MD", intToText(stats.minsDeposited));
+  values.set("MW", intToText(stats.minsWithdrawn));
+  values.set("VE", intToText(stats.votingBoothEntries));
+  values.set("VN", intToText(stats.newTopics));
+  values.set("VC", intToText(stats.newChoices));
+  values.set("LD", stats.logDate);
+  return values;
+}
+
 }  // namespace vornel

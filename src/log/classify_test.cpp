@@ -1,0 +1,155 @@
+#include "log/classify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log/stats_testing.h"
+#include "run/errors.h"
+
+namespace vornel {
+namespace {
+
+struct LinesCase {
+  std::vector<std::string> lines;  // classified in order into one fresh record
+  std::string change;              // changedFields of the result
+};
+
+DayStats classifyAll(const std::vector<std::string>& lines) {
+  DayStats stats;
+  for (const std::string& line : lines) classifyLine(line, stats);
+  return stats;
+}
+
+TEST(ClassifyLine, ChangesTheRecordAsTheLineSays) {
+  const std::vector<LinesCase> cases = {
+      // Summary lines are kept whole, blanks included.
+      {{"Total mins active..: 94"}, R"~(totalMinsLine="Total mins active..: 94")~"},
+      {{"Percent of activity: 18 (7 calls)"}, R"~(percentLine="Percent of activity: 18 (7 calls)")~"},
+      {{"New users..........: 1"}, R"~(newUsersLine="New users..........: 1")~"},
+      {{"Public posts.......: 4"}, R"~(publicPostsLine="Public posts.......: 4")~"},
+      {{"Private mail sent..: 2"}, R"~(privateMailLine="Private mail sent..: 2")~"},
+      {{"Downloads today....: 2-1657k"}, R"~(downloadsLine="Downloads today....: 2-1657k")~"},
+      {{"Uploads today......: 0-0 KB"}, R"~(uploadsLine="Uploads today......: 0-0 KB")~"},
+      {{"   Total mins: 5  "}, R"~(totalMinsLine="   Total mins: 5  ")~"},
+      {{"Percent of: 1 (1 calls)", "Percent of: 9 (3 calls)"},
+       R"~(percentLine="Percent of: 9 (3 calls)")~"},
+      // Events.
+      {{"   Opened door LORD.BAT on 10-26-2021 at 9:05 am"}, "doorsOpened=1"},
+      {{"-= Hung Up =-"}, "droppedCarriers=1"},
+      {{"   Chat attempt:"}, "chatAttempts=1"},
+      {{"Added choice to Best door?:"}, "newChoices=1"},
+      {{"Added topic: Best door?"}, "newTopics=1"},
+      {{"   Added voting topic:Best door?", "   Added voting topic: Best BBS?"}, "newTopics=2"},
+      {{"Voting booth entered"}, "votingBoothEntries=1"},
+      {{"   Chatted for 6 Minutes 40 Seconds"}, "chatsEntered=1"},
+      {{"Opened door A", "Opened door B", "Opened door C"}, "doorsOpened=3"},
+      // Time bank: one short and one long key.
+      {{"TimeBank: balance checked"}, "timeBankEntries=1"},
+      {{"TimeBank: Withdrew"}, "timeBankEntries=1"},
+      {{"TimeBank: Withdrew 15"}, "timeBankEntries=1 minsWithdrawn=15"},
+      {{"TimeBank: Deposited 30"}, "timeBankEntries=1 minsDeposited=30"},
+      {{"   Timebank: Deposited 20 minutes."}, "timeBankEntries=1 minsDeposited=20"},
+      {{"   Timebank: Withdrew 15 minutes."}, "timeBankEntries=1 minsWithdrawn=15"},
+      {{"   TimeBank: Withdrew 120 minutes at logon."}, "timeBankEntries=1 minsWithdrawn=120"},
+      {{"TIMEBANK: DEPOSITED 7"}, "timeBankEntries=1 minsDeposited=7"},
+      {{"TimeBank: Deposited 150 minutes."}, "timeBankEntries=1 minsDeposited=150"},
+      // Offline mail.
+      {{"   Downloaded QWK packet."}, "qwkDownloads=1"},
+      {{"   Uploaded REP packet"}, "repUploads=1"},
+      {{R"~(   Downloaded "DARKSIDE.QWK" from Offline Mail.)~"}, "qwkDownloads=1"},
+      // The header: the date is the last word, whatever its width.
+      {{"              Renegade SysOp log for 12-22-1999"}, R"~(logDate="12-22-1999")~"},
+      {{"              Renegade SysOp Log for 10-25-2021"}, R"~(logDate="10-25-2021")~"},
+      {{"Renegade SysOp log for 12/22/96"}, R"~(logDate="12/22/96")~"},
+      {{"Renegade SysOp Log for 10-25-2021   "}, R"~(logDate="10-25-2021")~"},
+      {{"Renegade SysOp Log"}, R"~(logDate="Log")~"},
+      {{"Renegade SysOp log for 12-21-1999", "Renegade SysOp log for 12-22-1999"},
+       R"~(logDate="12-22-1999")~"},
+      // Near misses.
+      {{"total mins active..: 6"}, ""},
+      {{"Total min"}, ""},
+      {{"Downloads"}, ""},
+      {{"opened door LORD.BAT"}, ""},
+      {{"   ^2Chat attempt:"}, ""},
+      {{"\tOpened door LORD.BAT"}, ""},
+      {{"Added voting"}, "newTopics=1"},
+      {{"Added vot"}, ""},
+      {{"TimeBank:"}, ""},
+      {{"TimeBank: Withdre"}, "timeBankEntries=1"},
+      {{"Uploaded REP pack"}, ""},
+      {{"Downloaded QWK pa"}, ""},
+      {{"   QWK packet created."}, ""},
+      {{R"~(Downloaded "LORD407.ZIP" from BBS Doors.)~"}, ""},
+      {{R"~(Downloaded "DARKSIDE.QWK" from BBS Doors.)~"}, ""},
+      {{R"~(Downloaded "darkside.qwk" from Offline Mail.)~"}, ""},
+      {{R"~(Download "DARKSIDE.QWK" from Offline Mail.)~"}, ""},
+      {{"Renegade SysOp lo"}, ""},
+      {{"Renegade Node 1 Loaded on 9:00 am"}, ""},
+      {{"Tried chatting (more than 3 times!)"}, ""},
+      {{""}, ""},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    EXPECT_EQ(changedFields(classifyAll(c.lines)), c.change);
+  }
+}
+
+TEST(ClassifyLine, ReadsTheWholeTimeBankAmountAndRoundsEachSum) {
+  struct AmountCase {
+    std::vector<std::string> amounts;  // what follows "TimeBank: Withdrew "
+    int minutes;
+  };
+  const std::vector<AmountCase> cases = {
+      {{""}, 0},      {{"5"}, 5},     {{" 5"}, 5},     {{"5 minutes."}, 5},
+      {{"-5"}, -5},   {{"2.5"}, 2},   {{"3.5"}, 4},    {{"15"}, 15},
+      {{"150"}, 150}, {{"m5"}, 0},    {{"2.5", "2.5"}, 4},
+      {{"32767", "-1"}, 32766},
+  };
+  for (const AmountCase& c : cases) {
+    SCOPED_TRACE(c.amounts.front());
+    std::vector<std::string> withdrawals;
+    std::vector<std::string> deposits;
+    for (const std::string& amount : c.amounts) {
+      withdrawals.push_back("TimeBank: Withdrew " + amount);
+      deposits.push_back("TimeBank: Deposited " + amount);
+    }
+    const DayStats out = classifyAll(withdrawals);
+    EXPECT_EQ(out.minsWithdrawn, c.minutes);
+    EXPECT_EQ(out.timeBankEntries, static_cast<int>(c.amounts.size()));
+    EXPECT_EQ(classifyAll(deposits).minsDeposited, c.minutes);
+  }
+}
+
+TEST(ClassifyLine, StopsWithOverflowPastTheSixteenBitRange) {
+  const auto overflows = [](DayStats stats, const std::vector<std::string>& lines) {
+    try {
+      for (const std::string& line : lines) classifyLine(line, stats);
+    } catch (const RunError& e) {
+      return e.number() == err::overflow;
+    }
+    return false;
+  };
+  EXPECT_TRUE(overflows({}, {"TimeBank: Withdrew 32767", "TimeBank: Withdrew 1"}));
+  EXPECT_TRUE(overflows({}, {"TimeBank: Deposited 40000"}));
+  EXPECT_TRUE(overflows({}, {"TimeBank: Withdrew -32768", "TimeBank: Withdrew -1"}));
+
+  DayStats full;
+  full.doorsOpened = 32767;
+  EXPECT_TRUE(overflows(full, {"Opened door LORD.BAT"}));
+  full = {};
+  full.qwkDownloads = 32767;
+  EXPECT_TRUE(overflows(full, {R"~(Downloaded "X.QWK" from Offline Mail.)~"}));
+  full = {};
+  full.timeBankEntries = 32767;
+  EXPECT_TRUE(overflows(full, {"Timebank: Deposited 5 minutes."}));
+
+  DayStats nearlyFull;
+  nearlyFull.droppedCarriers = 32766;
+  classifyLine("-= Hung Up =-", nearlyFull);
+  EXPECT_EQ(nearlyFull.droppedCarriers, 32767);
+}
+
+}  // namespace
+}  // namespace vornel
