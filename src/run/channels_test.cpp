@@ -1,0 +1,332 @@
+#include "run/channels.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/fake_host.h"
+#include "run/errors.h"
+
+namespace vornel {
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(FileNames, CanonicalForms) {
+  FakeHost host;  // current directory /work
+  host.cwd = "/Work/Here";
+  struct Case {
+    const char* name;
+    const char* canonical;
+  } cases[] = {
+      {"sysop.log", "/Work/Here/SYSOP.LOG"},
+      {"c:\\bbs\\sysop.log", "/BBS/SYSOP.LOG"},
+      {"C:/bbs/./logs/../sysop.log", "/BBS/SYSOP.LOG"},
+      {"c:x.asc", "/Work/Here/X.ASC"},
+      {"..\\up.txt", "/Work/UP.TXT"},
+      {"/abcdefghijk", "/ABCDEFGH.IJK"},
+      {"gravu1.ans   ", "/Work/Here/GRAVU1.ANS"},
+      {"report.ascii", "/Work/Here/REPORT.ASC"},
+      {"\xe9t\xe9.txt", "/Work/Here/\xe9T\xe9.TXT"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(canonicalName(host, c.name).text(), c.canonical) << c.name;
+  }
+}
+
+TEST(FileNames, RefusedNames) {
+  FakeHost host;
+  struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {"", err::badFileNameOrNumber},
+      {".ASC", err::badFileName},
+      {"abcdefghi.asc", err::badFileName},
+      {"out.txt.asc", err::badFileName},
+      {"gravu*.ans", err::badFileName},
+      {"a?.txt", err::badFileName},
+      {"a|b", err::badFileName},
+      {"a+b", err::badFileName},
+      {"ab:c", err::badFileName},
+      {"x:y", err::deviceUnavailable},
+      {"dir\\", err::badFileName},
+      {"a\\\\b", err::badFileName},
+      {std::string("a\x01") + "b", err::badFileName},
+      {"\\..", err::badFileName},
+      {"d:\\sysop.log", err::deviceUnavailable},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf([&] { canonicalName(host, c.name); }), c.error) << c.name;
+  }
+  host.cwdFails = true;
+  EXPECT_EQ(errorOf([&] { canonicalName(host, "x"); }), err::deviceUnavailable);
+  EXPECT_EQ(errorOf([&] { canonicalName(host, "\\x"); }), 0);
+}
+
+TEST(FileNames, LengthCountsOnlyWhatTheNameAdds) {
+  FakeHost host;
+  host.cwd = "/" + std::string(200, 'd');
+  // 3 for "C:\" + 125 = 128 characters: accepted however deep the cwd is.
+  std::string name = std::string(8, 'a');
+  for (int i = 0; i < 13; ++i) name += "\\" + std::string(8, 'a');
+  EXPECT_EQ(name.size(), 125u);
+  EXPECT_EQ(errorOf([&] { canonicalName(host, name); }), 0);
+  EXPECT_EQ(errorOf([&] { canonicalName(host, name + "\\ab"); }), err::badFileName);
+}
+
+TEST(FileNames, DiskSpellingIsFoundWithoutRegardToCase) {
+  FakeHost host;
+  host.addFile("/work/logs/sysop.log", "x");
+  host.addFile("/work/Logs2/SysOp.Log", "y");
+  host.addFile("/work/both/SYSOP.LOG", "exact");
+  host.addFile("/work/both/sysop.log", "lower");
+  EXPECT_EQ(resolveOnHost(host, canonicalName(host, "LOGS\\SYSOP.LOG")), "/work/logs/sysop.log");
+  EXPECT_EQ(resolveOnHost(host, canonicalName(host, "logs2/sysop.log")), "/work/Logs2/SysOp.Log");
+  EXPECT_EQ(resolveOnHost(host, canonicalName(host, "both/sysop.log")), "/work/both/SYSOP.LOG");
+  EXPECT_EQ(resolveOnHost(host, canonicalName(host, "logs/NEW.ASC")), "/work/logs/NEW.ASC");
+  EXPECT_EQ(resolveOnHost(host, canonicalName(host, "nodir/NEW.ASC")), "/work/NODIR/NEW.ASC");
+}
+
+struct Opened {
+  FakeHost host;
+  Channels ch{host};
+  explicit Opened(const std::string& bytes) {
+    host.addFile("/work/IN.TXT", bytes);
+    ch.openChannel("in.txt", 1, ChannelMode::Input);
+  }
+  std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    while (!ch.atEndOfFile(1)) out.push_back(ch.readLine(1));
+    return out;
+  }
+};
+
+TEST(Reading, LinesFromByteSequences) {
+  using L = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    L lines;
+  } cases[] = {
+      {"", {}},
+      {"\x1a" "abc", {}},
+      {"A\r\nB", {"A", "B"}},
+      {"A\nB\r\n", {"A\nB"}},
+      {"A\n\rB\r\n", {"A\n\rB"}},
+      {"A\n\n\rB\r", {"A\n\n\rB"}},
+      {"A\r\r\n", {"A", ""}},
+      {"A\rB", {"A", "B"}},
+      {std::string("A\0B\r\n", 5), {"AB"}},
+      {std::string("A\n\0\rB", 5), {"A\n", "B"}},
+      {"AB\x1a" "CD", {"AB"}},
+      {"A\r\x1a\n", {"A"}},
+      {"\r\n\r\n", {"", ""}},
+      {std::string(600, 'x') + "\r\n" + std::string(500, 'y'),
+       {std::string(600, 'x'), std::string(500, 'y')}},
+      {std::string(511, 'x') + "\r\nB", {std::string(511, 'x'), "B"}},
+  };
+  for (const auto& c : cases) {
+    Opened o(c.bytes);
+    EXPECT_EQ(o.lines(), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(Reading, ReadLineAtEndAndOverlongLines) {
+  Opened empty("");
+  EXPECT_EQ(errorOf([&] { empty.ch.readLine(1); }), err::inputPastEnd);
+  Opened longest(std::string(32767, 'a') + "\r\n");
+  EXPECT_EQ(longest.ch.readLine(1).size(), 32767u);
+  Opened tooLong(std::string(32768, 'a'));
+  EXPECT_EQ(errorOf([&] { tooLong.ch.readLine(1); }), err::outOfStringSpace);
+}
+
+TEST(Reading, RawBytes) {
+  Opened o(std::string("AB\x1a" "CD", 5));
+  EXPECT_EQ(o.ch.readChars(1, 1), "A");
+  EXPECT_EQ(o.ch.readChars(1, 1), "B");
+  EXPECT_TRUE(o.ch.atEndOfFile(1));
+  EXPECT_EQ(errorOf([&] { o.ch.readChars(1, 1); }), err::inputPastEnd);
+
+  Opened raw(std::string("\r\n\0x", 4));
+  EXPECT_EQ(raw.ch.readChars(1, 0), "");
+  EXPECT_EQ(raw.ch.readChars(1, 4), std::string("\r\n\0x", 4));
+  Opened shortOne("A");
+  EXPECT_EQ(errorOf([&] { shortOne.ch.readChars(1, 2); }), err::inputPastEnd);
+  EXPECT_EQ(errorOf([&] { shortOne.ch.readChars(1, -1); }), err::illegalFunctionCall);
+}
+
+TEST(Channels, WrongChannelOrMode) {
+  FakeHost host;
+  host.addFile("/work/IN.TXT", "x");
+  Channels ch(host);
+  ch.openChannel("in.txt", 1, ChannelMode::Input);
+  ch.openChannel("out.txt", 2, ChannelMode::Output);
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    int error;
+  } cases[] = {
+      {"eof closed", [&] { ch.atEndOfFile(3); }, err::badFileNameOrNumber},
+      {"eof output", [&] { ch.atEndOfFile(2); }, err::badFileMode},
+      {"line closed", [&] { ch.readLine(0); }, err::badFileNameOrNumber},
+      {"line output", [&] { ch.readLine(2); }, err::inputPastEnd},
+      {"chars output", [&] { ch.readChars(2, 1); }, err::inputPastEnd},
+      {"write input", [&] { ch.writeText(1, "x"); }, err::badFileMode},
+      {"endline input", [&] { ch.endLine(1); }, err::badFileMode},
+      {"write closed", [&] { ch.writeText(256, "x"); }, err::badFileNameOrNumber},
+      {"open number 0", [&] { ch.openChannel("a.txt", 0, ChannelMode::Output); },
+       err::badFileNameOrNumber},
+      {"open number 256", [&] { ch.openChannel("a.txt", 256, ChannelMode::Input); },
+       err::badFileNameOrNumber},
+      {"open busy channel", [&] { ch.openChannel("in.txt", 1, ChannelMode::Input); },
+       err::fileAlreadyOpen},
+      {"output of open input", [&] { ch.openChannel(".\\IN.TXT", 3, ChannelMode::Output); },
+       err::fileAlreadyOpen},
+      {"bad name before number", [&] { ch.openChannel("a*", 0, ChannelMode::Input); },
+       err::badFileName},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.op), c.error) << c.what;
+  // A second reader of an open file is fine.
+  EXPECT_EQ(errorOf([&] { ch.openChannel("IN.TXT", 3, ChannelMode::Input); }), 0);
+  EXPECT_EQ(host.contents("/work/IN.TXT"), "x");
+}
+
+TEST(Channels, OutputNeverEmptiesAFileThatIsOpenOrProtected) {
+  FakeHost host;
+  host.addFile("/work/logs/sysop.log", "log");
+  host.addLink("/work/link.asc", "/work/logs/sysop.log");
+  host.addFile("/work/GRAVU1.ANS", "art");
+  host.addLink("/work/ART.ANS", "/work/GRAVU1.ANS");
+  Channels ch(host);
+  ch.openChannel("logs\\sysop.log", 1, ChannelMode::Input);
+  EXPECT_EQ(errorOf([&] { ch.openChannel("link.asc", 2, ChannelMode::Output); }),
+            err::fileAlreadyOpen);
+  ch.protectFromOutput("GRAVU1.ANS");
+  EXPECT_EQ(errorOf([&] { ch.openChannel("gravu1.ans", 2, ChannelMode::Output); }),
+            err::fileAlreadyOpen);
+  EXPECT_EQ(errorOf([&] { ch.openChannel("art.ans", 2, ChannelMode::Output); }),
+            err::fileAlreadyOpen);
+  EXPECT_EQ(host.contents("/work/logs/sysop.log"), "log");
+  EXPECT_EQ(host.contents("/work/GRAVU1.ANS"), "art");
+}
+
+TEST(Channels, OpenFailuresMapToErrors) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeHost&)> setup;
+    const char* name;
+    ChannelMode mode;
+    int error;
+  } cases[] = {
+      {"input missing", [](FakeHost&) {}, "none.log", ChannelMode::Input, err::fileNotFound},
+      {"input missing dir", [](FakeHost&) {}, "no\\x.log", ChannelMode::Input, err::pathNotFound},
+      {"output missing dir", [](FakeHost&) {}, "no\\x.asc", ChannelMode::Output,
+       err::pathNotFound},
+      {"input locked", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::sharingConflict; },
+       "x", ChannelMode::Input, err::permissionDenied},
+      {"input refused", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::refused; },
+       "x", ChannelMode::Input, err::pathFileAccessError},
+      {"input no handle", [](FakeHost& h) { h.addFile("/work/X"); h.handleLimit = 0; },
+       "x", ChannelMode::Input, err::fileNotFound},
+      {"output no handle", [](FakeHost& h) { h.handleLimit = 0; }, "x", ChannelMode::Output,
+       err::tooManyFiles},
+      {"output dir room", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::noDirectoryRoom; },
+       "x", ChannelMode::Output, err::tooManyFiles},
+      {"output read-only", [](FakeHost& h) { h.addFile("/work/X").readOnly = true; }, "x",
+       ChannelMode::Output, err::pathFileAccessError},
+      {"output is a directory", [](FakeHost& h) { h.addDirectory("/work/X.ASC"); }, "x.asc",
+       ChannelMode::Output, err::pathFileAccessError},
+      {"input device", [](FakeHost& h) { h.addDevice("/work/TTY"); }, "tty", ChannelMode::Input,
+       err::deviceUnavailable},
+      {"output device", [](FakeHost& h) { h.addDevice("/work/TTY"); }, "tty",
+       ChannelMode::Output, err::deviceUnavailable},
+      {"write-protected", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::writeProtected; },
+       "x", ChannelMode::Output, err::permissionDenied},
+      {"not ready", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::notReady; },
+       "x", ChannelMode::Input, err::diskNotReady},
+      {"media", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::media; }, "x",
+       ChannelMode::Input, err::diskMediaError},
+      {"write fault", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::writeFault; },
+       "x", ChannelMode::Output, err::deviceFault},
+      {"invalid unit", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::invalidUnit; },
+       "x", ChannelMode::Output, err::deviceUnavailable},
+      {"other device", [](FakeHost& h) { h.addFile("/work/X").openFailure = HostFailure::deviceOther; },
+       "x", ChannelMode::Input, err::deviceIoError},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    c.setup(host);
+    Channels ch(host);
+    EXPECT_EQ(errorOf([&] { ch.openChannel(c.name, 1, c.mode); }), c.error) << c.what;
+  }
+}
+
+TEST(Channels, TransferFailures) {
+  {
+    FakeHost host;
+    auto& log = host.addFile("/work/X", std::string(1000, 'a'));
+    log.readFailure = HostFailure::sharingConflict;
+    log.readFailAfter = 512;
+    Channels ch(host);
+    ch.openChannel("x", 1, ChannelMode::Input);
+    EXPECT_EQ(ch.readChars(1, 512).size(), 512u);
+    EXPECT_EQ(errorOf([&] { ch.readChars(1, 1); }), err::permissionDenied);
+  }
+  struct Case {
+    HostFailure failure;
+    int error;
+  } writes[] = {{HostFailure::none, err::diskFull},
+                {HostFailure::refused, err::pathFileAccessError},
+                {HostFailure::sharingConflict, err::permissionDenied},
+                {HostFailure::writeFault, err::deviceFault},
+                {HostFailure::deviceOther, err::deviceIoError}};
+  for (const auto& c : writes) {
+    FakeHost host;
+    auto& out = host.addFile("/work/OUT.ASC");
+    out.writeCapacity = 700;
+    out.writeFailure = c.failure;
+    Channels ch(host);
+    ch.openChannel("out.asc", 2, ChannelMode::Output);
+    ch.writeText(2, std::string(512, 'x'));  // held, not yet written
+    EXPECT_EQ(errorOf([&] { ch.writeText(2, std::string(512, 'y')); }), 0);
+    EXPECT_EQ(errorOf([&] { ch.closeAllChannels(); }), c.error);
+    EXPECT_EQ(host.contents("/work/OUT.ASC"), std::string(512, 'x') + std::string(188, 'y'));
+    EXPECT_FALSE(ch.isOpen(2));
+    EXPECT_EQ(host.openHandles(), 0);
+  }
+}
+
+TEST(Channels, WritingColumnsAndClosing) {
+  FakeHost host;
+  host.addFile("/work/OLD.ASC", "old contents");
+  Channels ch(host);
+  ch.openChannel("old.asc", 1, ChannelMode::Output);
+  ch.openChannel("new.asc", 2, ChannelMode::Output);
+  EXPECT_EQ(host.contents("/work/OLD.ASC"), "");
+  ch.writeText(2, "ab\x1b[0m\t\n");
+  EXPECT_EQ(ch.column(2), 5);  // "ab" "[0m": ESC, TAB and LF do not count
+  ch.writeText(2, "x\rzz");
+  EXPECT_EQ(ch.column(2), 2);
+  ch.endLine(2);
+  EXPECT_EQ(ch.column(2), 0);
+  ch.writeText(2, std::string(255, '-'));
+  EXPECT_EQ(ch.column(2), 255);
+  ch.writeText(2, "!");
+  EXPECT_EQ(ch.column(2), 0);
+  EXPECT_EQ(ch.nextFreeChannel(), 3);
+  ch.closeAllChannels();
+  EXPECT_EQ(ch.nextFreeChannel(), 1);
+  EXPECT_EQ(host.contents("/work/OLD.ASC"), "");
+  EXPECT_EQ(host.contents("/work/NEW.ASC"),
+            "ab\x1b[0m\t\nx\rzz\r\n" + std::string(255, '-') + "!");
+}
+
+}  // namespace
+}  // namespace vornel
