@@ -91,6 +91,16 @@ void Channels::refuseSameFile(const CanonicalName& canon, const std::string& hos
 }
 
 void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
+  try {
+    openOn(name, channel, mode);
+  } catch (const RunError& e) {
+    // The report names the channel being opened, whatever step refused it.
+    if (e.channel() != 0) throw;
+    throw RunError(e.number(), channel);
+  }
+}
+
+void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   CanonicalName canon = canonicalName(host_, name);
   if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber, channel);
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen, channel);

@@ -69,6 +69,7 @@ class Channels {
 
  private:
   enum class Byte : int { end = -1 };
+  void openOn(const std::string& name, int channel, ChannelMode mode);
   ChannelRecord& record(int channel, int notOpenError);
   int readByte(ChannelRecord& r, int channel);
   void putBack(ChannelRecord& r);

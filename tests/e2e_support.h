@@ -1,0 +1,41 @@
+#pragma once
+// Running the real binary in a scratch directory.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornel::e2e {
+
+/// A fresh directory under the system's temporary directory, removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string at(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  /// The file's bytes, or nullopt when it does not exist.
+  std::optional<std::string> read(const std::string& name) const;
+  /// Every name in the directory, sorted.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int status = -1;  ///< exit status, or -1 when the program did not exit normally
+  std::string out;  ///< everything written to stdout and stderr
+};
+
+/// Runs the program in `dir` with `args`, stdin from /dev/null.
+RunResult runProgram(const std::string& dir, const std::vector<std::string>& args);
+
+/// The bytes of a file under the source tree.
+std::string sourceFile(const std::string& relative);
+
+}  // namespace vornel::e2e
