@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs vornel on a copy of the bundled example and shows the ANSI bulletin.
+set -eu
+binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+examples=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vornel-demo.XXXXXX")
+
+cp "$examples"/SYSOP1.LOG "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
+cp "$examples"/GRAVU*.ANS "$examples"/GRAVU*.AVT "$scratch"/
+cd "$scratch"
+
+# The usual nightly call: yesterday's log, strip Renegade's colour codes,
+# and colour the text bulletin's lines with pipe codes 11 and 03.
+"$binary" SYSOP1.LOG BULLETIN Y 11 03 </dev/null
+
+echo
+echo "Bulletins written to:"
+for ext in ASC ANS AVT; do
+  echo "  $scratch/BULLETIN.$ext"
+done
+echo
+
+if command -v iconv >/dev/null 2>&1; then
+  iconv -f CP437 -t UTF-8 BULLETIN.ANS
+else
+  cat BULLETIN.ANS
+fi
+printf '\033[0m\n'
