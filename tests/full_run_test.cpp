@@ -1,0 +1,157 @@
+// End-to-end: complete runs of the real binary, every bulletin compared
+// byte for byte with what the rules give for a small hand-counted day.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "e2e_support.h"
+
+namespace vornel::e2e {
+namespace {
+
+const std::string banner =
+    "Vornel\n"
+    "Daily bulletins from the Renegade SysOp log\n"
+    "version 3.0 for POSIX\n";
+
+std::string sp(std::size_t n) { return std::string(n, ' '); }
+const std::string crlf = "\r\n";
+const std::string esc = "\x1b";
+
+// One door, one hang-up, one withdrawal of 15 minutes; in Renegade 1.25's
+// form, so the caret filter is needed.
+const std::string dayLog =
+    crlf + sp(14) + "Renegade SysOp Log for 12-21-2026" + crlf + "^0" + crlf +
+    "   Opened door LORD.BAT 1 on 12-21-2026 at 6:52 am^0" + crlf +
+    "^8-= Hung Up =-^0" + crlf +
+    "   Timebank: Withdrew 15 minutes.^0" + crlf +
+    "Total mins active..: 187^0" + crlf +
+    "Percent of activity: 12 (5 calls)^0" + crlf +
+    "Downloads today....: 2-650 KB^0" + crlf +
+    "Uploads today......: 1-38 KB^0" + crlf;
+
+const std::string allCodes =
+    "TM=@TM DK=@DK UK=@UK UN=@UN LD=@LD VC=@VC VN=@VN VE=@VE MW=@MW MD=@MD TE=@TE CE=@CE "
+    "CA=@CA RU=@RU QD=@QD DC=@DC DO=@DO DN=@DN PM=@PM NU=@NU NC=@NC PA=@PA PP=@PP";
+
+std::string back(int n) { return esc + "[" + std::to_string(n) + "D"; }
+
+const std::string allCodesExpanded =
+    "TM=187" + back(3) + " DK=650 KB" + back(6) + " UK=38 KB" + back(5) + " UN=1" + back(1) +
+    " LD=12-21-2026" + back(10) + " VC=0" + back(1) + " VN=0" + back(1) + " VE=0" + back(1) +
+    " MW=15" + back(2) + " MD=0" + back(1) + " TE=1" + back(1) + " CE=0" + back(1) +
+    " CA=0" + back(1) + " RU=0" + back(1) + " QD=0" + back(1) + " DC=1" + back(1) +
+    " DO=1" + back(1) + " DN=2" + back(1) + " PM=" + back(0) + " NU=" + back(0) +
+    " NC=5" + back(1) + " PA=12" + back(2) + " PP=" + back(0);
+
+const std::string ansiTemplate =
+    esc + "[0;1;36m" + allCodes + esc + "[5C" + crlf + "@tm @XY @@TM" + crlf + "\x1a" +
+    "SAUCE00 not part of the picture @TM";
+const std::string ansiExpected =
+    esc + "[0;1;36m" + allCodesExpanded + esc + "[5C" + crlf + "tm XY @TM" + crlf;
+
+const std::string avatarTemplate = "\x16\x01\x1f@DO@NC\r\n\x16\x01\x07@";
+const std::string avatarExpected = "\x16\x01\x1f" "1" + back(1) + "5" + back(1) +
+                                   "\r\n\x16\x01\x07@";
+
+// Each layout line: "|03|11" (6 columns), padding to the tab columns, the
+// closing blank in column 80.
+const std::string textExpected =
+    "%CL" + crlf + "|15Today's callers" + crlf +
+    "|03|11" + sp(25) + "Statistics for 12-21-2026" + sp(23) + " " + crlf +
+    "|03|11" + sp(25) + std::string(24, '-') + sp(24) + " " + crlf +
+    "|03|11" + sp(6) + "Total mins active..: 187" + sp(17) + "Chat attempts.......: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Percent of activity: 12 (5 calls)" + sp(8) + "Chats entered.......: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + sp(41) + "Time bank entries...: 1 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + sp(41) + "  Mins deposited....: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Downloads today....: 2-650 KB" + sp(12) + "  Mins withdrawn....: 15 " + sp(1) + " " + crlf +
+    "|03|11" + sp(6) + "Uploads today......: 1-38 KB" + sp(13) + "Voting booth entries: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Doors opened........: 1 " + sp(17) + "  New topics........: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Dropped Carriers....: 1 " + sp(17) + "  New choices.......: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "QWK downloads.......: 0 " + sp(17) + "REP uploads.........: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + " Vornel v3.0 - daily statistics from the Renegade SysOp log" + sp(8) + " " + crlf +
+    "%PA" + crlf;
+
+struct Board {
+  ScratchDir dir;
+  Board() {
+    dir.write("sysop1.log", dayLog);
+    dir.write("ascii.hdr", "|15Today's callers\r\n");
+    dir.write("ascii.ftr", "");
+    dir.write("GRAVU1.ANS", ansiTemplate);
+    dir.write("gravu1.avt", avatarTemplate);
+  }
+};
+
+TEST(FullRun, WritesThreeBulletinsAndNothingButTheBanner) {
+  Board b;
+  RunResult r = runProgram(b.dir.path(), {"sysop1.log", "out", "y", "11", "03"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner);
+  EXPECT_EQ(b.dir.read("OUT.ASC"), textExpected);
+  EXPECT_EQ(b.dir.read("OUT.ANS"), ansiExpected);
+  EXPECT_EQ(b.dir.read("OUT.AVT"), avatarExpected);
+  EXPECT_EQ(b.dir.read("sysop1.log"), dayLog);
+  EXPECT_EQ(b.dir.read("GRAVU1.ANS"), ansiTemplate);
+  EXPECT_EQ(b.dir.read("gravu1.avt"), avatarTemplate);
+}
+
+TEST(FullRun, NoAvatarTemplateStopsAfterTheFirstTwoBulletins) {
+  Board b;
+  std::filesystem::remove(b.dir.at("gravu1.avt"));
+  RunResult r = runProgram(b.dir.path(), {"sysop1.log", "out", "y", "11", "03"});
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.out, banner + "\nSubscript out of range in module VORNEL30 at address 0012:0000\n");
+  EXPECT_EQ(b.dir.read("OUT.ASC"), textExpected);
+  EXPECT_EQ(b.dir.read("OUT.ANS"), ansiExpected);
+  EXPECT_FALSE(b.dir.read("OUT.AVT"));
+}
+
+TEST(FullRun, OutputBaseNamingATemplateNeverEmptiesIt) {
+  {
+    Board b;  // the ANSI template is the .ANS bulletin's name
+    RunResult r = runProgram(b.dir.path(), {"sysop1.log", "gravu1", "y"});
+    EXPECT_EQ(r.status, 55);
+    EXPECT_EQ(r.out, banner + "\nFile already open in module VORNEL30 at address 000C:0003\n");
+    EXPECT_EQ(b.dir.read("GRAVU1.ANS"), ansiTemplate);
+  }
+  {
+    Board b;  // the AVATAR template is the .AVT bulletin's name
+    std::filesystem::rename(b.dir.at("GRAVU1.ANS"), b.dir.at("GRAVU2.ANS"));
+    RunResult r = runProgram(b.dir.path(), {"sysop1.log", "gravu1", "y"});
+    EXPECT_EQ(r.status, 55);
+    EXPECT_EQ(r.out, banner + "\nFile already open in module VORNEL30 at address 0016:0002\n");
+    EXPECT_EQ(b.dir.read("gravu1.avt"), avatarTemplate);
+    EXPECT_EQ(b.dir.read("GRAVU1.ANS"), ansiExpected);  // a bulletin now, not a template
+  }
+  {
+    Board b;  // a link to the chosen template under the bulletin's name
+    ASSERT_EQ(::link(b.dir.at("GRAVU1.ANS").c_str(), b.dir.at("ART.ANS").c_str()), 0);
+    std::filesystem::rename(b.dir.at("GRAVU1.ANS"), b.dir.at("GRAVU9.ANS"));
+    RunResult r = runProgram(b.dir.path(), {"sysop1.log", "art", "y"});
+    EXPECT_EQ(r.status, 55);
+    EXPECT_EQ(b.dir.read("GRAVU9.ANS"), ansiTemplate);
+  }
+}
+
+TEST(FullRun, EveryTemplateGetsChosenOverRepeatedRuns) {
+  Board b;
+  b.dir.write("GRAVU2.ANS", "second");
+  b.dir.write("GRAVU22.AVT", "other");
+  std::set<std::string> ansi, avatar;
+  // The seed is the time of day in hundredths, so runs are spaced apart.
+  for (int run = 0; run < 400 && (ansi.size() < 2 || avatar.size() < 2); ++run) {
+    ASSERT_EQ(runProgram(b.dir.path(), {"sysop1.log", "out", "y"}).status, 0);
+    ansi.insert(*b.dir.read("OUT.ANS"));
+    avatar.insert(*b.dir.read("OUT.AVT"));
+    ::usleep(11000);
+  }
+  EXPECT_EQ(ansi.size(), 2u);
+  EXPECT_EQ(avatar.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vornel::e2e
