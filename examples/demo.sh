@@ -13,6 +13,13 @@ cd "$scratch"
 # and colour the text bulletin's lines with pipe codes 11 and 03.
 "$binary" SYSOP1.LOG BULLETIN Y 11 03 </dev/null
 
+# The bulletin clears the screen itself, so it goes first and the paths after.
+if command -v iconv >/dev/null 2>&1; then
+  iconv -f CP437 -t UTF-8 BULLETIN.ANS
+else
+  cat BULLETIN.ANS
+fi
+printf '\033[0m\n'
 echo
 echo "Bulletins written to:"
 for ext in ASC ANS AVT; do
@@ -20,9 +27,3 @@ for ext in ASC ANS AVT; do
 done
 echo
 
-if command -v iconv >/dev/null 2>&1; then
-  iconv -f CP437 -t UTF-8 BULLETIN.ANS
-else
-  cat BULLETIN.ANS
-fi
-printf '\033[0m\n'
