@@ -121,6 +121,10 @@ TEST(Finder, CountAndListAgree) {
       {"SUB\\GRAVU*.ANS", 0, 0, {"GRAVU9.ANS  "}},
       {"MISSING\\GRAVU*.ANS", 0, 3, {}},
       {"GRAVU1.ANS\\X.ANS", 0, 3, {}},
+      // A drive: C: is the current one, any other cannot be reached.
+      {"c:gravu*.avt", 0, 0, {"GRAVU3.AVT  "}},
+      {"C:\\WORK\\SUB\\GRAVU*.ANS", 0, 0, {"GRAVU9.ANS  "}},
+      {"X:GRAVU*.ANS", 0, 3, {}},
       // Cut at a NUL, and after 79 characters.
       {"GRAVU*.AN\0S"s, 0, 0, {"GRAVU4.AN   "}},
       {longDir + "GRAVU*.AN" + "S", 0, 0, {"GRAVU4.AN   "}},
