@@ -27,6 +27,12 @@ class ScratchDir {
   std::string path_;
 };
 
+/// What every run prints first.
+inline const std::string banner =
+    "Vornel\n"
+    "Daily bulletins from the Renegade SysOp log\n"
+    "version 3.0 for POSIX\n";
+
 struct RunResult {
   int status = -1;  ///< exit status, or -1 when the program did not exit normally
   std::string out;  ///< everything written to stdout and stderr

@@ -12,11 +12,6 @@
 namespace vornel::e2e {
 namespace {
 
-const std::string banner =
-    "Vornel\n"
-    "Daily bulletins from the Renegade SysOp log\n"
-    "version 3.0 for POSIX\n";
-
 std::string sp(std::size_t n) { return std::string(n, ' '); }
 const std::string crlf = "\r\n";
 const std::string esc = "\x1b";

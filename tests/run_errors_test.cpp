@@ -10,11 +10,6 @@
 namespace vornel::e2e {
 namespace {
 
-const std::string banner =
-    "Vornel\n"
-    "Daily bulletins from the Renegade SysOp log\n"
-    "version 3.0 for POSIX\n";
-
 std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
 
 // A directory with a log, frame files and one template of each kind.

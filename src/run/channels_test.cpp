@@ -5,19 +5,10 @@
 #include <functional>
 
 #include "host/fake_host.h"
-#include "run/errors.h"
+#include "run/error_testing.h"
 
 namespace vornel {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(FileNames, CanonicalForms) {
   FakeHost host;  // current directory /work

@@ -4,19 +4,10 @@
 
 #include <functional>
 
-#include "run/errors.h"
+#include "run/error_testing.h"
 
 namespace vornel {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(Strings, CuttingByPositionAndCount) {
   EXPECT_EQ(leftOf("abc", 0), "");
