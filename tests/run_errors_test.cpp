@@ -86,6 +86,43 @@ TEST(RunStops, OpeningErrors) {
   }
 }
 
+TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
+  struct Case {
+    const char* what;
+    const char* link;    // a link made under a bulletin's name, or nullptr
+    const char* target;  // what it points at
+    const char* base;
+    const char* report;
+  } cases[] = {
+      {"a template that was not chosen", nullptr, nullptr, "gravu2",
+       "File already open in module VORNEL30 at address 000C:0003"},
+      {"the header through a link", "OUT.ASC", "ascii.hdr", "out",
+       "File already open in module VORNEL30 at address 000C:0002"},
+      {"the footer through a link", "OUT.ANS", "ascii.ftr", "out",
+       "File already open in module VORNEL30 at address 000C:0003"},
+      {"an AVATAR template that was not chosen", nullptr, nullptr, "gravu2x",
+       "File already open in module VORNEL30 at address 0016:0002"},
+  };
+  for (const auto& c : cases) {
+    Board b;
+    b.dir.write("GRAVU2.ANS", "a2");
+    b.dir.write("GRAVU2X.AVT", "v2");
+    b.dir.write("ascii.hdr", "head");
+    b.dir.write("ascii.ftr", "foot");
+    if (c.link) {
+      ASSERT_EQ(::symlink(c.target, b.dir.at(c.link).c_str()), 0);
+    }
+    RunResult r = runProgram(b.dir.path(), {"sysop.log", c.base});
+    EXPECT_EQ(r.status, 55) << c.what;
+    EXPECT_EQ(r.out, stopped(c.report)) << c.what;
+    EXPECT_EQ(b.dir.read("GRAVU1.ANS"), "a") << c.what;
+    EXPECT_EQ(b.dir.read("GRAVU2.ANS"), "a2") << c.what;
+    EXPECT_EQ(b.dir.read("GRAVU2X.AVT"), "v2") << c.what;
+    EXPECT_EQ(b.dir.read("ascii.hdr"), "head") << c.what;
+    EXPECT_EQ(b.dir.read("ascii.ftr"), "foot") << c.what;
+  }
+}
+
 TEST(RunStops, LowerCaseLogIsFoundFromTheUpperCaseArgument) {
   Board b;
   RunResult r = runProgram(b.dir.path(), {"SYSOP.LOG", "OUT"});

@@ -125,15 +125,19 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   table_[static_cast<std::size_t>(channel)] = std::move(r);
 }
 
-void Channels::protectFromOutput(const std::string& name) {
-  try {
-    CanonicalName canon = canonicalName(host_, name);
-    EntryInfo info = host_.inspect(resolveOnHost(host_, canon));
-    Protected p{canon.text(), std::nullopt};
-    if (info.kind != EntryKind::missing) p.id = info.id;
-    protected_.push_back(std::move(p));
-  } catch (const RunError&) {
-    // A name that cannot be opened cannot be overwritten either.
+void Channels::protectFromOutput(const std::vector<std::string>& names) {
+  // Templates come by the thousand from one directory: list it once.
+  ListingCache listings;
+  for (const std::string& name : names) {
+    try {
+      CanonicalName canon = canonicalName(host_, name);
+      EntryInfo info = host_.inspect(resolveOnHost(host_, canon, &listings));
+      Protected p{canon.text(), std::nullopt};
+      if (info.kind != EntryKind::missing) p.id = info.id;
+      protected_.push_back(std::move(p));
+    } catch (const RunError&) {
+      // A name that cannot be opened cannot be overwritten either.
+    }
   }
 }
 

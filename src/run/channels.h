@@ -59,9 +59,9 @@ class Channels {
   /// Closes everything without raising, for the way out of a stopped run.
   void closeAllQuietly();
 
-  /// Refuses, with error 55, any later opening for output of this file
-  /// (by canonical name or host identity). Unknown or bad names are ignored.
-  void protectFromOutput(const std::string& name);
+  /// Refuses, with error 55, any later opening for output of these files
+  /// (by canonical name or host identity). Bad names are ignored.
+  void protectFromOutput(const std::vector<std::string>& names);
 
   /// The column count of an output channel.
   std::uint8_t column(int channel) const;

@@ -199,7 +199,7 @@ TEST(Channels, OutputNeverEmptiesAFileThatIsOpenOrProtected) {
   ch.openChannel("logs\\sysop.log", 1, ChannelMode::Input);
   EXPECT_EQ(errorOf([&] { ch.openChannel("link.asc", 2, ChannelMode::Output); }),
             err::fileAlreadyOpen);
-  ch.protectFromOutput("GRAVU1.ANS");
+  ch.protectFromOutput({"GRAVU1.ANS", "a*b"});
   EXPECT_EQ(errorOf([&] { ch.openChannel("gravu1.ans", 2, ChannelMode::Output); }),
             err::fileAlreadyOpen);
   EXPECT_EQ(errorOf([&] { ch.openChannel("art.ans", 2, ChannelMode::Output); }),

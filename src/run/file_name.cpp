@@ -144,16 +144,23 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
   return canon;
 }
 
-std::string resolveOnHost(Host& host, const CanonicalName& name) {
+std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache) {
   std::string path;
-  std::vector<DirEntry> entries;
+  std::vector<DirEntry> uncached;
   bool listable = true;
   for (std::size_t k = 0; k < name.components.size(); ++k) {
     const std::string& want = name.components[k];
     std::string spelled = want;
     if (k >= name.hostComponents && listable) {
-      entries.clear();
-      if (host.listDirectory(path.empty() ? "/" : path, entries) != HostFailure::none) {
+      const std::string dir = path.empty() ? "/" : path;
+      const bool hit = cache && cache->count(dir) != 0;
+      std::vector<DirEntry>& entries = cache ? (*cache)[dir] : uncached;
+      bool listed = hit;
+      if (!hit) {
+        entries.clear();
+        listed = host.listDirectory(dir, entries) == HostFailure::none;
+      }
+      if (!listed) {
         listable = false;
       } else {
         auto exact = std::find_if(entries.begin(), entries.end(),

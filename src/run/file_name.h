@@ -3,6 +3,7 @@
 // what the user typed, the host's current directory in front of relative
 // names, and the case-insensitive match against what is on disk.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ struct CanonicalName {
 /// too long) or 68 (other drive, current directory unreadable).
 CanonicalName canonicalName(Host& host, const std::string& name);
 
+/// Directory listings kept while many names in one directory are resolved.
+using ListingCache = std::map<std::string, std::vector<DirEntry>>;
+
 /// The host path of a canonical name: each of the user's components is
 /// matched on disk without regard to ASCII case (an exact match wins);
 /// a component with no match keeps its canonical spelling.
-std::string resolveOnHost(Host& host, const CanonicalName& name);
+std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache = nullptr);
 
 }  // namespace vornel

@@ -24,6 +24,14 @@ void chooseTemplate(RunContext& run) {
   run.templateName = slotName(run.templateList, run.templateIndex);
 }
 
+void protectTemplates(RunContext& run) {
+  std::vector<std::string> names;
+  for (std::int16_t i = 1; i <= run.templateCount; ++i) {
+    names.push_back(withoutFillingBlanks(slotName(run.templateList, i)));
+  }
+  run.channels.protectFromOutput(names);
+}
+
 // Returns false when the run ends at the usage line.
 bool runSteps(RunContext& run, const std::string& commandTail) {
   Host& host = run.host;
@@ -68,9 +76,10 @@ bool runSteps(RunContext& run, const std::string& commandTail) {
   run.step = 10;
   run.ansName = run.outputBase + ".ANS";
   run.step = 11;
-  // The chosen template is read while the ANSI bulletin is written: it must
-  // never be the file the bulletin empties.
-  ch.protectFromOutput(withoutFillingBlanks(run.templateName));
+  // No bulletin may empty a file the run reads: the templates (whichever is
+  // chosen) and the frame files, also when reached through a link.
+  protectTemplates(run);
+  ch.protectFromOutput({"ascii.hdr", "ascii.ftr"});
 
   run.step = 12;
   ch.openChannel(run.logPath, 1, ChannelMode::Input);
@@ -95,6 +104,7 @@ bool runSteps(RunContext& run, const std::string& commandTail) {
 
   run.step = 18;
   discoverTemplates(host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
+  protectTemplates(run);
   run.step = 19;
   chooseTemplate(run);
   run.step = 20;
