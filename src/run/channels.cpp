@@ -192,9 +192,23 @@ std::string Channels::readLine(int channel) {
       break;
     }
     afterLineFeed = b == '\n';
-    if (b == 0) continue;
-    if (line.size() == maxStringLength) throw RunError(err::outOfStringSpace, channel);
-    line += static_cast<char>(b);
+    if (b != 0) {
+      if (line.size() == maxStringLength) throw RunError(err::outOfStringSpace, channel);
+      line += static_cast<char>(b);
+    }
+    // The ordinary bytes that follow in the buffer go in as one piece:
+    // byte by byte, the log scan spent half its time here.
+    const char* const from = r.buffer.data() + r.next;
+    const char* const held = r.buffer.data() + r.held;
+    const char* to = from;
+    while (to != held && *to != '\r' && *to != '\n' && *to != 0 && *to != ctrlZ) ++to;
+    if (to != from) {
+      const auto n = static_cast<std::size_t>(to - from);
+      if (line.size() + n > maxStringLength) throw RunError(err::outOfStringSpace, channel);
+      line.append(from, n);
+      r.next += n;
+      afterLineFeed = false;
+    }
   }
   return line;
 }

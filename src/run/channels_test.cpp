@@ -134,6 +134,10 @@ TEST(Reading, ReadLineAtEndAndOverlongLines) {
   EXPECT_EQ(errorOf([&] { empty.ch.readLine(1); }), err::inputPastEnd);
   Opened longest(std::string(32767, 'a') + "\r\n");
   EXPECT_EQ(longest.ch.readLine(1).size(), 32767u);
+  // NUL bytes are dropped before the length is counted.
+  Opened longestWithNuls(std::string(20000, 'a') + std::string(2, '\0') + std::string(12767, 'a') +
+                         "\r\n");
+  EXPECT_EQ(longestWithNuls.ch.readLine(1).size(), 32767u);
   Opened tooLong(std::string(32768, 'a'));
   EXPECT_EQ(errorOf([&] { tooLong.ch.readLine(1); }), err::outOfStringSpace);
 }
