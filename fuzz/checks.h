@@ -1,0 +1,48 @@
+#pragma once
+// The properties each fuzz target checks on one input. They are plain
+// functions so the fuzzers and the corpus test run exactly the same code.
+// A run-time error the rules call for is an expected outcome; a broken
+// property throws BrokenProperty, which aborts a fuzzer and fails a test.
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace vornel::fuzz {
+
+class BrokenProperty : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+/// commandText and GETARGS against a tokeniser; the argv join.
+void checkCommandLine(std::string_view input);
+/// openChannel's name rules on a fake board: only the errors of opening,
+/// 8.3 names on disk, and open inputs never emptied.
+void checkFileName(std::string_view input);
+/// atEndOfFile, readLine and readChars, in a scripted order, against a
+/// model of the byte rules, with an optional injected read failure.
+void checkReading(std::string_view input);
+/// scanLog (caret filter on or off) then deriveSummaryValues.
+void checkLogScan(std::string_view input);
+/// writeTextBulletin over arbitrary fields, byte for byte against the layout.
+void checkTextBulletin(std::string_view input);
+/// expandTemplate over arbitrary template bytes, byte for byte.
+void checkExpansion(std::string_view input);
+
+struct Target {
+  std::string_view name;
+  void (*check)(std::string_view);
+};
+
+/// Every target, by the name of its corpus directory.
+inline constexpr std::array<Target, 6> targets = {{
+    {"command_line", checkCommandLine},
+    {"file_name", checkFileName},
+    {"reading", checkReading},
+    {"log_scan", checkLogScan},
+    {"text_bulletin", checkTextBulletin},
+    {"expansion", checkExpansion},
+}};
+
+}  // namespace vornel::fuzz
