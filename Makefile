@@ -6,8 +6,10 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line file_name reading log_scan text_bulletin expansion
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build test asan fuzz demo clean
+.PHONY: all build test asan fuzz demo bench install clean
 
 all: build
 
@@ -37,6 +39,14 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 
 demo: build
 	sh examples/demo.sh $(BUILD)/vornel
+
+# The whole program timed on generated 10 MB and 100 MB logs, with peak memory.
+bench: build
+	sh bench/run.sh $(BUILD)
+
+# The binary and the man page, under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
