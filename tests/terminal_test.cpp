@@ -1,0 +1,289 @@
+// The bulletins as a caller sees them: the program runs on the example log,
+// each screen bulletin is converted from CP437 and cat into an 80x25 tmux
+// pane, and the screen read back must show every figure where its
+// placeholder stands, with the template's art around the fields unchanged.
+//
+// The art to compare with is the template drawn by the same terminal with
+// its placeholders removed: since a figure is followed by the cursor-back
+// sequence, a bulletin that is right puts every other cell exactly there.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace vornel::e2e {
+namespace {
+
+constexpr int screenColumns = 80;
+constexpr int screenRows = 25;
+
+// examples/SYSOP1.LOG counted by hand, colour codes stripped (argument Y).
+const std::map<std::string, std::string> exampleFigures = {
+    {"TM", "187"},         // Total mins active..: 187
+    {"PA", "12"},          // Percent of activity: 12 (5 calls)
+    {"NC", "5"},           //   the 5 of "(5 calls)"
+    {"NU", "2"},           // New users..........: 2
+    {"PP", "14"},          // Public posts.......: 14
+    {"PM", "5"},           // Private mail sent..: 5
+    {"DN", "2"},           // Downloads today....: 2-650 KB
+    {"DK", "650 KB"},      //   after the "-"
+    {"UN", "1"},           // Uploads today......: 1-38 KB
+    {"UK", "38 KB"},       //   after the "-"
+    {"LD", "12-21-2026"},  // Renegade SysOp Log for 12-21-2026
+    {"DO", "3"},           // LORD.BAT, BRE.BAT, USURPER.BAT
+    {"DC", "2"},           // Iron Knuckles and Night Owl hung up
+    {"CA", "2"},           // "Chat attempt:" by Iron Knuckles and Night Owl
+    {"CE", "2"},           // "Chatted for" by the sysop and Night Owl
+    {"TE", "3"},           // a deposit, a withdrawal at logon, a withdrawal
+    {"MD", "20"},          // Deposited 20 minutes
+    {"MW", "45"},          // Withdrew 30 minutes at logon, Withdrew 15 minutes
+    {"VE", "1"},           // Voting booth visited
+    {"VN", "1"},           // Added voting topic: Which door should we add next?
+    {"VC", "1"},           // Added choice to Which door should we add next?:
+    {"QD", "1"},           // Downloaded "VORNBBS.QWK" from Offline Mail.
+    {"RU", "1"},           // Uploaded REP packet
+};
+
+bool commandExists(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs a shell command; its stdout, and whether it ended with status 0.
+std::pair<std::string, bool> shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {out, false};
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  return {out, ::pclose(pipe) == 0};
+}
+
+std::u32string decodeUtf8(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? b : b & (0x3Fu >> extra);
+    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < s.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    }
+    out += c;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string cp437ToUtf8(const ScratchDir& dir, const std::string& bytes) {
+  dir.write("cp437.bin", bytes);
+  auto [out, ok] = shell("iconv -f CP437 -t UTF-8 " + quoted(dir.at("cp437.bin")));
+  EXPECT_TRUE(ok) << "iconv failed";
+  return out;
+}
+
+using Screen = std::vector<std::u32string>;  // screenRows rows of screenColumns cells
+
+std::string describe(const Screen& screen) {
+  std::string out;
+  for (const auto& row : screen) {
+    for (char32_t c : row) out += c < 0x80 ? static_cast<char>(c) : '#';
+    out += '\n';
+  }
+  return out;
+}
+
+// A tmux server of our own, one pane of 80x25 with a shell that prints no prompt.
+class Terminal {
+ public:
+  explicit Terminal(const ScratchDir& dir)
+      : dir_(dir), tmux_("env -u TMUX LC_ALL=C.UTF-8 tmux -S " + quoted(dir.at("tmux.sock")) + " -f /dev/null") {
+    started_ = shell(tmux_ + " new-session -d -x 80 -y 25 -s caller 'env PS1= ENV= sh'" +
+                     " \\; set-option -g status off").second;
+  }
+  ~Terminal() { shell(tmux_ + " kill-server 2>/dev/null"); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool started() const { return started_; }
+
+  // Shows the CP437 bytes on a cleared screen and reads the screen back.
+  Screen show(const std::string& cp437) {
+    const std::string file = "shown" + std::to_string(++shown_) + ".txt";
+    dir_.write(file, cp437ToUtf8(dir_, cp437));
+    // The title is set after the cat, in the same output stream: once tmux
+    // reports it, it has drawn everything before it.
+    const std::string title = "shown-" + std::to_string(shown_);
+    const std::string keys = "printf '\\033[H\\033[2J'; cat " + quoted(dir_.at(file)) +
+                             "; printf '\\033]2;" + title + "\\033\\\\'";
+    shell(tmux_ + " send-keys -t caller " + quoted(keys) + " Enter");
+    bool drawn = false;
+    for (int i = 0; i < 200 && !drawn; ++i) {
+      drawn = shell(tmux_ + " display-message -p -t caller '#{pane_title}'").first == title + "\n";
+      if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(drawn) << "the terminal did not finish drawing " << file;
+    Screen screen;
+    const std::u32string text = decodeUtf8(shell(tmux_ + " capture-pane -p -t caller").first);
+    std::u32string row;
+    for (char32_t c : text) {
+      if (c == U'\n') {
+        screen.push_back(row);
+        row.clear();
+      } else {
+        row += c;
+      }
+    }
+    screen.resize(screenRows);
+    for (auto& r : screen) r.resize(screenColumns, U' ');
+    return screen;
+  }
+
+ private:
+  const ScratchDir& dir_;
+  std::string tmux_;
+  bool started_ = false;
+  int shown_ = 0;
+};
+
+// The template up to its Ctrl-Z, each placeholder replaced by with(code).
+std::string replacePlaceholders(const std::string& tmpl,
+                                const std::function<std::string(const std::string&)>& with) {
+  std::string out;
+  for (std::size_t i = 0; i < tmpl.size() && tmpl[i] != '\x1a'; ++i) {
+    if (tmpl[i] == '@' && i + 2 < tmpl.size()) {
+      const std::string code = tmpl.substr(i + 1, 2);
+      EXPECT_TRUE(exampleFigures.count(code)) << "unknown placeholder @" << code;
+      out += with(code);
+      i += 2;
+    } else {
+      out += tmpl[i];
+    }
+  }
+  return out;
+}
+
+struct Cell {
+  int row = -1;
+  int column = -1;
+};
+
+// Where each placeholder's field begins on the screen: the template drawn
+// with a distinct mark for each placeholder, the cursor stepped back over it.
+std::map<std::string, Cell> fieldsOf(Terminal& terminal, const ScratchDir& dir, const std::string& tmpl) {
+  std::string unused;  // CP437 letters and signs the template does not use
+  for (int b = 0xE0; b <= 0xFD; ++b) {
+    if (tmpl.find(static_cast<char>(b)) == std::string::npos) unused += static_cast<char>(b);
+  }
+  for (int b = 0x80; b <= 0xAF; ++b) {
+    if (tmpl.find(static_cast<char>(b)) == std::string::npos) unused += static_cast<char>(b);
+  }
+  std::map<std::string, char> markOf;
+  std::size_t next = 0;
+  for (const auto& figure : exampleFigures) {
+    if (next == unused.size()) break;
+    markOf[figure.first] = unused[next++];
+  }
+  EXPECT_EQ(markOf.size(), exampleFigures.size()) << "not enough unused marks";
+
+  const std::string marked = replacePlaceholders(
+      tmpl, [&](const std::string& code) { return std::string(1, markOf[code]) + "\x1b[1D"; });
+  const Screen screen = terminal.show(marked);
+  std::map<std::string, Cell> fields;
+  for (const auto& [code, mark] : markOf) {
+    const char32_t glyph = decodeUtf8(cp437ToUtf8(dir, std::string(1, mark))).at(0);
+    for (int r = 0; r < screenRows; ++r) {
+      for (int c = 0; c < screenColumns; ++c) {
+        if (screen[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] != glyph) continue;
+        EXPECT_FALSE(fields.count(code)) << "@" << code << " appears twice";
+        fields[code] = Cell{r, c};
+      }
+    }
+  }
+  return fields;
+}
+
+void expectBulletinOnScreen(Terminal& terminal, const ScratchDir& dir, const std::string& bulletin,
+                            const std::string& tmpl) {
+  const Screen shown = terminal.show(bulletin);
+  const Screen art = terminal.show(replacePlaceholders(tmpl, [](const std::string&) { return ""; }));
+  const std::map<std::string, Cell> fields = fieldsOf(terminal, dir, tmpl);
+  ASSERT_EQ(fields.size(), exampleFigures.size()) << "every code has its field";
+
+  std::vector<std::vector<bool>> inField(screenRows, std::vector<bool>(screenColumns, false));
+  for (const auto& [code, at] : fields) {
+    const std::string& figure = exampleFigures.at(code);
+    const auto r = static_cast<std::size_t>(at.row);
+    const auto from = static_cast<std::size_t>(at.column);
+    ASSERT_LE(from + figure.size(), static_cast<std::size_t>(screenColumns)) << "@" << code << " runs off the screen";
+    std::string onScreen;
+    for (std::size_t c = from; c < from + figure.size(); ++c) {
+      onScreen += shown[r][c] < 0x80 ? static_cast<char>(shown[r][c]) : '#';
+      EXPECT_EQ(art[r][c], U' ') << "the field of @" << code << " is too narrow for " << figure;
+      inField[r][c] = true;
+    }
+    EXPECT_EQ(onScreen, figure) << "@" << code << " from row " << at.row + 1 << ", column " << at.column + 1;
+  }
+  int changed = 0;
+  for (std::size_t r = 0; r < screenRows; ++r) {
+    for (std::size_t c = 0; c < screenColumns; ++c) {
+      if (!inField[r][c] && shown[r][c] != art[r][c]) ++changed;
+    }
+  }
+  EXPECT_EQ(changed, 0) << "cells of the art changed";
+  if (testing::Test::HasFailure()) {
+    ADD_FAILURE() << "the screen:\n" << describe(shown) << "the template's art:\n" << describe(art);
+  }
+}
+
+class ScreenBulletins : public testing::TestWithParam<int> {};
+
+TEST_P(ScreenBulletins, ShowEveryFigureInItsFieldAndLeaveTheArt) {
+  for (const char* tool : {"tmux", "iconv"}) {
+    if (!commandExists(tool)) GTEST_SKIP() << tool << " is not installed: the bulletins are not drawn";
+  }
+  ScratchDir dir;
+  const std::string number = std::to_string(GetParam());
+  // One template of each kind, so the random choice has only one to pick.
+  const std::string ansTemplate = sourceFile("examples/GRAVU" + number + ".ANS");
+  const std::string avtTemplate = sourceFile("examples/GRAVU" + number + ".AVT");
+  dir.write("GRAVU" + number + ".ANS", ansTemplate);
+  dir.write("GRAVU" + number + ".AVT", avtTemplate);
+  for (const char* name : {"SYSOP1.LOG", "ascii.hdr", "ascii.ftr"}) {
+    dir.write(name, sourceFile(std::string("examples/") + name));
+  }
+  const RunResult run = runProgram(dir.path(), {"SYSOP1.LOG", "OUT", "Y", "11", "03"});
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  Terminal terminal(dir);
+  ASSERT_TRUE(terminal.started()) << "tmux did not start";
+  {
+    SCOPED_TRACE("OUT.ANS from GRAVU" + number + ".ANS");
+    expectBulletinOnScreen(terminal, dir, dir.read("OUT.ANS").value_or(""), ansTemplate);
+  }
+  {
+    SCOPED_TRACE("OUT.AVT from GRAVU" + number + ".AVT");
+    expectBulletinOnScreen(terminal, dir, dir.read("OUT.AVT").value_or(""), avtTemplate);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleTemplates, ScreenBulletins, testing::Values(1, 2));
+
+}  // namespace
+}  // namespace vornel::e2e
