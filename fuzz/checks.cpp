@@ -433,16 +433,25 @@ void checkLogScan(std::string_view input) {
   Fields fields(input);
   const std::uint8_t flags = fields.byte();
   const bool stripCarets = (flags & 1) != 0;
-  // With 0xAA, a count of copies: enough lines to take a counter past 32,767.
-  const std::size_t copies = (flags & 0xFE) == 0xAA ? fields.word() : 1;
-  std::string log = fields.rest();
-  log = repeatedTo(log, std::min<std::size_t>(log.size() * copies, 1 << 20));
+  DayStats stats;
+  if ((flags & 2) != 0) {
+    // Figures carried in near the top, so that a few lines reach the 16-bit
+    // limit without a log of half a megabyte.
+    for (std::int16_t* n : {&stats.doorsOpened, &stats.droppedCarriers, &stats.chatAttempts,
+                            &stats.newChoices, &stats.newTopics, &stats.votingBoothEntries,
+                            &stats.chatsEntered, &stats.timeBankEntries, &stats.qwkDownloads,
+                            &stats.repUploads}) {
+      *n = static_cast<std::int16_t>(32767 - fields.byte());
+    }
+    stats.minsWithdrawn = static_cast<std::int16_t>(fields.word());
+    stats.minsDeposited = static_cast<std::int16_t>(fields.word());
+  }
+  const std::string log = fields.rest();
 
   FakeHost host;
   host.addFile("/work/SYSOP1.LOG", log);
   Channels ch(host);
   ch.openChannel("SYSOP1.LOG", 1, ChannelMode::Input);
-  DayStats stats;
   try {
     scanLog(ch, 1, stripCarets, stats);
   } catch (const RunError& e) {

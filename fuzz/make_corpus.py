@@ -105,8 +105,8 @@ for i, (flags, fail, script, data) in enumerate([
     head = bytes([flags]) + (struct.pack("<H", fail) if fail is not None else b"")
     write("reading", f"seed-{i:02}", head + bytes([len(script)] + script) + data)
 
-# log_scan: flags (1 caret filter; 0xAA: a 16-bit count of copies follows),
-# then the log.
+# log_scan: flags (1 caret filter; 2 starting figures follow: ten bytes taken
+# from 32767 for the counters, two 16-bit sums), then the log.
 logs = {
     "example": source("examples/SYSOP1.LOG"),
     "renegade125": source("tests/fixtures/renegade125.log"),
@@ -120,7 +120,9 @@ logs = {
 for name, log in logs.items():
     for flags in (0, 1):
         write("log_scan", f"seed-{name}-{flags}", bytes([flags]) + log)
-write("log_scan", "seed-overflow-repeated", bytes([0xAA]) + struct.pack("<H", 32768) + logs["overflow"])
+near = bytes([0] * 10) + struct.pack("<hh", 32760, -32760)
+write("log_scan", "seed-overflow-near", bytes([2]) + near + logs["overflow"])
+write("log_scan", "seed-timebank-near", bytes([3]) + near + logs["timebank"])
 
 
 # text_bulletin: a reserved byte, then length-led strings (log date, seven
