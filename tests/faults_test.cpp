@@ -1,0 +1,196 @@
+// Injected file-system faults through the fake host: every fault stops the
+// run with its own error, the bulletins hold what the disk took, and no
+// input loses a byte.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bulletin/text_bulletin.h"
+#include "host/fake_host.h"
+#include "run/run.h"
+
+namespace vornel {
+namespace {
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// Yesterday's bulletins may lie where today's go; one reaches past the log's
+// first 512-byte block.
+std::string logBytes() {
+  std::string log = "Renegade SysOp Log for 10-25-2021\r\n";
+  for (int i = 0; i < 30; ++i) log += "Logoff node 1\r\n";
+  return log + "Opened door LORD.BAT\r\nTotal mins active..: 6\r\n";
+}
+
+const std::string ansFiller = [] {
+  std::string s;
+  while (s.size() < 1500) s += "\x1b[1;33m-=*=-\x1b[0m\r\n";
+  return s;
+}();
+const std::string avtFiller(1500, '\xdb');
+
+// The text bulletin of that log with both colour prefixes a bare "|":
+// every layout line 80 bytes before CR LF.
+std::string expectedAsc() {
+  const std::string p = "||";
+  const auto right = [&](const std::string& left, const char* label) {
+    return p + blanks(10) + left + blanks(41 - left.size()) + label + " 0 " + blanks(2) + " \r\n";
+  };
+  const auto both = [&](const char* left, const char* value, const char* label) {
+    return p + blanks(10) + left + value + blanks(17) + label + " 0 " + blanks(2) + " \r\n";
+  };
+  return "%CL\r\nHeader\r\n" +
+         p + blanks(29) + "Statistics for 10-25-2021" + blanks(23) + " \r\n" +
+         p + blanks(29) + std::string(24, '-') + blanks(24) + " \r\n" +
+         right("Total mins active..: 6", "Chat attempts.......:") +
+         right("", "Chats entered.......:") +
+         right("", "Time bank entries...:") +
+         right("", "  Mins deposited....:") +
+         right("", "  Mins withdrawn....:") +
+         right("", "Voting booth entries:") +
+         both("Doors opened........:", " 1 ", "  New topics........:") +
+         both("Dropped Carriers....:", " 0 ", "  New choices.......:") +
+         both("QWK downloads.......:", " 0 ", "REP uploads.........:") +
+         p + blanks(10) + std::string(creditLine) + blanks(79 - 12 - creditLine.size()) + " \r\n" +
+         "Footer\r\n%PA\r\n";
+}
+
+const std::string asc = expectedAsc();
+const std::string ans = "10-25-2021\x1b[10D" + ansFiller;
+const std::string avt = "1\x1b[1D" + avtFiller;
+
+const std::vector<std::pair<std::string, std::string>> inputs = {
+    {"/work/SYSOP1.LOG", logBytes()},
+    {"/work/ascii.hdr", "Header\r\n"},
+    {"/work/ascii.ftr", "Footer\r\n"},
+    {"/work/GRAVU1.ANS", "@LD" + ansFiller},
+    {"/work/GRAVU1.AVT", "@DO" + avtFiller},
+};
+
+constexpr const char* absent = "<absent>";
+constexpr const char* directory = "<directory>";
+
+std::string state(FakeHost& host, const std::string& path) {
+  const EntryInfo info = host.inspect(path);
+  if (info.kind == EntryKind::missing) return absent;
+  if (info.kind == EntryKind::directory) return directory;
+  return host.contents(path).value_or(absent);
+}
+
+FakeHost::Node& yesterdays(FakeHost& host, const std::string& name) {
+  return host.addFile("/work/" + name, "yesterday's " + name);
+}
+
+TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeHost&)> fault;
+    int status;
+    std::string report;
+    std::string ascFile, ansFile, avtFile;
+  };
+  const auto writeFails = [](const char* name, std::size_t capacity, HostFailure f) {
+    return [=](FakeHost& host) {
+      FakeHost::Node& n = yesterdays(host, name);
+      n.writeCapacity = capacity;
+      n.writeFailure = f;
+    };
+  };
+  const auto readFails = [](const char* path, std::size_t after, HostFailure f) {
+    return [=](FakeHost& host) {
+      host.node(path)->readFailure = f;
+      host.node(path)->readFailAfter = after;
+    };
+  };
+  const auto openFails = [](const char* name, HostFailure f) {
+    return [=](FakeHost& host) { yesterdays(host, name).openFailure = f; };
+  };
+  const std::string at = " in module VORNEL30 at address ";
+  const std::vector<Case> cases = {
+      {"disk full on the first block", writeFails("OUT.ASC", 0, HostFailure::none), 61,
+       "Disk full" + at + "000E:0002", "", "", absent},
+      {"disk full on the second block, at the closing", writeFails("OUT.ASC", 700, HostFailure::none),
+       61, "Disk full" + at + "0011:0002", asc.substr(0, 700), ans, absent},
+      {"disk full on the second block of the ANSI bulletin",
+       writeFails("OUT.ANS", 1000, HostFailure::none), 61, "Disk full" + at + "0010:0003", asc,
+       ans.substr(0, 1000), absent},
+      {"disk full on the first block of the AVATAR bulletin",
+       writeFails("OUT.AVT", 0, HostFailure::none), 61, "Disk full" + at + "0017:0002", asc, ans, ""},
+      {"write refused", writeFails("OUT.ASC", 0, HostFailure::refused), 75,
+       "Path/File access error" + at + "000E:0002", "", "", absent},
+      {"write refused by a lock", writeFails("OUT.ASC", 0, HostFailure::sharingConflict), 70,
+       "Permission denied" + at + "000E:0002", "", "", absent},
+      {"write fault", writeFails("OUT.ANS", 0, HostFailure::writeFault), 25,
+       "Device fault" + at + "0010:0003", asc, "", absent},
+      {"other device failure", writeFails("OUT.AVT", 0, HostFailure::deviceOther), 57,
+       "Device I/O error" + at + "0017:0002", asc, ans, ""},
+      {"write-protected disk", openFails("OUT.ASC", HostFailure::writeProtected), 70,
+       "Permission denied" + at + "000C:0002", "yesterday's OUT.ASC", absent, absent},
+      {"drive not ready", readFails("/work/SYSOP1.LOG", 0, HostFailure::notReady), 71,
+       "Disk not ready" + at + "000D:0001", "", "", absent},
+      {"media error", readFails("/work/ascii.hdr", 0, HostFailure::media), 72,
+       "Disk-media error" + at + "000E:0004", "%CL\r\n", "", absent},
+      {"invalid unit", [](FakeHost& h) { h.node("/work/GRAVU1.ANS")->openFailure = HostFailure::invalidUnit; },
+       68, "Device unavailable" + at + "0010:0006", asc, "", absent},
+      {"no file handle for a bulletin", [](FakeHost& h) { h.handleLimit = 1; }, 67,
+       "Too many files" + at + "000C:0002", absent, absent, absent},
+      {"no file handle for the log", [](FakeHost& h) { h.handleLimit = 0; }, 53,
+       "File not found" + at + "000C:0001", absent, absent, absent},
+      {"output name is a directory", [](FakeHost& h) { h.addDirectory("/work/OUT.ASC"); }, 75,
+       "Path/File access error" + at + "000C:0002", directory, absent, absent},
+      {"read-only output file", [](FakeHost& h) { yesterdays(h, "OUT.ANS").readOnly = true; }, 75,
+       "Path/File access error" + at + "000C:0003", "", "yesterday's OUT.ANS", absent},
+      {"log read refused after a block", readFails("/work/SYSOP1.LOG", 512, HostFailure::refused),
+       75, "Path/File access error" + at + "000D:0001", "", "", absent},
+      {"log read refused by a lock", readFails("/work/SYSOP1.LOG", 0, HostFailure::sharingConflict),
+       70, "Permission denied" + at + "000D:0001", "", "", absent},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
+    c.fault(host);
+    EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), c.status) << c.what;
+    ASSERT_GE(host.console.size(), 2u) << c.what;
+    EXPECT_EQ(host.console.end()[-2], "") << c.what;
+    EXPECT_EQ(host.console.back(), c.report) << c.what;
+    EXPECT_EQ(state(host, "/work/OUT.ASC"), c.ascFile) << c.what;
+    EXPECT_EQ(state(host, "/work/OUT.ANS"), c.ansFile) << c.what;
+    EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << c.what;
+    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << c.what << path;
+    EXPECT_EQ(host.openHandles(), 0) << c.what;
+  }
+}
+
+TEST(Faults, DeviceErrorsInTheTemplateSearchActAsAnEmptySearch) {
+  for (HostFailure f : {HostFailure::writeProtected, HostFailure::invalidUnit, HostFailure::notReady,
+                        HostFailure::media, HostFailure::writeFault, HostFailure::deviceOther}) {
+    FakeHost host;
+    for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
+    host.listFailure = f;
+    EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), 9);
+    // Before the banner: nothing else was printed or opened.
+    EXPECT_EQ(host.console, (std::vector<std::string>{
+                                "", "Subscript out of range in module VORNEL30 at address 0003:0000"}));
+    for (const char* name : {"/work/OUT.ASC", "/work/OUT.ANS", "/work/OUT.AVT"}) {
+      EXPECT_FALSE(host.exists(name)) << name;
+    }
+    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << path;
+  }
+}
+
+TEST(Faults, UndisturbedBoardGivesAllThreeBulletins) {
+  // The reference the faults are measured against.
+  FakeHost host;
+  for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
+  EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), 0);
+  EXPECT_EQ(state(host, "/work/OUT.ASC"), asc);
+  EXPECT_EQ(state(host, "/work/OUT.ANS"), ans);
+  EXPECT_EQ(state(host, "/work/OUT.AVT"), avt);
+}
+
+}  // namespace
+}  // namespace vornel
