@@ -147,12 +147,9 @@ class Generator {
       line("^8--> ^1Renegade 1.25/DOS Node " + std::to_string(node) + " Loaded on 12:01 am  " +
            std::string(longDate) + "^8 <--");
     }
-    // Calls spread over the day; the summary block is about 400 bytes.
-    const long callsExpected = target_ / 700 + 1;
-    while (written_ + 400 < target_) {
-      const long start = 1 + fig_.calls * 1438 / callsExpected;
-      call(start);
-    }
+    // Calls spread over the day as over the file; the summary block takes
+    // about 400 bytes.
+    while (written_ + 400 < target_) call(1 + 1380 * written_ / target_);
     sysop("Daily maintenance ran from Waiting For Caller.");
     line("");
     summary();
@@ -318,7 +315,7 @@ class Generator {
         }
         return;
       default:
-        if (rnd_.chance(0.05) && allowed(fig_.chatAttempts)) {
+        if (rnd_.chance(0.05)) {
           sysop("Tried chatting (more than 3 times!)");
         } else {
           download(rnd_.pick(fileNames), rnd_.pick(fileAreas), rnd_.range(20000, 1500000));
