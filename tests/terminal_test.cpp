@@ -8,9 +8,7 @@
 // sequence, a bulletin that is right puts every other cell exactly there.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
