@@ -73,13 +73,11 @@ std::vector<std::string> splitHostPath(const std::string& path) {
   return parts;
 }
 
-bool caselessEqual(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
+std::string upperAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
-  return true;
+  return s;
 }
 
 }  // namespace
@@ -146,7 +144,7 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
 
 std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache) {
   std::string path;
-  std::vector<DirEntry> uncached;
+  ListedDirectory uncached;
   bool listable = true;
   for (std::size_t k = 0; k < name.components.size(); ++k) {
     const std::string& want = name.components[k];
@@ -154,25 +152,21 @@ std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* c
     if (k >= name.hostComponents && listable) {
       const std::string dir = path.empty() ? "/" : path;
       const bool hit = cache && cache->count(dir) != 0;
-      std::vector<DirEntry>& entries = cache ? (*cache)[dir] : uncached;
-      bool listed = hit;
+      ListedDirectory& listing = cache ? (*cache)[dir] : uncached;
       if (!hit) {
-        entries.clear();
-        listed = host.listDirectory(dir, entries) == HostFailure::none;
+        std::vector<DirEntry> entries;
+        listing.spellings.clear();
+        listing.listed = host.listDirectory(dir, entries) == HostFailure::none;
+        for (const DirEntry& e : entries) listing.spellings[upperAscii(e.name)].insert(e.name);
       }
-      if (!listed) {
+      if (!listing.listed) {
         listable = false;
-      } else {
-        auto exact = std::find_if(entries.begin(), entries.end(),
-                                  [&](const DirEntry& e) { return e.name == want; });
-        if (exact == entries.end()) {
-          // Several spellings may match; take the lowest for a stable answer.
-          const DirEntry* best = nullptr;
-          for (const auto& e : entries) {
-            if (caselessEqual(e.name, want) && (!best || e.name < best->name)) best = &e;
-          }
-          if (best) spelled = best->name;
-        }
+      } else if (auto match = listing.spellings.find(upperAscii(want));
+                 match != listing.spellings.end()) {
+        // An exact match wins; of several other spellings the lowest, for a
+        // stable answer.
+        const std::set<std::string>& names = match->second;
+        spelled = names.count(want) != 0 ? want : *names.begin();
       }
     }
     path += "/" + spelled;

@@ -4,6 +4,7 @@
 // names, and the case-insensitive match against what is on disk.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,15 @@ struct CanonicalName {
 /// too long) or 68 (other drive, current directory unreadable).
 CanonicalName canonicalName(Host& host, const std::string& name);
 
+/// One directory's names by their upper-case form, so that a name is
+/// matched in a lookup rather than a pass over the whole listing.
+struct ListedDirectory {
+  bool listed = false;
+  std::map<std::string, std::set<std::string>> spellings;
+};
+
 /// Directory listings kept while many names in one directory are resolved.
-using ListingCache = std::map<std::string, std::vector<DirEntry>>;
+using ListingCache = std::map<std::string, ListedDirectory>;
 
 /// The host path of a canonical name: each of the user's components is
 /// matched on disk without regard to ASCII case (an exact match wins);
