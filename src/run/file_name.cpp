@@ -157,16 +157,23 @@ std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* c
         std::vector<DirEntry> entries;
         listing.spellings.clear();
         listing.listed = host.listDirectory(dir, entries) == HostFailure::none;
-        for (const DirEntry& e : entries) listing.spellings[upperAscii(e.name)].insert(e.name);
+        for (DirEntry& e : entries) {
+          listing.spellings.emplace_back(upperAscii(e.name), std::move(e.name));
+        }
+        std::sort(listing.spellings.begin(), listing.spellings.end());
       }
       if (!listing.listed) {
         listable = false;
-      } else if (auto match = listing.spellings.find(upperAscii(want));
-                 match != listing.spellings.end()) {
+      } else {
+        const std::string key = upperAscii(want);
+        auto match = std::lower_bound(listing.spellings.begin(), listing.spellings.end(),
+                                      std::pair<std::string, std::string>(key, {}));
         // An exact match wins; of several other spellings the lowest, for a
         // stable answer.
-        const std::set<std::string>& names = match->second;
-        spelled = names.count(want) != 0 ? want : *names.begin();
+        if (match != listing.spellings.end() && match->first == key) spelled = match->second;
+        for (auto m = match; m != listing.spellings.end() && m->first == key; ++m) {
+          if (m->second == want) spelled = want;
+        }
       }
     }
     path += "/" + spelled;

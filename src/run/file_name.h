@@ -4,8 +4,8 @@
 // names, and the case-insensitive match against what is on disk.
 
 #include <map>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -31,7 +31,8 @@ CanonicalName canonicalName(Host& host, const std::string& name);
 /// matched in a lookup rather than a pass over the whole listing.
 struct ListedDirectory {
   bool listed = false;
-  std::map<std::string, std::set<std::string>> spellings;
+  /// (upper-case form, name as the host spells it), sorted.
+  std::vector<std::pair<std::string, std::string>> spellings;
 };
 
 /// Directory listings kept while many names in one directory are resolved.
