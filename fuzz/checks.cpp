@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bulletin/expand.h"
+#include "bulletin/finder.h"
 #include "bulletin/text_bulletin.h"
 #include "host/fake_host.h"
 #include "log/log_scan.h"
@@ -320,6 +321,12 @@ void checkFileName(std::string_view input) {
   host.addDirectory("/work/bbs/Renegade");
   host.addDevice("/work/TTY");
   host.addLink("/work/LINK.LOG", "/work/SYSOP1.LOG");
+  // With 32, the name also lies on disk as a file of its own, spelled as
+  // given: names on disk are input too.
+  const bool onDisk = (flags & 32) != 0 && !name.empty() && name != "." && name != ".." &&
+                      name.find_first_of(std::string_view("/\0", 2)) == std::string::npos &&
+                      !host.exists("/work/" + name);
+  if (onDisk) host.addFile("/work/" + name, "stray");
   if ((flags & 4) != 0) host.cwdFails = true;
   if ((flags & 8) != 0) host.cwd = "/";
   if ((flags & 16) != 0) host.cwd = "/work/bbs/Renegade";
@@ -352,6 +359,29 @@ void checkFileName(std::string_view input) {
   }
   requireKept(host, kept);
   require(host.inspect("/work/OUT").kind == EntryKind::directory, "a directory was replaced");
+
+  // The template search over the same directory reports 8.3 names that
+  // match its pattern, and each one it counts.
+  if ((flags & 28) == 0) {  // the current directory is /work
+    std::int16_t count = 0;
+    std::int16_t code = 0;
+    COUNTFILES(host, "GRAVU*.ANS", 0, count, code);
+    require(count >= 1, "the template was not counted");
+    std::vector<TemplateSlot> slots(static_cast<std::size_t>(count));
+    LISTFILES(host, "gravu*.ans", 0, slots.data(), slots.size(), code);
+    std::set<std::string> listed;
+    for (const TemplateSlot& slot : slots) {
+      const std::string found = trimTrailing(std::string(slot.begin(), slot.end()));
+      require(validComponent(found) && found.rfind("GRAVU", 0) == 0 &&
+                  found.size() >= 4 && found.substr(found.size() - 4) == ".ANS",
+              "the search reported " + found);
+      listed.insert(found);
+    }
+    const std::optional<std::string> reported = onDisk ? reportedName(name) : std::nullopt;
+    if (reported && matches83("GRAVU*.ANS", *reported)) {
+      require(listed.count(*reported) != 0, "a matching template was not listed");
+    }
+  }
   require(host.inspect("/work/TTY").kind == EntryKind::device, "a device was replaced");
   ch.closeAllChannels();
   require(host.openHandles() == 0, "a file was left open");

@@ -40,7 +40,8 @@ for i, tail in enumerate([
     write("command_line", f"seed-{i:02}", tail)
 
 # file_name: flags (1 output, 2 channel+1, 4 no current directory,
-# 8 root as current directory, 16 a deeper one), channel, then the name.
+# 8 root as current directory, 16 a deeper one, 32 the name also on disk),
+# channel, then the name.
 for i, (flags, channel, name) in enumerate([
     (0, 2, b"SYSOP1.LOG"),
     (1, 2, b"TODAY.ASC"),
@@ -70,6 +71,12 @@ for i, (flags, channel, name) in enumerate([
     (0, 2, b"A.B.C"),
     (0, 2, b".HIDDEN"),
     (0, 2, b"A*.ASC"),
+    (32, 2, b"gravu2.ans"),
+    (33, 2, b"Gravu3.Ans"),
+    (32, 2, b"gravu10.ans"),
+    (32, 2, b"gravu 4.ans"),
+    (32, 2, b"GRAVU\xe9.ANS"),
+    (32, 2, b"gravu5.ansi"),
 ]):
     write("file_name", f"seed-{i:02}", bytes([flags, channel]) + name)
 
