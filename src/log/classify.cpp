@@ -1,5 +1,6 @@
 #include "log/classify.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -16,8 +17,10 @@ enum class Case : std::uint8_t { exact, any };
 
 constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool keyEquals(std::string_view key, std::string_view wanted, Case match) {
+inline bool keyEquals(std::string_view key, std::string_view wanted, Case match) {
   if (key.size() != wanted.size()) return false;
+  // The first byte settles nearly every comparison, without a call.
+  if (asciiLower(key[0]) != asciiLower(wanted[0])) return false;
   if (match == Case::exact) return key == wanted;
   for (std::size_t i = 0; i < key.size(); ++i) {
     if (asciiLower(key[i]) != asciiLower(wanted[i])) return false;
@@ -77,6 +80,22 @@ constexpr std::array longKeys = {
 constexpr std::string_view qwkDownloadStart = "Downloaded \"";
 constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
 
+constexpr void markFirstByte(std::array<bool, 256>& table, std::string_view key, Case match) {
+  const auto c = static_cast<unsigned char>(key[0]);
+  table[c] = true;
+  if (match == Case::any && c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = true;
+  if (match == Case::any && c >= 'a' && c <= 'z') table[c - 'a' + 'A'] = true;
+}
+
+// The bytes some key of the tables starts with.
+constexpr std::array<bool, 256> keyFirstBytes = [] {
+  std::array<bool, 256> table{};
+  for (const ShortKey& k : shortKeys) markFirstByte(table, k.key, k.match);
+  for (const LongKey& k : longKeys) markFirstByte(table, k.key, k.match);
+  markFirstByte(table, qwkDownloadStart, Case::exact);
+  return table;
+}();
+
 // Counters stop the run the way the minute sums do rather than wrap.
 void countOne(std::int16_t& counter) { counter = roundToInt16(static_cast<double>(counter) + 1.0); }
 
@@ -89,15 +108,21 @@ std::string lastWord(const std::string& line) {
 }  // namespace
 
 void classifyLine(const std::string& currentLine, DayStats& stats) {
-  const std::string trimmedLine = trimLeading(currentLine);
-  const std::string shortKey = leftOf(trimmedLine, 10);
-  const std::string longKey = leftOf(trimmedLine, 18);
+  // Views, not copies: this runs once for every line of the log.
+  std::string_view trimmedLine = currentLine;
+  trimmedLine.remove_prefix(std::min(trimmedLine.size(), trimmedLine.find_first_not_of(' ')));
+  const std::string_view shortKey = trimmedLine.substr(0, 10);
+  const std::string_view longKey = trimmedLine.substr(0, 18);
 
   if (keyEquals(longKey, headerKey, Case::any)) {
     // The last word, not a fixed width: dates are 8 or 10 characters long.
     stats.logDate = lastWord(currentLine);
     return;
   }
+
+  // Most lines of a busy day start with a byte no key starts with, or are
+  // too short for any key: such a line means nothing for the figures.
+  if (shortKey.size() < 10 || !keyFirstBytes[static_cast<unsigned char>(shortKey[0])]) return;
 
   for (const ShortKey& entry : shortKeys) {
     if (!keyEquals(shortKey, entry.key, entry.match)) continue;
@@ -122,7 +147,7 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
     return;
   }
 
-  if (leftOf(trimmedLine, static_cast<long>(qwkDownloadStart.size())) == qwkDownloadStart &&
+  if (trimmedLine.starts_with(qwkDownloadStart) &&
       findFirst(trimmedLine, qwkDownloadArea) > 0) {
     countOne(stats.qwkDownloads);
   }

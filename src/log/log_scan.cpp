@@ -1,28 +1,62 @@
 #include "log/log_scan.h"
 
+#include <cstring>
+
 #include "log/classify.h"
 
 namespace vornel {
 
+namespace {
+
+// Filters `line` into `result`, whose storage the scan reuses. A byte goes
+// when it is a "^" or follows one; runs without a caret are copied whole.
+void stripInto(const std::string& line, std::string& caretLastChar, std::string& result) {
+  result.resize(line.size());
+  if (line.empty()) return;  // an empty line leaves the memory as it was
+  char* out = result.data();
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  // The memory outlives the line: a caret that ends one line takes the
+  // first byte of the next non-empty one with it.
+  bool afterCaret = caretLastChar == "^";
+  for (;;) {
+    if (afterCaret) {
+      while (p != end && *p == '^') ++p;
+      if (p == end) break;
+      ++p;  // the byte after the last caret of the run
+    }
+    const void* caret = std::memchr(p, '^', static_cast<std::size_t>(end - p));
+    const char* const stop = caret ? static_cast<const char*>(caret) : end;
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    if (stop == end) break;
+    p = stop + 1;
+    afterCaret = true;
+  }
+  result.resize(static_cast<std::size_t>(out - result.data()));
+  caretLastChar.assign(1, line.back());
+}
+
+}  // namespace
+
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
   std::string result;
-  result.reserve(line.size());
-  for (const char c : line) {
-    // The memory outlives the line: a caret that ends one line takes the
-    // first byte of the next non-empty one with it.
-    const bool afterCaret = caretLastChar == "^";
-    caretLastChar.assign(1, c);
-    if (c != '^' && !afterCaret) result.push_back(c);
-  }
+  stripInto(line, caretLastChar, result);
   return result;
 }
 
 void scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
   std::string caretLastChar;
+  std::string currentLine;
+  std::string filtered;
   while (!channels.atEndOfFile(channel)) {
-    std::string currentLine = channels.readLine(channel);
-    if (stripCarets) currentLine = stripCaretCodes(currentLine, caretLastChar);
-    classifyLine(currentLine, stats);
+    channels.readLineInto(channel, currentLine);
+    if (stripCarets) {
+      stripInto(currentLine, caretLastChar, filtered);
+      classifyLine(filtered, stats);
+    } else {
+      classifyLine(currentLine, stats);
+    }
   }
 }
 

@@ -11,6 +11,22 @@ namespace {
 constexpr char ctrlZ = 0x1A;
 constexpr int endOfData = -1;
 
+// The end of the run of bytes from p that readLine copies as they are:
+// every byte but CR, LF, NUL and Ctrl-Z. Those four are all below 0x1B, so
+// eight bytes at a time are passed over while none of them is that low.
+const char* plainRunEnd(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (((w - ones * 0x1B) & ~w & highs) != 0) break;
+    p += 8;
+  }
+  while (p != end && *p != '\r' && *p != '\n' && *p != 0 && *p != ctrlZ) ++p;
+  return p;
+}
+
 // Failures the drive itself reports, whatever the operation.
 int deviceError(HostFailure f) {
   switch (f) {
@@ -147,7 +163,15 @@ int Channels::nextFreeChannel() const {
   return n;
 }
 
-int Channels::readByte(ChannelRecord& r, int channel) {
+inline int Channels::readByte(ChannelRecord& r, int channel) {
+  // Nearly every byte is already in the buffer.
+  if (r.moreData && r.next < r.held && r.buffer[r.next] != ctrlZ) {
+    return static_cast<unsigned char>(r.buffer[r.next++]);
+  }
+  return readByteSlowly(r, channel);
+}
+
+int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (!r.moreData) return endOfData;
   if (r.next == r.held) {
     std::size_t got = 0;
@@ -179,11 +203,17 @@ bool Channels::atEndOfFile(int channel) {
 }
 
 std::string Channels::readLine(int channel) {
+  std::string line;
+  readLineInto(channel, line);
+  return line;
+}
+
+void Channels::readLineInto(int channel, std::string& line) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Output) throw RunError(err::inputPastEnd, channel);
   int b = readByte(r, channel);
   if (b == endOfData) throw RunError(err::inputPastEnd, channel);
-  std::string line;
+  line.clear();
   bool afterLineFeed = false;
   for (; b != endOfData; b = readByte(r, channel)) {
     if (b == '\r' && !afterLineFeed) {
@@ -200,8 +230,7 @@ std::string Channels::readLine(int channel) {
     // byte by byte, the log scan spent half its time here.
     const char* const from = r.buffer.data() + r.next;
     const char* const held = r.buffer.data() + r.held;
-    const char* to = from;
-    while (to != held && *to != '\r' && *to != '\n' && *to != 0 && *to != ctrlZ) ++to;
+    const char* const to = plainRunEnd(from, held);
     if (to != from) {
       const auto n = static_cast<std::size_t>(to - from);
       if (line.size() + n > maxStringLength) throw RunError(err::outOfStringSpace, channel);
@@ -210,7 +239,6 @@ std::string Channels::readLine(int channel) {
       afterLineFeed = false;
     }
   }
-  return line;
 }
 
 std::string Channels::readChars(int channel, long count) {

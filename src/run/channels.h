@@ -47,6 +47,8 @@ class Channels {
   bool atEndOfFile(int channel);
   /// One line without its line end.
   std::string readLine(int channel);
+  /// readLine into a string the caller keeps, so a long scan reuses its storage.
+  void readLineInto(int channel, std::string& line);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
   /// Writes the bytes as they are, no line end.
@@ -68,10 +70,10 @@ class Channels {
   bool isOpen(int channel) const;
 
  private:
-  enum class Byte : int { end = -1 };
   void openOn(const std::string& name, int channel, ChannelMode mode);
   ChannelRecord& record(int channel, int notOpenError);
   int readByte(ChannelRecord& r, int channel);
+  int readByteSlowly(ChannelRecord& r, int channel);
   void putBack(ChannelRecord& r);
   void flush(ChannelRecord& r, int channel);
   void refuseSameFile(const CanonicalName& canon, const std::string& hostPath) const;
