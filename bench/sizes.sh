@@ -7,8 +7,8 @@
 #   sh bench/sizes.sh BUILD_DIR     (needs `make build` first, and about
 #                                    1.1 GB free under ${TMPDIR:-/tmp})
 #
-# Each table shows one run per size: wall seconds, the rate, and the peak
-# resident memory of the program alone. Time should grow in proportion to
+# Each table shows, per size, the median wall seconds of RUNS runs (default
+# 3), the rate, and the highest peak resident memory of the program alone. Time should grow in proportion to
 # the size (the "per unit" column stays level) and memory not at all for
 # the log, and by the input's own size at most for the template list.
 set -eu
@@ -17,6 +17,7 @@ build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 measure=$build/vornel_measure
 vornel=$build/vornel
+runs=${RUNS:-3}
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vornel-sizes.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -30,16 +31,23 @@ board() {
   printf 'v' >board/GRAVU1.AVT
 }
 
-# run LABEL UNITS UNITNAME ARGS...: one measured run in board/, one table row.
+# run LABEL UNITS UNITNAME ARGS...: RUNS measured runs in board/, one table
+# row with the median time and the highest peak memory.
 run() {
   label=$1 units=$2 unit=$3
   shift 3
-  result=$(cd board && "$measure" "$vornel" "$@") || {
-    echo "sizes: the run on $label did not complete" >&2
-    exit 1
-  }
-  set -- $result
-  awk -v l="$label" -v n="$units" -v u="$unit" -v t="$1" -v r="$2" 'BEGIN {
+  : >runs.t
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    (cd board && "$measure" "$vornel" "$@") >>runs.t || {
+      echo "sizes: the run on $label did not complete" >&2
+      exit 1
+    }
+    i=$((i + 1))
+  done
+  t=$(cut -d' ' -f1 <runs.t | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  r=$(cut -d' ' -f2 <runs.t | sort -n | tail -n 1)
+  awk -v l="$label" -v n="$units" -v u="$unit" -v t="$t" -v r="$r" 'BEGIN {
     printf "| %s | %.3f | %.1f %s/s | %.3f ms | %d |\n", l, t, n / t, u, t / n * 1e3, r
   }'
 }
