@@ -6,12 +6,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bulletin/expand.h"
 #include "bulletin/finder.h"
 #include "bulletin/text_bulletin.h"
 #include "host/fake_host.h"
+#include "log/classify.h"
 #include "log/log_scan.h"
 #include "log/summary_values.h"
 #include "run/channels.h"
@@ -162,12 +164,40 @@ class ModelChannel {
   int failError_;
 };
 
-/// Every line a file gives, read to its end as the frame-file copy does.
+/// Every line a file gives, read to its end as the frame-file copy does
+/// (up to a line past the longest string, if any).
 std::vector<std::string> modelLines(std::string_view file) {
   ModelChannel model(file, std::nullopt, 0);
   std::vector<std::string> lines;
-  while (!model.atEndOfFile().flag) lines.push_back(model.readLine().text);
+  while (!model.atEndOfFile().flag) {
+    Outcome line = model.readLine();
+    if (line.error != 0) break;
+    lines.push_back(std::move(line.text));
+  }
   return lines;
+}
+
+/// The caret filter, byte by byte: a "^" goes, and so does the byte after
+/// it; the last byte examined is remembered across lines.
+std::string modelStrip(const std::string& line, char& last) {
+  std::string out;
+  for (char c : line) {
+    const bool afterCaret = last == '^';
+    last = c;
+    if (c != '^' && !afterCaret) out += c;
+  }
+  return out;
+}
+
+bool sameStats(const DayStats& a, const DayStats& b) {
+  const auto fields = [](const DayStats& s) {
+    return std::tie(s.logDate, s.totalMinsLine, s.percentLine, s.newUsersLine,
+                    s.publicPostsLine, s.privateMailLine, s.downloadsLine, s.uploadsLine,
+                    s.doorsOpened, s.droppedCarriers, s.chatAttempts, s.newChoices, s.newTopics,
+                    s.votingBoothEntries, s.chatsEntered, s.timeBankEntries, s.minsWithdrawn,
+                    s.minsDeposited, s.qwkDownloads, s.repUploads);
+  };
+  return fields(a) == fields(b);
 }
 
 template <class Op>
@@ -478,6 +508,19 @@ void checkLogScan(std::string_view input) {
   }
   const std::string log = fields.rest();
 
+  // The same day line by line from the model of reading and filtering,
+  // each line classified on its own.
+  DayStats expected = stats;
+  int expectedError = 0;
+  char last = 0;
+  try {
+    for (std::string& line : modelLines(log)) {
+      classifyLine(stripCarets ? modelStrip(line, last) : line, expected);
+    }
+  } catch (const RunError& e) {
+    expectedError = e.number();
+  }
+
   FakeHost host;
   host.addFile("/work/SYSOP1.LOG", log);
   Channels ch(host);
@@ -490,8 +533,12 @@ void checkLogScan(std::string_view input) {
     require(e.number() == err::overflow ||
                 (e.number() == err::outOfStringSpace && log.size() > maxStringLength),
             "scanLog raised error " + std::to_string(e.number()));
+    require(log.size() > maxStringLength || e.number() == expectedError,
+            "scanLog stopped where the line-by-line model does not");
     return;
   }
+  require(log.size() > maxStringLength || (expectedError == 0 && sameStats(stats, expected)),
+          "scanLog differs from reading, filtering and classifying line by line");
   require(ch.atEndOfFile(1), "the scan stopped before the end");
 
   const std::pair<const std::string*, std::string_view> captured[] = {
