@@ -89,20 +89,16 @@ bool Channels::isOpen(int channel) const {
   return channel >= 1 && channel <= maxChannel && table_[static_cast<std::size_t>(channel)];
 }
 
-void Channels::refuseSameFile(const CanonicalName& canon, const std::string& hostPath) const {
-  const std::string text = canon.text();
-  EntryInfo info = host_.inspect(hostPath);
-  bool exists = info.kind != EntryKind::missing;
+void Channels::refuseSameFile(const std::string& canonical, const EntryInfo& info) const {
+  const bool exists = info.kind != EntryKind::missing;
+  const auto same = [&](const std::string& name, std::optional<FileId> id) {
+    return name == canonical || (exists && id && *id == info.id);
+  };
   for (const auto& r : table_) {
-    if (!r) continue;
-    if (r->canonicalName == text || (exists && r->id == info.id)) {
-      throw RunError(err::fileAlreadyOpen);
-    }
+    if (r && same(r->canonicalName, r->id)) throw RunError(err::fileAlreadyOpen);
   }
   for (const auto& p : protected_) {
-    if (p.canonicalName == text || (exists && p.id && *p.id == info.id)) {
-      throw RunError(err::fileAlreadyOpen);
-    }
+    if (same(p.canonicalName, p.id)) throw RunError(err::fileAlreadyOpen);
   }
 }
 
@@ -116,26 +112,26 @@ void Channels::openChannel(const std::string& name, int channel, ChannelMode mod
   }
 }
 
+// Errors raised here carry no channel; openChannel adds it.
 void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
-  CanonicalName canon = canonicalName(host_, name);
-  if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber, channel);
-  if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen, channel);
-  std::string hostPath = resolveOnHost(host_, canon);
-  if (mode == ChannelMode::Output) refuseSameFile(canon, hostPath);
+  const CanonicalName canon = canonicalName(host_, name);
+  const std::string canonical = canon.text();
+  if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
+  if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
+  const std::string hostPath = resolveOnHost(host_, canon);
+  const EntryInfo info = host_.inspect(hostPath);
+  if (mode == ChannelMode::Output) refuseSameFile(canonical, info);
   // Device nodes are not files; reading a terminal or writing a disk
   // device would do something else entirely.
-  if (host_.inspect(hostPath).kind == EntryKind::device) {
-    throw RunError(err::deviceUnavailable, channel);
-  }
+  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
-  r->canonicalName = canon.text();
+  r->canonicalName = canonical;
   HostFailure f = mode == ChannelMode::Input ? host_.openForReading(hostPath, r->handle)
                                              : host_.createForWriting(hostPath, r->handle);
   if (f != HostFailure::none) {
-    throw RunError(mode == ChannelMode::Input ? errorForOpenInput(f) : errorForOpenOutput(f),
-                   channel);
+    throw RunError(mode == ChannelMode::Input ? errorForOpenInput(f) : errorForOpenOutput(f));
   }
   r->id = host_.identity(r->handle);
   table_[static_cast<std::size_t>(channel)] = std::move(r);

@@ -76,7 +76,7 @@ class Channels {
   int readByteSlowly(ChannelRecord& r, int channel);
   void putBack(ChannelRecord& r);
   void flush(ChannelRecord& r, int channel);
-  void refuseSameFile(const CanonicalName& canon, const std::string& hostPath) const;
+  void refuseSameFile(const std::string& canonical, const EntryInfo& info) const;
 
   Host& host_;
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};

@@ -32,8 +32,7 @@ void protectTemplates(RunContext& run) {
   run.channels.protectFromOutput(names);
 }
 
-// Returns false when the run ends at the usage line.
-bool runSteps(RunContext& run, const std::string& commandTail) {
+void runSteps(RunContext& run, const std::string& commandTail) {
   Host& host = run.host;
   Channels& ch = run.channels;
 
@@ -60,7 +59,7 @@ bool runSteps(RunContext& run, const std::string& commandTail) {
   run.step = 7;
   if (run.argCount == 0) {
     host.writeLine("Please see documentation for instructions.");
-    return false;
+    return;
   }
 
   run.step = 8;
@@ -116,7 +115,6 @@ bool runSteps(RunContext& run, const std::string& commandTail) {
   expandTemplate(ch, 1, 2, run.summaryValues);
   run.step = 24;
   ch.closeAllChannels();
-  return true;
 }
 
 void reportStop(RunContext& run, const RunError& e) {
