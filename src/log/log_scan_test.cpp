@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
 #include "log/stats_testing.h"
 
 namespace vornel {
@@ -37,16 +36,6 @@ TEST(StripCaretCodes, DropsEachCaretAndTheByteAfterItAcrossLines) {
   }
 }
 
-DayStats scanBytes(const std::string& bytes, bool stripCarets) {
-  FakeHost host;
-  host.addFile("/work/SYSOP.LOG", bytes);
-  Channels ch(host);
-  ch.openChannel("SYSOP.LOG", 1, ChannelMode::Input);
-  DayStats stats;
-  scanLog(ch, 1, stripCarets, stats);
-  return stats;
-}
-
 TEST(ScanLog, ClassifiesEveryLineWithTheFilterWhenAskedFor) {
   struct ScanCase {
     std::string bytes;
@@ -64,7 +53,7 @@ TEST(ScanLog, ClassifiesEveryLineWithTheFilterWhenAskedFor) {
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(changedFields(scanBytes(c.bytes, c.stripCarets)), c.change);
+    EXPECT_EQ(changedFields(scanLogBytes(c.bytes, c.stripCarets)), c.change);
   }
 }
 

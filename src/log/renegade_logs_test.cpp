@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
-#include "log/log_scan.h"
+#include "log/stats_testing.h"
 #include "log/summary_values.h"
 
 namespace vornel {
@@ -24,13 +23,7 @@ DayStats scanFixture(const std::string& name) {
   // Renegade ends its lines with CR LF; a checkout that turned them into LF
   // would read as one line.
   EXPECT_NE(bytes.find("\r\n"), std::string::npos) << name << " is missing or lost its CR LF";
-  FakeHost host;
-  host.addFile("/work/SYSOP1.LOG", bytes);
-  Channels ch(host);
-  ch.openChannel("SYSOP1.LOG", 1, ChannelMode::Input);
-  DayStats stats;
-  scanLog(ch, 1, true, stats);
-  return stats;
+  return scanLogBytes(bytes, true);
 }
 
 void expectCodes(const SummaryValues& values,
