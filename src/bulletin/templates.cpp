@@ -16,10 +16,9 @@ void discoverTemplates(Host& host, const std::string& countPattern,
 
   list.slots.clear();
   if (templateCount <= 0) throw RunError(err::subscriptOutOfRange);
-  TemplateSlot blanks;
-  blanks.fill(' ');
   try {
-    list.slots.assign(static_cast<std::size_t>(templateCount), blanks);
+    // LISTFILES blanks every slot it does not fill.
+    list.slots.resize(static_cast<std::size_t>(templateCount));
   } catch (const std::bad_alloc&) {
     throw RunError(err::outOfMemory);
   }
