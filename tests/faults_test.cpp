@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "bulletin/text_bulletin.h"
-#include "host/fake_host.h"
-#include "run/run.h"
+#include "app/version.h"
+#include "testing/fake_host.h"
+#include "app/run.h"
 
 namespace vornel {
 namespace {

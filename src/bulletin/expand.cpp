@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/strings.h"
+#include "dos/strings.h"
 
 namespace vornel {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Copying a template into a bulletin with every placeholder filled in.
 
-#include "log/summary_values.h"
-#include "run/channels.h"
+#include "bulletin/placeholders.h"
+#include "dos/channels.h"
 
 namespace vornel {
 

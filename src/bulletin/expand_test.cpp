@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/fake_host.h"
+#include "testing/fake_host.h"
 
 namespace vornel {
 namespace {
@@ -69,10 +69,10 @@ TEST(Expand, EveryListedCodeIsReplaced) {
   SummaryValues values;
   std::string in;
   std::string out;
-  for (std::string_view code : summaryCodes) {
-    const std::string value = "v" + std::string(code);
-    values.set(code, value);
-    in += "@" + std::string(code) + "\x1b[3C|";
+  for (const Placeholder& p : placeholders) {
+    const std::string value = "v" + std::string(p.code);
+    values.set(p.code, value);
+    in += "@" + std::string(p.code) + "\x1b[3C|";
     out += value + "\x1b[3D" + "\x1b[3C|";
   }
   EXPECT_EQ(expand(in, values), out);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "run/errors.h"
+#include "dos/errors.h"
 
 namespace vornel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/finder.h"
+#include "dos/finder.h"
 #include "host/host.h"
 
 namespace vornel {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
-#include "run/errors.h"
+#include "testing/fake_host.h"
+#include "dos/errors.h"
 
 namespace vornel {
 namespace {

@@ -2,12 +2,20 @@
 
 #include <string>
 
-#include "run/strings.h"
+#include "dos/strings.h"
 
 namespace vornel {
 
-static_assert(creditLine.size() <= 67 && creditLine.front() == ' ');
+void writeCount(Channels& channels, int channel, std::int16_t value) {
+  // intToText already carries the "-"; a blank takes its place otherwise.
+  const std::string digits = intToText(value);
+  channels.writeText(channel, value < 0 ? digits + " " : " " + digits + " ");
+}
 
+namespace {
+
+// Pads `channel` with blanks so the next byte lands in column `n` (1..255);
+// a line already past that column is ended first.
 void tabTo(Channels& channels, int channel, int n) {
   const int target = n - 1;
   const int column = channels.column(channel);
@@ -21,12 +29,7 @@ void tabTo(Channels& channels, int channel, int n) {
   channels.writeText(channel, std::string(static_cast<std::size_t>(target - column), ' '));
 }
 
-void writeCount(Channels& channels, int channel, std::int16_t value) {
-  // intToText already carries the "-"; a blank takes its place otherwise.
-  const std::string digits = intToText(value);
-  channels.writeText(channel, value < 0 ? digits + " " : " " + digits + " ");
-}
-
+// Copies every line of input channel `from` to `to`, each ended with CR LF.
 void copyFrameFile(Channels& channels, int from, int to) {
   while (!channels.atEndOfFile(from)) {
     channels.writeText(to, channels.readLine(from));
@@ -34,7 +37,6 @@ void copyFrameFile(Channels& channels, int from, int to) {
   }
 }
 
-namespace {
 
 // One labelled figure of a layout line.
 struct Figure {
@@ -63,7 +65,7 @@ void writeFigure(Channels& channels, int out, const DayStats& stats, const Figur
 
 void writeTextBulletin(Channels& channels, int out, int header, int footer,
                        const std::string& pipeColour5, const std::string& pipeColour4,
-                       const DayStats& stats) {
+                       const DayStats& stats, std::string_view credit) {
   channels.writeText(out, "%CL");
   channels.endLine(out);
   copyFrameFile(channels, header, out);
@@ -125,7 +127,7 @@ void writeTextBulletin(Channels& channels, int out, int header, int footer,
 
   openLine(channels, out, pipeColour5, pipeColour4);
   tabTo(channels, out, 13);
-  channels.writeText(out, creditLine);
+  channels.writeText(out, credit);
   closeLine(channels, out);
 
   copyFrameFile(channels, footer, out);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "testing/fake_host.h"
 
 namespace vornel {
 namespace {
@@ -14,6 +14,8 @@ namespace {
 const std::string crlf = "\r\n";
 
 std::string sp(std::size_t n) { return std::string(n, ' '); }
+
+const std::string credit = " Vornel v3.0 - daily statistics from the Renegade SysOp log";
 
 // A day with every figure in the usual shape: captured lines under 42
 // bytes, right-hand values of one to three digits.
@@ -69,7 +71,7 @@ std::vector<std::string> usualLines(const std::string& lead32, const std::string
       lead13 + "QWK downloads.......:" + " 2 " + sp(17) + "REP uploads.........:" + " 1 " +
           sp(2) + " ",
       // 12 + 59 = 71, 8 blanks to 79.
-      lead13 + " Vornel v3.0 - daily statistics from the Renegade SysOp log" + sp(8) + " ",
+      lead13 + credit + sp(8) + " ",
   };
 }
 
@@ -92,7 +94,7 @@ std::string writeWith(const DayStats& stats, const std::string& pipe5, const std
   ch.openChannel("TODAY.ASC", 2, ChannelMode::Output);
   ch.openChannel("ascii.hdr", 4, ChannelMode::Input);
   ch.openChannel("ascii.ftr", 5, ChannelMode::Input);
-  writeTextBulletin(ch, 2, 4, 5, pipe5, pipe4, stats);
+  writeTextBulletin(ch, 2, 4, 5, pipe5, pipe4, stats, credit);
   EXPECT_TRUE(ch.atEndOfFile(4));
   EXPECT_TRUE(ch.atEndOfFile(5));
   ch.closeAllChannels();

@@ -84,6 +84,17 @@ class Host {
   /// Every entry of a directory but "." and "..", in the host's own order.
   virtual HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
 
+  // Host paths. Their separators are the host's business; the layers above
+  // handle a path only as components from the root down. The defaults are
+  // POSIX paths.
+
+  /// The components of an absolute host path, from the root down.
+  virtual std::vector<std::string> splitPath(const std::string& path) const;
+  /// The host path of the root directory.
+  virtual std::string rootPath() const;
+  /// The host path of `name` inside `directory`.
+  virtual std::string childPath(const std::string& directory, const std::string& name) const;
+
   // Console.
 
   virtual bool stdinIsTerminal() = 0;

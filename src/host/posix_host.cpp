@@ -1,4 +1,6 @@
-#include "host/posix_host.h"
+// The host on POSIX systems.
+
+#include "host/platform_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,8 +47,7 @@ void writeAll(int fd, const std::string& text) {
   }
 }
 
-}  // namespace
-
+/// The failure class of an errno value from an open, read or write of `path`.
 HostFailure classifyErrno(int error, const std::string& path) {
   switch (error) {
     case ENOENT:
@@ -67,6 +68,29 @@ HostFailure classifyErrno(int error, const std::string& path) {
     default: return HostFailure::refused;
   }
 }
+
+class PosixHost : public Host {
+ public:
+  HostFailure openForReading(const std::string& path, FileHandle& handle) override;
+  HostFailure createForWriting(const std::string& path, FileHandle& handle) override;
+  HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
+                        std::size_t& got) override;
+  HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
+                         std::size_t& written) override;
+  void closeFile(FileHandle handle) override;
+  FileId identity(FileHandle handle) override;
+  EntryInfo inspect(const std::string& path) override;
+  HostFailure currentDirectory(std::string& path) override;
+  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  bool stdinIsTerminal() override;
+  bool stdoutIsTerminal() override;
+  void clearScreen() override;
+  void writeLine(const std::string& text) override;
+  void waitForKey() override;
+  std::uint32_t hundredthsSinceMidnight() override;
+};
+
+}  // namespace
 
 HostFailure PosixHost::openForReading(const std::string& path, FileHandle& handle) {
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the run.
@@ -159,7 +183,7 @@ HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEnt
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    EntryInfo info = inspect(path == "/" ? "/" + name : path + "/" + name);
+    EntryInfo info = inspect(childPath(path, name));
     entries.push_back({name, info.kind == EntryKind::missing ? EntryKind::regular : info.kind,
                        info.readOnly});
   }
@@ -201,5 +225,7 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
   auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return seconds * 100 + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
 }
+
+std::unique_ptr<Host> makePlatformHost() { return std::make_unique<PosixHost>(); }
 
 }  // namespace vornel

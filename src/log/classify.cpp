@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/strings.h"
+#include "dos/strings.h"
 
 namespace vornel {
 namespace {
@@ -14,8 +14,6 @@ using LineField = std::string DayStats::*;
 using CountField = std::int16_t DayStats::*;
 
 enum class Case : std::uint8_t { exact, any };
-
-constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline bool keyEquals(std::string_view key, std::string_view wanted, Case match) {
   if (key.size() != wanted.size()) return false;
@@ -83,8 +81,10 @@ constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
 constexpr void markFirstByte(std::array<bool, 256>& table, std::string_view key, Case match) {
   const auto c = static_cast<unsigned char>(key[0]);
   table[c] = true;
-  if (match == Case::any && c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = true;
-  if (match == Case::any && c >= 'a' && c <= 'z') table[c - 'a' + 'A'] = true;
+  if (match == Case::any) {
+    table[static_cast<unsigned char>(asciiUpper(key[0]))] = true;
+    table[static_cast<unsigned char>(asciiLower(key[0]))] = true;
+  }
 }
 
 // The bytes some key of the tables starts with.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "log/stats_testing.h"
-#include "run/errors.h"
+#include "testing/stats_testing.h"
+#include "dos/errors.h"
 
 namespace vornel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "log/day_stats.h"
-#include "run/channels.h"
+#include "dos/channels.h"
 
 namespace vornel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log/stats_testing.h"
+#include "testing/stats_testing.h"
 
 namespace vornel {
 namespace {

@@ -1,0 +1,103 @@
+#include "checks.h"
+
+#include "bulletin/placeholders.h"
+#include "dos/channels.h"
+#include "log/classify.h"
+#include "log/log_scan.h"
+#include "models.h"
+
+namespace vornel::fuzz {
+
+void checkLogScan(std::string_view input) {
+  Fields fields(input);
+  const std::uint8_t flags = fields.byte();
+  const bool stripCarets = (flags & 1) != 0;
+  DayStats stats;
+  if ((flags & 2) != 0) {
+    // Figures carried in near the top, so that a few lines reach the 16-bit
+    // limit without a log of half a megabyte.
+    for (const DayStatsCount& c : dayStatsCounts) {
+      stats.*c.field = c.minutes ? static_cast<std::int16_t>(fields.word())
+                                 : static_cast<std::int16_t>(32767 - fields.byte());
+    }
+  }
+  const std::string log = fields.rest();
+
+  // The same day line by line from the model of reading and filtering,
+  // each line classified on its own.
+  DayStats expected = stats;
+  int expectedError = 0;
+  char last = 0;
+  try {
+    for (std::string& line : modelLines(log)) {
+      classifyLine(stripCarets ? modelStrip(line, last) : line, expected);
+    }
+  } catch (const RunError& e) {
+    expectedError = e.number();
+  }
+
+  FakeHost host;
+  host.addFile("/work/SYSOP1.LOG", log);
+  Channels ch(host);
+  ch.openChannel("SYSOP1.LOG", 1, ChannelMode::Input);
+  try {
+    scanLog(ch, 1, stripCarets, stats);
+  } catch (const RunError& e) {
+    // Counters and sums stop at the 16-bit limit; only a long file can
+    // hold a line past the longest string.
+    require(e.number() == err::overflow ||
+                (e.number() == err::outOfStringSpace && log.size() > maxStringLength),
+            "scanLog raised error " + std::to_string(e.number()));
+    require(log.size() > maxStringLength || e.number() == expectedError,
+            "scanLog stopped where the line-by-line model does not");
+    return;
+  }
+  require(log.size() > maxStringLength || (expectedError == 0 && stats == expected),
+          "scanLog differs from reading, filtering and classifying line by line");
+  require(ch.atEndOfFile(1), "the scan stopped before the end");
+
+  const std::pair<const std::string*, std::string_view> captured[] = {
+      {&stats.totalMinsLine, "Total mins"},   {&stats.percentLine, "Percent of"},
+      {&stats.newUsersLine, "New users."},    {&stats.publicPostsLine, "Public pos"},
+      {&stats.privateMailLine, "Private ma"}, {&stats.downloadsLine, "Downloads "},
+      {&stats.uploadsLine, "Uploads to"},
+  };
+  for (const auto& [line, key] : captured) {
+    if (line->empty()) continue;
+    require(trimLeading(*line).rfind(key, 0) == 0, "captured a line without its key");
+    require(!stripCarets || line->find('^') == std::string::npos, "a caret passed the filter");
+  }
+  require(stats.logDate.find(' ') == std::string::npos, "the log date holds a blank");
+  for (const DayStatsCount& c : dayStatsCounts) {
+    require(c.minutes || stats.*c.field >= 0, "a counter went negative");
+  }
+
+  // The summary values never stop the run, and every text value is cut
+  // from its own line.
+  const SummaryValues values = deriveSummaryValues(stats);
+  const auto value = [&](std::string_view code) {
+    const std::string* v = values.lookup(code);
+    require(v != nullptr, "no value for " + std::string(code));
+    return *v;
+  };
+  const std::pair<std::string_view, const std::string*> cut[] = {
+      {"TM", &stats.totalMinsLine},  {"PA", &stats.percentLine},   {"NC", &stats.percentLine},
+      {"NU", &stats.newUsersLine},   {"PP", &stats.publicPostsLine}, {"PM", &stats.privateMailLine},
+      {"DN", &stats.downloadsLine},  {"DK", &stats.downloadsLine}, {"UN", &stats.uploadsLine},
+      {"UK", &stats.uploadsLine},    {"LD", &stats.logDate},
+  };
+  for (const auto& [code, line] : cut) {
+    require(line->find(value(code)) != std::string::npos,
+            std::string(code) + " is not part of its line");
+  }
+  require(value("LD") == stats.logDate, "LD is not the log date");
+  for (const Placeholder& p : placeholders) {
+    if (p.count == nullptr) continue;
+    require(value(p.code) == std::to_string(stats.*p.count),
+            std::string(p.code) + " is not its count");
+  }
+  ch.closeAllChannels();
+  require(host.contents("/work/SYSOP1.LOG") == log, "the scan changed the log");
+}
+
+}  // namespace vornel::fuzz

@@ -1,0 +1,207 @@
+#pragma once
+// Models written from the rules, which the targets compare the program
+// with: an input channel, the lines of a file, the caret filter, the text
+// bulletin's layout, and a small board on the fake host.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <cstdlib>
+
+#include "dos/errors.h"
+#include "dos/strings.h"
+#include "input.h"
+#include "testing/fake_host.h"
+
+namespace vornel::fuzz {
+
+constexpr char ctrlZ = 0x1A;
+
+// ---------------------------------------------------------------------------
+// A model of an input channel, written from the byte rules: what it must
+// hand out, where it must fail, and the three read operations on top.
+
+struct Outcome {
+  int error = 0;
+  std::string text;  // readLine / readChars
+  bool flag = false;  // atEndOfFile
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+inline std::string describe(const Outcome& o) {
+  if (o.error != 0) return "error " + std::to_string(o.error);
+  return (o.flag ? "true/" : "false/") + std::to_string(o.text.size()) + " bytes";
+}
+
+class ModelChannel {
+ public:
+  /// `failAfter`: the host's reads fail once that many bytes were read.
+  ModelChannel(std::string_view file, std::optional<std::size_t> failAfter, int failError)
+      : failError_(failError) {
+    const std::size_t visible = failAfter ? std::min(*failAfter, file.size()) : file.size();
+    std::string_view bytes = file.substr(0, visible);
+    const std::size_t z = bytes.find(ctrlZ);
+    if (z != std::string_view::npos) {
+      bytes = bytes.substr(0, z);  // a Ctrl-Z ends the file; no read ever fails after it
+    } else {
+      failsAtEnd_ = failAfter && *failAfter <= file.size();
+    }
+    bytes_ = std::string(bytes);
+  }
+
+  Outcome atEndOfFile() {
+    const int b = get();
+    if (b == failed) return {failError_, {}, false};
+    if (b == end) return {0, {}, true};
+    --next_;
+    return {0, {}, false};
+  }
+
+  Outcome readLine() {
+    int b = get();
+    if (b == failed) return {failError_, {}, false};
+    if (b == end) return {err::inputPastEnd, {}, false};
+    std::string line;
+    bool afterLineFeed = false;
+    for (; b != end; b = get()) {
+      if (b == failed) return {failError_, {}, false};
+      if (b == '\r' && !afterLineFeed) {
+        const int after = get();
+        if (after == failed) return {failError_, {}, false};
+        if (after >= 0 && after != '\n') --next_;
+        break;
+      }
+      afterLineFeed = b == '\n';
+      if (b == 0) continue;
+      if (line.size() == maxStringLength) return {err::outOfStringSpace, {}, false};
+      line += static_cast<char>(b);
+    }
+    return {0, line, false};
+  }
+
+  Outcome readChars(long count) {
+    if (count < 0) return {err::illegalFunctionCall, {}, false};
+    std::string out;
+    for (long k = 0; k < count; ++k) {
+      const int b = get();
+      if (b == failed) return {failError_, {}, false};
+      if (b == end) return {err::inputPastEnd, {}, false};
+      out += static_cast<char>(b);
+    }
+    return {0, out, false};
+  }
+
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  static constexpr int end = -1;
+  static constexpr int failed = -2;
+  int get() {
+    if (next_ < bytes_.size()) return static_cast<unsigned char>(bytes_[next_++]);
+    return failsAtEnd_ ? failed : end;
+  }
+  std::string bytes_;
+  std::size_t next_ = 0;
+  bool failsAtEnd_ = false;
+  int failError_;
+};
+
+/// Every line a file gives, read to its end as the frame-file copy does
+/// (up to a line past the longest string, if any).
+inline std::vector<std::string> modelLines(std::string_view file) {
+  ModelChannel model(file, std::nullopt, 0);
+  std::vector<std::string> lines;
+  while (!model.atEndOfFile().flag) {
+    Outcome line = model.readLine();
+    if (line.error != 0) break;
+    lines.push_back(std::move(line.text));
+  }
+  return lines;
+}
+
+/// The caret filter, byte by byte: a "^" goes, and so does the byte after
+/// it; the last byte examined is remembered across lines.
+inline std::string modelStrip(const std::string& line, char& last) {
+  std::string out;
+  for (char c : line) {
+    const bool afterCaret = last == '^';
+    last = c;
+    if (c != '^' && !afterCaret) out += c;
+  }
+  return out;
+}
+
+template <class Op>
+inline Outcome attempt(Op op) {
+  try {
+    return op();
+  } catch (const RunError& e) {
+    return {e.number(), {}, false};
+  }
+}
+
+inline bool isNumberedError(int n) { return std::string_view(errorMessage(n)) != "Unprintable error"; }
+
+
+// The text bulletin as the layout rules place it, with the column count of
+// the channel: bytes from 0x20 count, a CR resets, the count wraps at 256.
+class Layout {
+ public:
+  void text(std::string_view s) {
+    for (char c : s) {
+      out += c;
+      if (c == '\r') {
+        column_ = 0;
+      } else if (static_cast<unsigned char>(c) >= 0x20) {
+        column_ = static_cast<std::uint8_t>(column_ + 1);
+      }
+    }
+  }
+  void endLine() { text("\r\n"); }
+  void tab(int n) {
+    const int t = n - 1;
+    if (column_ <= t) {
+      text(std::string(static_cast<std::size_t>(t - column_), ' '));
+    } else {
+      endLine();
+      text(std::string(static_cast<std::size_t>(t), ' '));
+    }
+  }
+  void count(std::int16_t v) {
+    text(v < 0 ? "-" : " ");
+    text(std::to_string(std::abs(static_cast<long>(v))));
+    text(" ");
+  }
+  std::string out;
+
+ private:
+  std::uint8_t column_ = 0;
+};
+
+
+// ---------------------------------------------------------------------------
+// A small board on the fake host, shared by the targets that run opens.
+
+inline const std::string boardLog =
+    "Renegade SysOp Log for 10-25-2021\r\n"
+    "Opened door LORD.BAT\r\n"
+    "Total mins active..: 6^0\r\n"
+    "Percent of activity: 0 (1 calls)^0\r\n"
+    "Downloads today....: 0-0 KB^0\r\n";
+
+struct Keeper {
+  std::string path;
+  std::string bytes;
+};
+
+inline void requireKept(FakeHost& host, const std::vector<Keeper>& kept) {
+  for (const Keeper& k : kept) {
+    require(host.contents(k.path) == k.bytes, k.path + " lost its bytes");
+  }
+}
+
+
+}  // namespace vornel::fuzz

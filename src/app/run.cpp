@@ -1,0 +1,179 @@
+#include "app/run.h"
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "bulletin/expand.h"
+#include "bulletin/text_bulletin.h"
+#include "dos/errors.h"
+#include "log/log_scan.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr std::int16_t maxArgs = 5;
+
+std::string withoutFillingBlanks(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// No bulletin may empty a file the run reads: the templates (whichever is
+// chosen), also when reached through a link.
+void protectTemplates(RunContext& run) {
+  std::vector<std::string> names;
+  for (std::int16_t i = 1; i <= run.templateCount; ++i) {
+    names.push_back(withoutFillingBlanks(slotName(run.templateList, i)));
+  }
+  run.channels.protectFromOutput(names);
+}
+
+void printBanner(Host& host) {
+  for (std::string_view line : bannerLines) host.writeLine(std::string(line));
+  host.writeLine(std::string(versionLineStart) + std::string(platformName));
+}
+
+// Steps 4 to 8; false when there is no argument and the run ends at the usage line.
+bool takeArguments(RunContext& run, const std::string& commandTail) {
+  run.step = step::makeArgList;
+  run.argList.assign(maxArgs, std::string());
+  run.argCount = 0;
+
+  run.step = step::banner;
+  printBanner(run.host);
+
+  run.step = step::splitArguments;
+  run.module = argumentsModule;
+  GETARGS(commandText(commandTail), run.argList, maxArgs, run.argCount);
+  run.module = programModule;
+
+  run.step = step::usage;
+  if (run.argCount == 0) {
+    run.host.writeLine("Please see documentation for instructions.");
+    return false;
+  }
+
+  run.step = step::takeArguments;
+  run.logPath = run.argList[0];
+  run.outputBase = run.argList[1];
+  run.stripCarets = run.argList[2] == "Y";
+  run.pipeColour4 = "|" + run.argList[3];
+  run.pipeColour5 = "|" + run.argList[4];
+  run.ascName = run.outputBase + ".ASC";
+  return true;
+}
+
+// Steps 9 to 17: the log, the text bulletin and the ANSI bulletin.
+void writeAnsiAndText(RunContext& run) {
+  Channels& ch = run.channels;
+  run.step = step::pickAnsiTemplate;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = step::nameAnsiBulletin;
+  run.ansName = run.outputBase + ".ANS";
+  run.step = step::nameAnsiTemplate;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+  protectTemplates(run);
+  ch.protectFromOutput({"ascii.hdr", "ascii.ftr"});
+
+  run.step = step::openFiles;
+  ch.openChannel(run.logPath, channel::log, ChannelMode::Input);
+  ch.openChannel(run.ascName, channel::textBulletin, ChannelMode::Output);
+  ch.openChannel(run.ansName, channel::ansiBulletin, ChannelMode::Output);
+  ch.openChannel("ascii.hdr", channel::header, ChannelMode::Input);
+  ch.openChannel("ascii.ftr", channel::footer, ChannelMode::Input);
+
+  run.step = step::scanLog;
+  scanLog(ch, channel::log, run.stripCarets, run.dayStats);
+  run.step = step::writeTextBulletin;
+  writeTextBulletin(ch, channel::textBulletin, channel::header, channel::footer,
+                    run.pipeColour5, run.pipeColour4, run.dayStats, creditLine);
+  run.step = step::deriveValues;
+  run.summaryValues = deriveSummaryValues(run.dayStats);
+
+  run.step = step::expandAnsi;
+  run.templateChannel = ch.nextFreeChannel();
+  ch.openChannel(withoutFillingBlanks(run.templateName), run.templateChannel, ChannelMode::Input);
+  expandTemplate(ch, run.templateChannel, channel::ansiBulletin, run.summaryValues);
+  run.step = step::closeAnsi;
+  ch.closeAllChannels();
+}
+
+// Steps 18 to 24: the AVATAR bulletin.
+void writeAvatar(RunContext& run) {
+  Channels& ch = run.channels;
+  run.step = step::findAvatarTemplates;
+  discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
+  protectTemplates(run);
+  run.step = step::pickAvatarTemplate;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = step::nameAvatarBulletin;
+  run.avtName = run.outputBase + ".AVT";
+  run.step = step::nameAvatarTemplate;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+
+  run.step = step::openAvatarFiles;
+  ch.openChannel(withoutFillingBlanks(run.templateName), channel::avatarTemplate,
+                 ChannelMode::Input);
+  ch.openChannel(run.avtName, channel::avatarBulletin, ChannelMode::Output);
+  run.step = step::expandAvatar;
+  expandTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, run.summaryValues);
+  run.step = step::end;
+  ch.closeAllChannels();
+}
+
+void runSteps(RunContext& run, const std::string& commandTail) {
+  run.step = step::clearScreen;
+  if (run.host.stdoutIsTerminal()) run.host.clearScreen();
+
+  run.step = step::findAnsiTemplates;
+  discoverTemplates(run.host, "GRAVU*.ANS", "gravu*.ans", run.templateList, run.templateCount);
+
+  if (!takeArguments(run, commandTail)) return;
+  writeAnsiAndText(run);
+  writeAvatar(run);
+}
+
+void reportStop(RunContext& run, const RunError& e) {
+  Host& host = run.host;
+  host.writeLine("");
+  host.writeLine(stopReportLine(e.number(), run.module, run.step, e.channel()));
+  run.channels.closeAllQuietly();
+  if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
+    host.writeLine("");
+    host.writeLine("Hit any key to return to system");
+    host.waitForKey();
+    host.writeLine("");
+  }
+}
+
+}  // namespace
+
+// The location names where the run stopped: the first number is the step
+// of the run (see step:: in run.h), the second the channel the failing
+// operation worked on (0 when none). "000C:0004" is thus a failure opening
+// ascii.hdr.
+std::string stopReportLine(int number, std::string_view module, int step, int channel) {
+  char location[16];
+  std::snprintf(location, sizeof location, "%04X:%04X", static_cast<unsigned>(step) & 0xFFFFu,
+                static_cast<unsigned>(channel) & 0xFFFFu);
+  return std::string(errorMessage(number)) + " in module " + std::string(module) +
+         " at address " + location;
+}
+
+int runVornel(Host& host, const std::string& commandTail) {
+  RunContext run(host);
+  try {
+    runSteps(run, commandTail);
+    return 0;
+  } catch (const RunError& e) {
+    reportStop(run, e);
+    return e.number();
+  } catch (const std::bad_alloc&) {
+    RunError e(err::outOfMemory);
+    reportStop(run, e);
+    return e.number();
+  }
+}
+
+}  // namespace vornel

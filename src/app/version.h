@@ -1,0 +1,33 @@
+#pragma once
+// The program's name, version and credit, as the banner, the stop report
+// and the text bulletin show them.
+
+#include <array>
+#include <string_view>
+
+namespace vornel {
+
+#if defined(_WIN32)
+inline constexpr std::string_view platformName = "Windows";
+#else
+inline constexpr std::string_view platformName = "POSIX";
+#endif
+
+/// The banner's three lines; the last begins "version 3.0".
+inline constexpr std::array<std::string_view, 2> bannerLines = {
+    "Vornel", "Daily bulletins from the Renegade SysOp log"};
+inline constexpr std::string_view versionLineStart = "version 3.0 for ";
+
+/// The module a stop report names for the program's own code.
+inline constexpr std::string_view programModule = "VORNEL30";
+/// The module it names while the command line is split.
+inline constexpr std::string_view argumentsModule = "GETARGS ";
+
+/// The credit on the text bulletin's last layout line: one leading blank,
+/// at most 67 bytes, so that the closing blank of its line still falls in
+/// column 80.
+inline constexpr std::string_view creditLine =
+    " Vornel v3.0 - daily statistics from the Renegade SysOp log";
+static_assert(creditLine.size() <= 67 && creditLine.front() == ' ');
+
+}  // namespace vornel

@@ -1,0 +1,123 @@
+#include "bulletin/placeholders.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "dos/strings.h"
+
+namespace vornel {
+namespace {
+
+constexpr long toEnd = static_cast<long>(maxStringLength);
+
+long length(const std::string& s) { return static_cast<long>(s.size()); }
+
+std::string trimBoth(const std::string& s) { return trimLeading(trimTrailing(s)); }
+
+std::string percentText(const DayStats& s) { return valueAfterColon(s.percentLine); }
+
+// The activity is the percent text before its "(", the whole text without one.
+std::string activity(const DayStats& s) {
+  const std::string text = percentText(s);
+  const long p = findFirst(text, "(");
+  return p > 0 ? trimBoth(leftOf(text, p - 1)) : text;
+}
+
+// Renegade prints the call count as "18 (7 calls)"; older boards had "(6 of 9)".
+std::string callCount(const DayStats& s) {
+  const std::string text = percentText(s);
+  const long p = findFirst(text, "(");
+  if (p == 0) return {};
+  const std::string inside = midOf(text, p + 1, toEnd);
+  long stop = length(inside) + 1;
+  for (const char* end : {" ", ")"}) {
+    const long at = findFirst(inside, end);
+    if (at > 0) stop = std::min(stop, at);
+  }
+  return leftOf(inside, stop - 1);
+}
+
+// "files-size": Y2K-era Renegade writes "2-1657k", 1.19 on "0-0 KB" or "3-1.6 MB".
+struct Transfers {
+  std::string files;
+  std::string size;
+};
+
+Transfers splitTransfers(const std::string& line) {
+  const std::string text = valueAfterColon(line);
+  const long d = findFirst(text, "-");
+  if (d == 0) return {text, {}};
+  const long k = findFirst(text, "k") - 1;
+  // With a "k" the size keeps its historic cut, which counts from the
+  // start of the text rather than from the "-".
+  return {trimLeading(leftOf(text, d - 1)), midOf(text, d + 1, k >= 0 ? k : toEnd)};
+}
+
+template <std::string DayStats::*line>
+std::string afterColon(const DayStats& s) {
+  return valueAfterColon(s.*line);
+}
+
+std::string logDate(const DayStats& s) { return s.logDate; }
+std::string downloadFiles(const DayStats& s) { return splitTransfers(s.downloadsLine).files; }
+std::string downloadSize(const DayStats& s) { return splitTransfers(s.downloadsLine).size; }
+std::string uploadFiles(const DayStats& s) { return splitTransfers(s.uploadsLine).files; }
+std::string uploadSize(const DayStats& s) { return splitTransfers(s.uploadsLine).size; }
+
+std::size_t codeIndex(std::string_view code) {
+  const auto at = std::find_if(placeholders.begin(), placeholders.end(),
+                               [&](const Placeholder& p) { return p.code == code; });
+  return static_cast<std::size_t>(at - placeholders.begin());
+}
+
+}  // namespace
+
+const std::array<Placeholder, summaryCodeCount> placeholders = {{
+    {"TM", nullptr, afterColon<&DayStats::totalMinsLine>},
+    {"DK", nullptr, downloadSize},
+    {"UK", nullptr, uploadSize},
+    {"UN", nullptr, uploadFiles},
+    {"LD", nullptr, logDate},
+    {"VC", &DayStats::newChoices},
+    {"VN", &DayStats::newTopics},
+    {"VE", &DayStats::votingBoothEntries},
+    {"MW", &DayStats::minsWithdrawn},
+    {"MD", &DayStats::minsDeposited},
+    {"TE", &DayStats::timeBankEntries},
+    {"CE", &DayStats::chatsEntered},
+    {"CA", &DayStats::chatAttempts},
+    {"RU", &DayStats::repUploads},
+    {"QD", &DayStats::qwkDownloads},
+    {"DC", &DayStats::droppedCarriers},
+    {"DO", &DayStats::doorsOpened},
+    {"DN", nullptr, downloadFiles},
+    {"PM", nullptr, afterColon<&DayStats::privateMailLine>},
+    {"NU", nullptr, afterColon<&DayStats::newUsersLine>},
+    {"NC", nullptr, callCount},
+    {"PA", nullptr, activity},
+    {"PP", nullptr, afterColon<&DayStats::publicPostsLine>},
+}};
+
+const std::string* SummaryValues::lookup(std::string_view code) const {
+  const std::size_t i = codeIndex(code);
+  return i < values_.size() ? &values_[i] : nullptr;
+}
+
+void SummaryValues::set(std::string_view code, std::string value) {
+  values_.at(codeIndex(code)) = std::move(value);
+}
+
+std::string valueAfterColon(const std::string& line) {
+  return trimBoth(rightOf(line, length(line) - findFirst(line, ":")));
+}
+
+SummaryValues deriveSummaryValues(const DayStats& stats) {
+  SummaryValues values;
+  for (std::size_t i = 0; i < placeholders.size(); ++i) {
+    const Placeholder& p = placeholders[i];
+    values.values_[i] = p.count != nullptr ? intToText(stats.*p.count) : p.text(stats);
+  }
+  return values;
+}
+
+}  // namespace vornel

@@ -1,0 +1,46 @@
+#pragma once
+// The placeholder codes of the templates and how each one's display string
+// is derived from the day's record, in one table.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log/day_stats.h"
+
+namespace vornel {
+
+/// One "@" code: a count shown in decimal, or a text cut from the record.
+struct Placeholder {
+  std::string_view code;
+  std::int16_t DayStats::*count = nullptr;
+  std::string (*text)(const DayStats&) = nullptr;
+};
+
+inline constexpr std::size_t summaryCodeCount = 23;
+
+/// Every code, in the order templates look them up.
+extern const std::array<Placeholder, summaryCodeCount> placeholders;
+
+/// The display string of every code, derived once per run.
+class SummaryValues {
+ public:
+  /// The display string of a two-byte code, or nullptr when it is no code.
+  const std::string* lookup(std::string_view code) const;
+  /// Sets the display string of a code of the table; any other code is a
+  /// mistake and throws std::out_of_range.
+  void set(std::string_view code, std::string value);
+
+ private:
+  friend SummaryValues deriveSummaryValues(const DayStats& stats);
+  std::array<std::string, summaryCodeCount> values_{};
+};
+
+/// The text after the first ":" of `line`, blanks trimmed at both ends.
+std::string valueAfterColon(const std::string& line);
+
+/// Derives every display string from the completed record.
+SummaryValues deriveSummaryValues(const DayStats& stats);
+
+}  // namespace vornel

@@ -1,0 +1,311 @@
+#include "dos/channels.h"
+
+#include <cstring>
+
+#include "dos/errors.h"
+#include "dos/strings.h"
+
+namespace vornel {
+
+namespace {
+constexpr char ctrlZ = 0x1A;
+constexpr int endOfData = -1;
+
+// The end of the run of bytes from p that readLine copies as they are:
+// every byte but CR, LF, NUL and Ctrl-Z. Those four are all below 0x1B, so
+// eight bytes at a time are passed over while none of them is that low.
+const char* plainRunEnd(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (((w - ones * 0x1B) & ~w & highs) != 0) break;
+    p += 8;
+  }
+  while (p != end && *p != '\r' && *p != '\n' && *p != 0 && *p != ctrlZ) ++p;
+  return p;
+}
+
+// Failures the drive itself reports, whatever the operation.
+int deviceError(HostFailure f) {
+  switch (f) {
+    case HostFailure::writeProtected: return err::permissionDenied;
+    case HostFailure::notReady: return err::diskNotReady;
+    case HostFailure::media: return err::diskMediaError;
+    case HostFailure::writeFault: return err::deviceFault;
+    case HostFailure::invalidUnit: return err::deviceUnavailable;
+    case HostFailure::deviceOther: return err::deviceIoError;
+    default: return 0;
+  }
+}
+// The run-time error number for a host failure during an open or a transfer.
+int errorForOpenInput(HostFailure f) {
+  if (int d = deviceError(f)) return d;
+  switch (f) {
+    case HostFailure::missingDirectory: return err::pathNotFound;
+    case HostFailure::sharingConflict: return err::permissionDenied;
+    case HostFailure::refused: return err::pathFileAccessError;
+    default: return err::fileNotFound;
+  }
+}
+
+int errorForOpenOutput(HostFailure f) {
+  if (int d = deviceError(f)) return d;
+  switch (f) {
+    case HostFailure::missingDirectory: return err::pathNotFound;
+    case HostFailure::sharingConflict: return err::permissionDenied;
+    case HostFailure::refused: return err::pathFileAccessError;
+    case HostFailure::missingFile: return err::fileNotFound;
+    default: return err::tooManyFiles;
+  }
+}
+
+int errorForReadFailure(HostFailure f) {
+  if (int d = deviceError(f)) return d;
+  return f == HostFailure::sharingConflict ? err::permissionDenied : err::pathFileAccessError;
+}
+
+int errorForWriteFailure(HostFailure f) {
+  if (int d = deviceError(f)) return d;
+  switch (f) {
+    case HostFailure::shortWrite: return err::diskFull;
+    case HostFailure::sharingConflict: return err::permissionDenied;
+    default: return err::pathFileAccessError;
+  }
+}
+
+}  // namespace
+
+Channels::~Channels() { closeAllQuietly(); }
+
+ChannelRecord& Channels::record(int channel, int notOpenError) {
+  if (channel < 1 || channel > maxChannel || !table_[static_cast<std::size_t>(channel)]) {
+    throw RunError(notOpenError, channel);
+  }
+  return *table_[static_cast<std::size_t>(channel)];
+}
+
+bool Channels::isOpen(int channel) const {
+  return channel >= 1 && channel <= maxChannel && table_[static_cast<std::size_t>(channel)];
+}
+
+void Channels::refuseSameFile(const std::string& canonical, const EntryInfo& info) const {
+  const bool exists = info.kind != EntryKind::missing;
+  const auto same = [&](const std::string& name, std::optional<FileId> id) {
+    return name == canonical || (exists && id && *id == info.id);
+  };
+  for (const auto& r : table_) {
+    if (r && same(r->canonicalName, r->id)) throw RunError(err::fileAlreadyOpen);
+  }
+  for (const auto& p : protected_) {
+    if (same(p.canonicalName, p.id)) throw RunError(err::fileAlreadyOpen);
+  }
+}
+
+void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
+  try {
+    openOn(name, channel, mode);
+  } catch (const RunError& e) {
+    // The report names the channel being opened, whatever step refused it.
+    if (e.channel() != 0) throw;
+    throw RunError(e.number(), channel);
+  }
+}
+
+// Errors raised here carry no channel; openChannel adds it.
+void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
+  const CanonicalName canon = canonicalName(host_, name);
+  const std::string canonical = canon.text();
+  if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
+  if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
+  const std::string hostPath = resolveOnHost(host_, canon);
+  const EntryInfo info = host_.inspect(hostPath);
+  if (mode == ChannelMode::Output) refuseSameFile(canonical, info);
+  // Device nodes are not files; reading a terminal or writing a disk
+  // device would do something else entirely.
+  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
+
+  auto r = std::make_unique<ChannelRecord>();
+  r->mode = mode;
+  r->canonicalName = canonical;
+  HostFailure f = mode == ChannelMode::Input ? host_.openForReading(hostPath, r->handle)
+                                             : host_.createForWriting(hostPath, r->handle);
+  if (f != HostFailure::none) {
+    throw RunError(mode == ChannelMode::Input ? errorForOpenInput(f) : errorForOpenOutput(f));
+  }
+  r->id = host_.identity(r->handle);
+  table_[static_cast<std::size_t>(channel)] = std::move(r);
+}
+
+void Channels::protectFromOutput(const std::vector<std::string>& names) {
+  // Templates come by the thousand from one directory: list it once.
+  ListingCache listings;
+  for (const std::string& name : names) {
+    try {
+      CanonicalName canon = canonicalName(host_, name);
+      EntryInfo info = host_.inspect(resolveOnHost(host_, canon, &listings));
+      Protected p{canon.text(), std::nullopt};
+      if (info.kind != EntryKind::missing) p.id = info.id;
+      protected_.push_back(std::move(p));
+    } catch (const RunError&) {
+      // A name that cannot be opened cannot be overwritten either.
+    }
+  }
+}
+
+int Channels::nextFreeChannel() const {
+  int n = 1;
+  while (n <= maxChannel && table_[static_cast<std::size_t>(n)]) ++n;
+  return n;
+}
+
+inline int Channels::readByte(ChannelRecord& r, int channel) {
+  // Nearly every byte is already in the buffer.
+  if (r.moreData && r.next < r.held && r.buffer[r.next] != ctrlZ) {
+    return static_cast<unsigned char>(r.buffer[r.next++]);
+  }
+  return readByteSlowly(r, channel);
+}
+
+int Channels::readByteSlowly(ChannelRecord& r, int channel) {
+  if (!r.moreData) return endOfData;
+  if (r.next == r.held) {
+    std::size_t got = 0;
+    HostFailure f = host_.readBlock(r.handle, r.buffer.data(), r.buffer.size(), got);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel);
+    r.held = got;
+    r.next = 0;
+    if (got == 0) {
+      r.moreData = false;
+      return endOfData;
+    }
+  }
+  char c = r.buffer[r.next++];
+  if (c == ctrlZ) {
+    r.moreData = false;
+    return endOfData;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+void Channels::putBack(ChannelRecord& r) { --r.next; }
+
+bool Channels::atEndOfFile(int channel) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
+  if (readByte(r, channel) == endOfData) return true;
+  putBack(r);
+  return false;
+}
+
+std::string Channels::readLine(int channel) {
+  std::string line;
+  readLineInto(channel, line);
+  return line;
+}
+
+void Channels::readLineInto(int channel, std::string& line) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::inputPastEnd, channel);
+  int b = readByte(r, channel);
+  if (b == endOfData) throw RunError(err::inputPastEnd, channel);
+  line.clear();
+  bool afterLineFeed = false;
+  for (; b != endOfData; b = readByte(r, channel)) {
+    if (b == '\r' && !afterLineFeed) {
+      int after = readByte(r, channel);
+      if (after != endOfData && after != '\n') putBack(r);
+      break;
+    }
+    afterLineFeed = b == '\n';
+    if (b != 0) {
+      if (line.size() == maxStringLength) throw RunError(err::outOfStringSpace, channel);
+      line += static_cast<char>(b);
+    }
+    // The ordinary bytes that follow in the buffer go in as one piece:
+    // byte by byte, the log scan spent half its time here.
+    const char* const from = r.buffer.data() + r.next;
+    const char* const held = r.buffer.data() + r.held;
+    const char* const to = plainRunEnd(from, held);
+    if (to != from) {
+      const auto n = static_cast<std::size_t>(to - from);
+      if (line.size() + n > maxStringLength) throw RunError(err::outOfStringSpace, channel);
+      line.append(from, n);
+      r.next += n;
+      afterLineFeed = false;
+    }
+  }
+}
+
+std::string Channels::readChars(int channel, long count) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::inputPastEnd, channel);
+  if (count < 0) throw RunError(err::illegalFunctionCall, channel);
+  std::string out;
+  for (long k = 0; k < count; ++k) {
+    int b = readByte(r, channel);
+    if (b == endOfData) throw RunError(err::inputPastEnd, channel);
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+void Channels::flush(ChannelRecord& r, int channel) {
+  if (r.held == 0) return;
+  std::size_t written = 0;
+  std::size_t asked = r.held;
+  r.held = 0;
+  HostFailure f = host_.writeBlock(r.handle, r.buffer.data(), asked, written);
+  if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+}
+
+void Channels::writeText(int channel, std::string_view text) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Input) throw RunError(err::badFileMode, channel);
+  for (char c : text) {
+    if (r.held == r.buffer.size()) flush(r, channel);
+    r.buffer[r.held++] = c;
+    if (c == '\r') {
+      r.column = 0;
+    } else if (static_cast<unsigned char>(c) >= 0x20) {
+      r.column = static_cast<std::uint8_t>(r.column + 1);
+    }
+  }
+}
+
+void Channels::endLine(int channel) { writeText(channel, "\r\n"); }
+
+std::uint8_t Channels::column(int channel) const {
+  const auto& r = table_.at(static_cast<std::size_t>(channel));
+  return r ? r->column : 0;
+}
+
+void Channels::closeAllChannels() {
+  std::optional<RunError> first;
+  for (std::size_t n = 1; n <= maxChannel; ++n) {
+    auto& r = table_[n];
+    if (!r) continue;
+    if (r->mode == ChannelMode::Output) {
+      try {
+        flush(*r, static_cast<int>(n));
+      } catch (const RunError& e) {
+        if (!first) first = e;
+      }
+    }
+    host_.closeFile(r->handle);
+    r.reset();
+  }
+  if (first) throw *first;
+}
+
+void Channels::closeAllQuietly() {
+  try {
+    closeAllChannels();
+  } catch (const RunError&) {
+    // Already stopping: the first error is the one reported.
+  }
+}
+
+}  // namespace vornel

@@ -1,0 +1,90 @@
+#pragma once
+// Numbered text channels over host files: 512-byte buffers, Ctrl-Z as the
+// end of every input file, CR LF line ends, and the column count the text
+// bulletin tabs by.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "dos/file_name.h"
+
+namespace vornel {
+
+enum class ChannelMode : std::uint8_t { Input, Output };
+
+inline constexpr int maxChannel = 255;
+inline constexpr std::size_t channelBufferSize = 512;
+
+struct ChannelRecord {
+  ChannelMode mode = ChannelMode::Input;
+  std::string canonicalName;
+  FileId id;
+  FileHandle handle = -1;
+  std::array<char, channelBufferSize> buffer{};
+  std::size_t held = 0;      ///< bytes in the buffer (input: read in; output: waiting)
+  std::size_t next = 0;      ///< input: position of the next byte to hand out
+  bool moreData = true;      ///< input: cleared for good at the end or a Ctrl-Z
+  std::uint8_t column = 0;   ///< output: counted bytes since the last CR
+};
+
+class Channels {
+ public:
+  explicit Channels(Host& host) : host_(host) {}
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  /// Opens `name` on `channel`. Output creates or empties the file.
+  void openChannel(const std::string& name, int channel, ChannelMode mode);
+  /// The lowest channel number with no record.
+  int nextFreeChannel() const;
+  /// True when the next read of `channel` would find no byte.
+  bool atEndOfFile(int channel);
+  /// One line without its line end.
+  std::string readLine(int channel);
+  /// readLine into a string the caller keeps, so a long scan reuses its storage.
+  void readLineInto(int channel, std::string& line);
+  /// Exactly `count` raw bytes.
+  std::string readChars(int channel, long count);
+  /// Writes the bytes as they are, no line end.
+  void writeText(int channel, std::string_view text);
+  /// Writes CR LF.
+  void endLine(int channel);
+  /// Writes out and closes every channel; the first write failure is raised
+  /// after all of them are closed.
+  void closeAllChannels();
+  /// Closes everything without raising, for the way out of a stopped run.
+  void closeAllQuietly();
+
+  /// Refuses, with error 55, any later opening for output of these files
+  /// (by canonical name or host identity). Bad names are ignored.
+  void protectFromOutput(const std::vector<std::string>& names);
+
+  /// The column count of an output channel.
+  std::uint8_t column(int channel) const;
+  bool isOpen(int channel) const;
+
+ private:
+  void openOn(const std::string& name, int channel, ChannelMode mode);
+  ChannelRecord& record(int channel, int notOpenError);
+  int readByte(ChannelRecord& r, int channel);
+  int readByteSlowly(ChannelRecord& r, int channel);
+  void putBack(ChannelRecord& r);
+  void flush(ChannelRecord& r, int channel);
+  void refuseSameFile(const std::string& canonical, const EntryInfo& info) const;
+
+  Host& host_;
+  std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};
+  struct Protected {
+    std::string canonicalName;
+    std::optional<FileId> id;
+  };
+  std::vector<Protected> protected_;
+};
+
+}  // namespace vornel

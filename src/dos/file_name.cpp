@@ -1,0 +1,166 @@
+#include "dos/file_name.h"
+
+#include <algorithm>
+
+#include "dos/errors.h"
+#include "dos/strings.h"
+
+namespace vornel {
+
+namespace {
+
+// The user-visible part of a canonical path ("C:\" and the user's
+// components) may not exceed this.
+constexpr std::size_t maxCanonicalLength = 129;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isForbidden(unsigned char c) {
+  if (c < 0x20) return true;
+  switch (c) {
+    case '"': case '+': case ',': case ':': case ';': case '<': case '=':
+    case '>': case '[': case ']': case '|': case '*': case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void badName() { throw RunError(err::badFileName); }
+
+// One component of the user's name in 8.3 form: at most 8 name characters
+// (a ninth starts the extension), at most 3 extension characters kept.
+std::string shapeComponent(const std::string& raw) {
+  if (raw.front() == '.') badName();
+  for (char c : raw) {
+    if (isForbidden(static_cast<unsigned char>(c))) badName();
+  }
+  std::string name;
+  std::string extension;
+  bool inExtension = false;
+  for (char c : raw) {
+    if (!inExtension) {
+      if (c == '.') {
+        inExtension = true;
+        continue;
+      }
+      if (name.size() == 8) {
+        inExtension = true;
+        extension += c;
+        continue;
+      }
+      name += c;
+    } else {
+      if (c == '.') badName();
+      extension += c;
+    }
+  }
+  if (extension.size() > 3) extension.resize(3);
+  return extension.empty() ? name : name + "." + extension;
+}
+
+}  // namespace
+
+std::string CanonicalName::text() const {
+  std::string out;
+  for (const auto& c : components) out += "/" + c;
+  return out.empty() ? "/" : out;
+}
+
+CanonicalName canonicalName(Host& host, const std::string& given) {
+  if (given.empty()) throw RunError(err::badFileNameOrNumber);
+  const std::string name = upperAscii(given);
+
+  std::size_t i = 0;
+  if (name.size() >= 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
+    // There is one drive; any other letter names a drive that is not there.
+    if (name[0] != 'C') throw RunError(err::deviceUnavailable);
+    i = 2;
+  }
+
+  CanonicalName canon;
+  if (i >= name.size() || !isSeparator(name[i])) {
+    std::string cwd;
+    if (host.currentDirectory(cwd) != HostFailure::none) throw RunError(err::deviceUnavailable);
+    canon.components = host.splitPath(cwd);
+    canon.hostComponents = canon.components.size();
+  } else {
+    ++i;
+  }
+
+  std::string rest = name.substr(i);
+  if (!rest.empty() && isSeparator(rest.back())) badName();
+  std::size_t start = 0;
+  while (start <= rest.size() && !rest.empty()) {
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    std::string raw = rest.substr(start, end - start);
+    if (raw.empty()) badName();
+    if (raw == ".") {
+      // dropped
+    } else if (raw == "..") {
+      if (canon.components.empty()) badName();
+      canon.components.pop_back();
+      canon.hostComponents = std::min(canon.hostComponents, canon.components.size());
+    } else {
+      canon.components.push_back(shapeComponent(raw));
+    }
+    if (end >= rest.size()) break;
+    start = end + 1;
+  }
+
+  // Count the path as the sysop would see it: "C:\" and the user's part.
+  std::size_t length = 3;
+  for (std::size_t k = canon.hostComponents; k < canon.components.size(); ++k) {
+    length += canon.components[k].size() + (k > canon.hostComponents ? 1 : 0);
+  }
+  if (length > maxCanonicalLength) badName();
+  return canon;
+}
+
+namespace {
+
+void listInto(Host& host, const std::string& directory, ListedDirectory& listing) {
+  std::vector<DirEntry> entries;
+  listing.spellings.clear();
+  listing.listed = host.listDirectory(directory, entries) == HostFailure::none;
+  for (DirEntry& e : entries) listing.spellings.emplace_back(upperAscii(e.name), std::move(e.name));
+  std::sort(listing.spellings.begin(), listing.spellings.end());
+}
+
+// How `want` is spelled in a listing: an exact match wins; of several other
+// spellings the lowest, for a stable answer; with none, `want` itself.
+std::string spellingIn(const ListedDirectory& listing, const std::string& want) {
+  const std::string key = upperAscii(want);
+  auto match = std::lower_bound(listing.spellings.begin(), listing.spellings.end(),
+                                std::pair<std::string, std::string>(key, {}));
+  if (match == listing.spellings.end() || match->first != key) return want;
+  for (auto m = match; m != listing.spellings.end() && m->first == key; ++m) {
+    if (m->second == want) return want;
+  }
+  return match->second;
+}
+
+}  // namespace
+
+std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache) {
+  std::string path = host.rootPath();
+  ListedDirectory uncached;
+  // Past a directory that cannot be listed, the canonical spelling is all there is.
+  bool listable = true;
+  for (std::size_t k = 0; k < name.components.size(); ++k) {
+    const std::string& want = name.components[k];
+    std::string spelled = want;
+    if (k >= name.hostComponents && listable) {
+      const bool hit = cache && cache->count(path) != 0;
+      ListedDirectory& listing = cache ? (*cache)[path] : uncached;
+      if (!hit) listInto(host, path, listing);
+      listable = listing.listed;
+      if (listable) spelled = spellingIn(listing, want);
+    }
+    path = host.childPath(path, spelled);
+  }
+  return path;
+}
+
+}  // namespace vornel
