@@ -40,7 +40,9 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 demo: build
 	sh examples/demo.sh $(BUILD)/vornel
 
-# The whole program timed on generated 10 MB and 100 MB logs, with peak memory.
+# The whole program timed on generated logs of 10 MB to 1 GB, with and without
+# colour codes, against wc -l, an awk script of the same counts and dd, with
+# peak memory.
 bench: build
 	sh bench/run.sh $(BUILD)
 

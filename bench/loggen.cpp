@@ -3,7 +3,10 @@
 // with the lines Renegade writes for it, colour codes and "^0" suffixes
 // included, and the day's summary at the end.
 //
-//   vornel_loggen SIZE FILE [SEED]      SIZE in bytes, or with K, M or G
+//   vornel_loggen [--plain] SIZE FILE [SEED]    SIZE in bytes, or with K, M or G
+//
+// --plain writes the lines without their caret colour codes, as a log read
+// without "Y" would hold them; the file is still SIZE bytes, of more calls.
 //
 // On stdout it prints the figures a sysop would read off the log, in the
 // form the text bulletin shows them, so a run on the log can be checked.
@@ -130,12 +133,28 @@ std::string clock(long minuteOfDay) {
   return text;
 }
 
+// A caret and the byte after it go. The generator writes no caret at the
+// end of a line and no two carets in a row, where the program's filter
+// would take more.
+std::string withoutCarets(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^') {
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 constexpr std::string_view date = "12-21-2026";
 constexpr std::string_view longDate = "Mon Dec 21, 2026";
 
 class Generator {
  public:
-  Generator(std::FILE* out, long target, std::uint64_t seed) : out_(out), target_(target), rnd_(seed) {}
+  Generator(std::FILE* out, long target, std::uint64_t seed, bool plain)
+      : out_(out), target_(target), rnd_(seed), plain_(plain) {}
 
   Figures run() {
     raw("");
@@ -158,6 +177,14 @@ class Generator {
 
  private:
   void raw(std::string_view text) {
+    if (plain_) {
+      const std::string kept = withoutCarets(text);
+      writeLine(kept);
+    } else {
+      writeLine(text);
+    }
+  }
+  void writeLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fwrite("\r\n", 1, 2, out_);
     written_ += static_cast<long>(text.size()) + 2;
@@ -342,6 +369,7 @@ class Generator {
   long target_;
   long written_ = 0;
   Random rnd_;
+  bool plain_;
   Figures fig_;
 };
 
@@ -359,13 +387,20 @@ long parseSize(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* const program = argv[0];
+  const bool plain = argc > 1 && std::string_view(argv[1]) == "--plain";
+  if (plain) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: %s SIZE FILE [SEED]   (SIZE in bytes, or e.g. 10M)\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--plain] SIZE FILE [SEED]   (SIZE in bytes, or e.g. 10M)\n",
+                 program);
     return 2;
   }
   const long size = parseSize(argv[1]);
   if (size < 0) {
-    std::fprintf(stderr, "%s: bad size %s\n", argv[0], argv[1]);
+    std::fprintf(stderr, "%s: bad size %s\n", program, argv[1]);
     return 2;
   }
   const std::uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1990;
@@ -376,7 +411,7 @@ int main(int argc, char** argv) {
   }
   static char buffer[1 << 16];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-  Generator generator(out, size, seed);
+  Generator generator(out, size, seed, plain);
   const Figures f = generator.run();
   if (std::fclose(out) != 0) {
     std::perror(argv[2]);
