@@ -128,6 +128,7 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
+  r->buffer.resize(mode == ChannelMode::Input ? inputBufferSize : outputBufferSize);
   r->canonicalName = canonical;
   HostFailure f = mode == ChannelMode::Input ? host_.openForReading(hostPath, r->handle)
                                              : host_.createForWriting(hostPath, r->handle);

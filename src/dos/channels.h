@@ -1,5 +1,5 @@
 #pragma once
-// Numbered text channels over host files: 512-byte buffers, Ctrl-Z as the
+// Numbered text channels over host files: buffered reads and writes, Ctrl-Z as the
 // end of every input file, CR LF line ends, and the column count the text
 // bulletin tabs by.
 
@@ -18,14 +18,17 @@ namespace vornel {
 enum class ChannelMode : std::uint8_t { Input, Output };
 
 inline constexpr int maxChannel = 255;
-inline constexpr std::size_t channelBufferSize = 512;
+/// Input is read in large blocks: a log of a busy year runs at the speed of
+/// the disk, not of the system calls.
+inline constexpr std::size_t inputBufferSize = 64 * 1024;
+inline constexpr std::size_t outputBufferSize = 512;
 
 struct ChannelRecord {
   ChannelMode mode = ChannelMode::Input;
   std::string canonicalName;
   FileId id;
   FileHandle handle = -1;
-  std::array<char, channelBufferSize> buffer{};
+  std::vector<char> buffer;  ///< inputBufferSize or outputBufferSize bytes
   std::size_t held = 0;      ///< bytes in the buffer (input: read in; output: waiting)
   std::size_t next = 0;      ///< input: position of the next byte to hand out
   bool moreData = true;      ///< input: cleared for good at the end or a Ctrl-Z
