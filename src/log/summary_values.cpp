@@ -1,6 +1,7 @@
 #include "log/summary_values.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "run/strings.h"
@@ -19,16 +20,61 @@ std::size_t codeIndex(std::string_view code) {
                                   summaryCodes.begin());
 }
 
+// The text of `s` before the first of `stops`, all of it without one.
+std::string beforeFirstOf(const std::string& s, std::initializer_list<std::string_view> stops) {
+  long stop = length(s) + 1;
+  for (const std::string_view end : stops) {
+    const long at = findFirst(s, end);
+    if (at > 0) stop = std::min(stop, at);
+  }
+  return leftOf(s, stop - 1);
+}
+
 // Renegade prints the call count as "18 (7 calls)"; older boards had "(6 of 9)".
 std::string callCount(const std::string& percentText, long p) {
   if (p == 0) return {};
-  const std::string inside = midOf(percentText, p + 1, toEnd);
-  long stop = length(inside) + 1;
-  for (const char* end : {" ", ")"}) {
-    const long at = findFirst(inside, end);
-    if (at > 0) stop = std::min(stop, at);
+  return beforeFirstOf(midOf(percentText, p + 1, toEnd), {" ", ")"});
+}
+
+// Renegade 1.30 on writes "Callers         : 7" in place of the percent
+// line and "Activity        : 264 Minutes (18%)" in place of the minutes.
+bool hasLabel(const std::string& line, std::string_view label) {
+  return trimLeading(line).starts_with(label);
+}
+
+bool isActivityLine(const std::string& totalMinsLine) { return hasLabel(totalMinsLine, "Activity"); }
+bool isCallersLine(const std::string& percentLine) { return hasLabel(percentLine, "Callers"); }
+
+// "264 Minutes (18%)" gives 264.
+std::string activityMinutes(const std::string& activityText) {
+  return beforeFirstOf(activityText, {" "});
+}
+
+// "264 Minutes (18%)" gives 18; nothing without the "(".
+std::string activityPercent(const std::string& activityText) {
+  const long p = findFirst(activityText, "(");
+  if (p == 0) return {};
+  return trimBoth(beforeFirstOf(midOf(activityText, p + 1, toEnd), {"%", ")"}));
+}
+
+// TM, PA and NC: from the classic minutes and percent lines, or from the
+// later "Activity" and "Callers" lines, each by the label it carries.
+void setActivityAndCalls(SummaryValues& values, const DayStats& stats) {
+  const std::string minutesText = valueAfterColon(stats.totalMinsLine);
+  const std::string percentText = valueAfterColon(stats.percentLine);
+  const bool activity = isActivityLine(stats.totalMinsLine);
+  const bool callers = isCallersLine(stats.percentLine);
+  const long p = findFirst(percentText, "(");
+
+  values.set("TM", activity ? activityMinutes(minutesText) : minutesText);
+  if (activity) {
+    values.set("PA", activityPercent(minutesText));
+  } else if (callers) {
+    values.set("PA", "");
+  } else {
+    values.set("PA", p > 0 ? trimBoth(leftOf(percentText, p - 1)) : percentText);
   }
-  return leftOf(inside, stop - 1);
+  values.set("NC", callers ? percentText : callCount(percentText, p));
 }
 
 // "files-size": Y2K-era Renegade writes "2-1657k", 1.19 on "0-0 KB" or "3-1.6 MB".
@@ -37,9 +83,16 @@ struct Transfers {
   std::string size;
 };
 
+// Renegade 1.30 on joins them with " / ": "3 / 1.6 MB".
+Transfers splitAtSlash(const std::string& text) {
+  const long slash = findFirst(text, "/");
+  if (slash == 0) return {text, {}};
+  return {trimBoth(leftOf(text, slash - 1)), trimBoth(midOf(text, slash + 1, toEnd))};
+}
+
 Transfers splitTransfers(const std::string& text) {
   const long d = findFirst(text, "-");
-  if (d == 0) return {text, {}};
+  if (d == 0) return splitAtSlash(text);
   const long k = findFirst(text, "k") - 1;
   // With a "k" the size keeps its historic cut, which counts from the
   // start of the text rather than from the "-".
@@ -65,14 +118,10 @@ std::string valueAfterColon(const std::string& line) {
 
 SummaryValues deriveSummaryValues(const DayStats& stats) {
   SummaryValues values;
-  const std::string percentText = valueAfterColon(stats.percentLine);
   const Transfers downloads = splitTransfers(valueAfterColon(stats.downloadsLine));
   const Transfers uploads = splitTransfers(valueAfterColon(stats.uploadsLine));
 
-  values.set("TM", valueAfterColon(stats.totalMinsLine));
-  const long p = findFirst(percentText, "(");
-  values.set("PA", p > 0 ? trimBoth(leftOf(percentText, p - 1)) : percentText);
-  values.set("NC", callCount(percentText, p));
+  setActivityAndCalls(values, stats);
   values.set("NU", valueAfterColon(stats.newUsersLine));
   values.set("PP", valueAfterColon(stats.publicPostsLine));
   values.set("PM", valueAfterColon(stats.privateMailLine));
