@@ -6,6 +6,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line file_name reading log_scan text_bulletin expansion
+DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -37,8 +38,9 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# DEMO_LOG=SYSOP140.LOG shows a Renegade 1.40 day instead.
 demo: build
-	sh examples/demo.sh $(BUILD)/vornel
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG)
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with

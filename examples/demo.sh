@@ -1,17 +1,20 @@
 #!/bin/sh
-# Runs vornel on a copy of the bundled example and shows the ANSI bulletin.
+# Runs vornel on a copy of a bundled example log (SYSOP1.LOG, a Renegade
+# 1.25 day, unless another is named) and shows the ANSI bulletin.
+#   examples/demo.sh BINARY [LOG]
 set -eu
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+log=${2:-SYSOP1.LOG}
 examples=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vornel-demo.XXXXXX")
 
-cp "$examples"/SYSOP1.LOG "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
+cp "$examples/$log" "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
 cp "$examples"/GRAVU*.ANS "$examples"/GRAVU*.AVT "$scratch"/
 cd "$scratch"
 
 # The usual nightly call: yesterday's log, strip Renegade's colour codes,
 # and colour the text bulletin's lines with pipe codes 11 and 03.
-"$binary" SYSOP1.LOG BULLETIN Y 11 03 </dev/null
+"$binary" "$log" BULLETIN Y 11 03 </dev/null
 
 # The bulletin clears the screen itself, so it goes first and the paths after.
 if command -v iconv >/dev/null 2>&1; then

@@ -56,15 +56,27 @@ void checkLogScan(std::string_view input) {
           "scanLog differs from reading, filtering and classifying line by line");
   require(ch.atEndOfFile(1), "the scan stopped before the end");
 
-  const std::pair<const std::string*, std::string_view> captured[] = {
-      {&stats.totalMinsLine, "Total mins"},   {&stats.percentLine, "Percent of"},
-      {&stats.newUsersLine, "New users."},    {&stats.publicPostsLine, "Public pos"},
-      {&stats.privateMailLine, "Private ma"}, {&stats.downloadsLine, "Downloads "},
-      {&stats.uploadsLine, "Uploads to"},
+  // Each slot by its classic key or the key of the later line that takes
+  // its place (the downloads line kept its key).
+  struct Captured {
+    const std::string* line;
+    std::string_view key;
+    std::string_view laterKey;
   };
-  for (const auto& [line, key] : captured) {
+  const Captured captured[] = {
+      {&stats.totalMinsLine, "Total mins", "Activity  "},
+      {&stats.percentLine, "Percent of", "Callers   "},
+      {&stats.newUsersLine, "New users.", "New Users "},
+      {&stats.publicPostsLine, "Public pos", "Public Pos"},
+      {&stats.privateMailLine, "Private ma", "Private Ma"},
+      {&stats.downloadsLine, "Downloads ", "Downloads "},
+      {&stats.uploadsLine, "Uploads to", "Uploads   "},
+  };
+  for (const auto& [line, key, laterKey] : captured) {
     if (line->empty()) continue;
-    require(trimLeading(*line).rfind(key, 0) == 0, "captured a line without its key");
+    const std::string text = trimLeading(*line);
+    require(text.rfind(key, 0) == 0 || text.rfind(laterKey, 0) == 0,
+            "captured a line without its key");
     require(!stripCarets || line->find('^') == std::string::npos, "a caret passed the filter");
   }
   require(stats.logDate.find(' ') == std::string::npos, "the log date holds a blank");
@@ -80,8 +92,12 @@ void checkLogScan(std::string_view input) {
     require(v != nullptr, "no value for " + std::string(code));
     return *v;
   };
+  // A later "Activity" line carries the percentage as well as the minutes.
+  const std::string* percentFrom = trimLeading(stats.totalMinsLine).starts_with("Activity")
+                                       ? &stats.totalMinsLine
+                                       : &stats.percentLine;
   const std::pair<std::string_view, const std::string*> cut[] = {
-      {"TM", &stats.totalMinsLine},  {"PA", &stats.percentLine},   {"NC", &stats.percentLine},
+      {"TM", &stats.totalMinsLine},  {"PA", percentFrom},   {"NC", &stats.percentLine},
       {"NU", &stats.newUsersLine},   {"PP", &stats.publicPostsLine}, {"PM", &stats.privateMailLine},
       {"DN", &stats.downloadsLine},  {"DK", &stats.downloadsLine}, {"UN", &stats.uploadsLine},
       {"UK", &stats.uploadsLine},    {"LD", &stats.logDate},

@@ -118,6 +118,17 @@ logs = {
     "example": source("examples/SYSOP1.LOG"),
     "renegade125": source("tests/fixtures/renegade125.log"),
     "renegadey2k": source("tests/fixtures/renegadey2k.log"),
+    "renegade140": source("tests/fixtures/renegade140.log"),
+    "renegade140strip": source("tests/fixtures/renegade140strip.log"),
+    # Renegade 1.30 on: stamps and their near misses, the centred header,
+    # the later summary lines.
+    "later": b"  [07:07:12 AM] Opened door X\r\n[7:07:12 AM] Opened door X\r\n"
+             b"[07:07:12 am] Chatted for 1\r\n[12:06:40 AM]TimeBank: Withdrew 30 minutes\r\n"
+             b"^0  [01:02:03 PM]^1 Paged SysOp \xc4 Reason: \"hi\"^0\r\n"
+             b"   -- Renegade SysOp Log for 03-10-2026 --  \r\n--Renegade SysOp Log x\r\n"
+             b"Callers         : 7\r\nActivity        : 264 Minutes (18%)\r\n"
+             b"Downloads       : 3 / 1.6 MB\r\nUploads         : 1-2 / 3\r\n"
+             b"[07:07:12 AM] Activity        : 5 (\r\n",
     "timebank": b"TimeBank: Withdrew 120 minutes at logon.\r\n"
                 b"Timebank: Deposited 20 minutes.\r\n"
                 b"TimeBank: Deposited 2.5\r\nTimeBank: Withdrew -5\r\n",

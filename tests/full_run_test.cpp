@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -129,6 +130,67 @@ TEST(FullRun, OutputBaseNamingATemplateNeverEmptiesIt) {
     RunResult r = runProgram(b.dir.path(), {"sysop1.log", "art", "y"});
     EXPECT_EQ(r.status, 55);
     EXPECT_EQ(b.dir.read("GRAVU9.ANS"), ansiTemplate);
+  }
+}
+
+// A Renegade 1.40 day, tests/fixtures/renegade140.log, counted by hand:
+// seven calls; doors LORD and BRE; pages from Dark Knight and Night Owl,
+// Dark Knight's chat; deposit 20, withdrawals 15 and 30 at logon; one
+// topic and one choice; one QWK packet out, one REP packet in; Dark
+// Knight's carrier drop, which these builds do not log.
+const std::string laterAnsiExpected =
+    esc + "[0;1;36m" + "TM=264" + back(3) + " DK=1.6 MB" + back(6) + " UK=87 KB" + back(5) +
+    " UN=1" + back(1) + " LD=03-10-2026" + back(10) + " VC=1" + back(1) + " VN=1" + back(1) +
+    " VE=0" + back(1) + " MW=45" + back(2) + " MD=20" + back(2) + " TE=3" + back(1) +
+    " CE=1" + back(1) + " CA=2" + back(1) + " RU=1" + back(1) + " QD=1" + back(1) +
+    " DC=0" + back(1) + " DO=2" + back(1) + " DN=3" + back(1) + " PM=2" + back(1) +
+    " NU=2" + back(1) + " NC=7" + back(1) + " PA=18" + back(2) + " PP=3" + back(1) + esc +
+    "[5C" + crlf + "tm XY @TM" + crlf;
+
+const std::string laterAvatarExpected = "\x16\x01\x1f" "2" + back(1) + "7" + back(1) +
+                                        "\r\n\x16\x01\x07@";
+
+// The later summary lines stand where the lines they replace stood.
+const std::string laterTextExpected =
+    "%CL" + crlf + "|15Today's callers" + crlf +
+    "|03|11" + sp(25) + "Statistics for 03-10-2026" + sp(23) + " " + crlf +
+    "|03|11" + sp(25) + std::string(24, '-') + sp(24) + " " + crlf +
+    "|03|11" + sp(6) + "Activity" + sp(8) + ": 264 Minutes (18%)" + sp(6) + "Chat attempts.......: 2 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Callers" + sp(9) + ": 7" + sp(22) + "Chats entered.......: 1 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "New Users" + sp(7) + ": 2" + sp(22) + "Time bank entries...: 3 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Public Posts" + sp(4) + ": 3" + sp(22) + "  Mins deposited....: 20 " + sp(1) + " " + crlf +
+    "|03|11" + sp(6) + "Downloads" + sp(7) + ": 3 / 1.6 MB" + sp(13) + "  Mins withdrawn....: 45 " + sp(1) + " " + crlf +
+    "|03|11" + sp(6) + "Uploads" + sp(9) + ": 1 / 87 KB" + sp(14) + "Voting booth entries: 0 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Doors opened........: 2 " + sp(17) + "  New topics........: 1 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "Dropped Carriers....: 0 " + sp(17) + "  New choices.......: 1 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + "QWK downloads.......: 1 " + sp(17) + "REP uploads.........: 1 " + sp(2) + " " + crlf +
+    "|03|11" + sp(6) + " Vornel v3.0 - daily statistics from the Renegade SysOp log" + sp(8) + " " + crlf +
+    "%PA" + crlf;
+
+TEST(FullRun, Renegade140DayGivesTheFiguresCountedByHand) {
+  struct LaterCase {
+    std::string fixture;
+    std::string stripArgument;
+  };
+  // With colour codes and time stamps, and as Renegade writes the same day
+  // with "Strip color off SysOp Log" on and no stamps: the same bulletins.
+  const std::vector<LaterCase> cases = {
+      {"tests/fixtures/renegade140.log", "y"},
+      {"tests/fixtures/renegade140strip.log", "n"},
+  };
+  for (const LaterCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Board b;
+    const std::string log = sourceFile(c.fixture);
+    ASSERT_NE(log.find("\r\n"), std::string::npos) << "missing or lost its CR LF";
+    b.dir.write("sysop1.log", log);
+    RunResult r = runProgram(b.dir.path(), {"sysop1.log", "out", c.stripArgument, "11", "03"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner);
+    EXPECT_EQ(b.dir.read("OUT.ASC"), laterTextExpected);
+    EXPECT_EQ(b.dir.read("OUT.ANS"), laterAnsiExpected);
+    EXPECT_EQ(b.dir.read("OUT.AVT"), laterAvatarExpected);
+    EXPECT_EQ(b.dir.read("sysop1.log"), log);
   }
 }
 

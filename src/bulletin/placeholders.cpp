@@ -1,6 +1,7 @@
 #include "bulletin/placeholders.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "dos/strings.h"
@@ -14,27 +15,51 @@ long length(const std::string& s) { return static_cast<long>(s.size()); }
 
 std::string trimBoth(const std::string& s) { return trimLeading(trimTrailing(s)); }
 
-std::string percentText(const DayStats& s) { return valueAfterColon(s.percentLine); }
+// The text of `s` before the first of `stops`, all of it without one.
+std::string beforeFirstOf(const std::string& s, std::initializer_list<std::string_view> stops) {
+  long stop = length(s) + 1;
+  for (const std::string_view end : stops) {
+    const long at = findFirst(s, end);
+    if (at > 0) stop = std::min(stop, at);
+  }
+  return leftOf(s, stop - 1);
+}
 
-// The activity is the percent text before its "(", the whole text without one.
+// Renegade 1.30 on writes "Callers         : 7" in place of the percent
+// line and "Activity        : 264 Minutes (18%)" in place of the minutes.
+bool hasLabel(const std::string& line, std::string_view label) {
+  return trimLeading(line).starts_with(label);
+}
+bool isActivityLine(const DayStats& s) { return hasLabel(s.totalMinsLine, "Activity"); }
+bool isCallersLine(const DayStats& s) { return hasLabel(s.percentLine, "Callers"); }
+
+// "264 Minutes (18%)" gives 264 minutes; a classic line gives its whole value.
+std::string totalMinutes(const DayStats& s) {
+  const std::string text = valueAfterColon(s.totalMinsLine);
+  return isActivityLine(s) ? beforeFirstOf(text, {" "}) : text;
+}
+
+// "264 Minutes (18%)" gives 18, nothing without the "("; a classic percent
+// line gives its text before the "(", all of it without one.
 std::string activity(const DayStats& s) {
-  const std::string text = percentText(s);
+  if (isActivityLine(s)) {
+    const std::string text = valueAfterColon(s.totalMinsLine);
+    const long p = findFirst(text, "(");
+    return p > 0 ? trimBoth(beforeFirstOf(midOf(text, p + 1, toEnd), {"%", ")"})) : "";
+  }
+  if (isCallersLine(s)) return {};
+  const std::string text = valueAfterColon(s.percentLine);
   const long p = findFirst(text, "(");
   return p > 0 ? trimBoth(leftOf(text, p - 1)) : text;
 }
 
 // Renegade prints the call count as "18 (7 calls)"; older boards had "(6 of 9)".
 std::string callCount(const DayStats& s) {
-  const std::string text = percentText(s);
+  const std::string text = valueAfterColon(s.percentLine);
+  if (isCallersLine(s)) return text;
   const long p = findFirst(text, "(");
   if (p == 0) return {};
-  const std::string inside = midOf(text, p + 1, toEnd);
-  long stop = length(inside) + 1;
-  for (const char* end : {" ", ")"}) {
-    const long at = findFirst(inside, end);
-    if (at > 0) stop = std::min(stop, at);
-  }
-  return leftOf(inside, stop - 1);
+  return beforeFirstOf(midOf(text, p + 1, toEnd), {" ", ")"});
 }
 
 // "files-size": Y2K-era Renegade writes "2-1657k", 1.19 on "0-0 KB" or "3-1.6 MB".
@@ -43,10 +68,17 @@ struct Transfers {
   std::string size;
 };
 
+// Renegade 1.30 on joins them with " / ": "3 / 1.6 MB".
+Transfers splitAtSlash(const std::string& text) {
+  const long slash = findFirst(text, "/");
+  if (slash == 0) return {text, {}};
+  return {trimBoth(leftOf(text, slash - 1)), trimBoth(midOf(text, slash + 1, toEnd))};
+}
+
 Transfers splitTransfers(const std::string& line) {
   const std::string text = valueAfterColon(line);
   const long d = findFirst(text, "-");
-  if (d == 0) return {text, {}};
+  if (d == 0) return splitAtSlash(text);
   const long k = findFirst(text, "k") - 1;
   // With a "k" the size keeps its historic cut, which counts from the
   // start of the text rather than from the "-".
@@ -73,7 +105,7 @@ std::size_t codeIndex(std::string_view code) {
 }  // namespace
 
 const std::array<Placeholder, summaryCodeCount> placeholders = {{
-    {"TM", nullptr, afterColon<&DayStats::totalMinsLine>},
+    {"TM", nullptr, totalMinutes},
     {"DK", nullptr, downloadSize},
     {"UK", nullptr, uploadSize},
     {"UN", nullptr, uploadFiles},

@@ -52,6 +52,44 @@ TEST(DeriveSummaryValues, SplitsThePercentLineIntoActivityAndCalls) {
   }
 }
 
+TEST(DeriveSummaryValues, ReadsTheLaterActivityAndCallersLines) {
+  struct LaterCase {
+    std::string totalMinsLine;
+    std::string percentLine;
+    std::string tm;
+    std::string pa;
+    std::string nc;
+  };
+  const std::string activity = "Activity        : ";
+  const std::string callers = "Callers         : ";
+  const std::vector<LaterCase> cases = {
+      {activity + "264 Minutes (18%)", callers + "7", "264", "18", "7"},
+      {activity + "0 Minutes (0%)", callers + "0", "0", "0", "0"},
+      {activity + "1440 Minutes (100%)", "", "1440", "100", ""},
+      {activity + "264 Minutes ( 18 %)", "", "264", "18", ""},
+      {activity + "264 Minutes (18)", "", "264", "18", ""},
+      {activity + "264 Minutes (18", "", "264", "18", ""},
+      {activity + "264", "", "264", "", ""},
+      {activity, callers, "", "", ""},
+      {"  " + activity + "5 Minutes (3%)", "  " + callers + "2", "5", "3", "2"},
+      // Each slot by its own label; the other may be classic.
+      {activity + "264 Minutes", "Percent of activity: 18 (7 calls)", "264", "", "7"},
+      {"Total mins active..: 264", callers + "7", "264", "", "7"},
+      {"Total mins active..: 264", callers + "7 calls", "264", "", "7 calls"},
+      {"Total mins active..: 264", "Percent of activity: 18 (7 calls)", "264", "18", "7"},
+  };
+  for (const LaterCase& c : cases) {
+    DayStats stats;
+    stats.totalMinsLine = c.totalMinsLine;
+    stats.percentLine = c.percentLine;
+    const SummaryValues values = deriveSummaryValues(stats);
+    SCOPED_TRACE(c.totalMinsLine + " | " + c.percentLine);
+    EXPECT_EQ(valueOf(values, "TM"), c.tm);
+    EXPECT_EQ(valueOf(values, "PA"), c.pa);
+    EXPECT_EQ(valueOf(values, "NC"), c.nc);
+  }
+}
+
 TEST(DeriveSummaryValues, SplitsTransfersIntoFilesAndSize) {
   struct TransferCase {
     std::string text;
@@ -70,6 +108,16 @@ TEST(DeriveSummaryValues, SplitsTransfersIntoFilesAndSize) {
       {"3-450K", "3", "450K"},
       {"7", "7", ""},
       {"", "", ""},
+      // Renegade 1.30 on: "files / size"; a "-" still splits first.
+      {"3 / 1.6 MB", "3", "1.6 MB"},
+      {"0 / 0 KB", "0", "0 KB"},
+      {"12 / 1,023 KB", "12", "1,023 KB"},
+      {"3/1.6 MB", "3", "1.6 MB"},
+      {"3 / 1 MB / x", "3", "1 MB / x"},
+      {"/ 5 KB", "", "5 KB"},
+      {"3 /", "3", ""},
+      {"2-1 / 5 KB", "2", "1 / 5 KB"},
+      {"1 / 2-300k", "1 / 2", "300k"},
   };
   for (const TransferCase& c : cases) {
     DayStats stats;

@@ -28,6 +28,10 @@ inline bool keyEquals(std::string_view key, std::string_view wanted, Case match)
 
 // Renegade 1.19 on writes "Log"; the older releases "log".
 constexpr std::string_view headerKey = "Renegade SysOp log";
+// Renegade 1.30 on (and its builds since November 2021) centre the header:
+// "-- Renegade SysOp Log for 10-26-2021 --".
+constexpr std::string_view centredHeaderOpening = "-- ";
+constexpr std::string_view centredHeaderClosing = "--";
 
 struct ShortKey {
   std::string_view key;
@@ -56,6 +60,16 @@ constexpr std::array shortKeys = {
     ShortKey{"Voting boo", Case::exact, nullptr, &DayStats::votingBoothEntries},
     ShortKey{"Chatted fo", Case::exact, nullptr, &DayStats::chatsEntered},
     ShortKey{"TimeBank: ", Case::any, nullptr, &DayStats::timeBankEntries},
+    // Renegade 1.30 on: the summary as "Callers         : 7" and so on, put
+    // in the slots of the lines they replace, and the one-line page.
+    // After the classic keys, so those always win.
+    ShortKey{"Callers   ", Case::exact, &DayStats::percentLine, nullptr},
+    ShortKey{"Activity  ", Case::exact, &DayStats::totalMinsLine, nullptr},
+    ShortKey{"New Users ", Case::exact, &DayStats::newUsersLine, nullptr},
+    ShortKey{"Public Pos", Case::exact, &DayStats::publicPostsLine, nullptr},
+    ShortKey{"Private Ma", Case::exact, &DayStats::privateMailLine, nullptr},
+    ShortKey{"Uploads   ", Case::exact, &DayStats::uploadsLine, nullptr},
+    ShortKey{"Paged SysO", Case::exact, nullptr, &DayStats::chatAttempts},
 };
 
 struct LongKey {
@@ -105,18 +119,64 @@ std::string lastWord(const std::string& line) {
   return blank == std::string::npos ? text : text.substr(blank + 1);
 }
 
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "[07:07:12 AM]": Renegade 1.30 on, with "TimeStamp SysOp log" set,
+// starts every event line so.
+constexpr std::size_t timeStampLength = 13;
+
+bool startsWithTimeStamp(std::string_view text) {
+  if (text.size() < timeStampLength) return false;
+  constexpr std::array<std::size_t, 6> digitsAt = {1, 2, 4, 5, 7, 8};
+  for (const std::size_t i : digitsAt) {
+    if (!isDigit(text[i])) return false;
+  }
+  return text[0] == '[' && text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
+         (text[10] == 'A' || text[10] == 'P') && text[11] == 'M' && text[12] == ']';
+}
+
+// The trimmed line without its time stamp and the blanks after it.
+std::string_view withoutTimeStamp(std::string_view trimmedLine) {
+  if (!startsWithTimeStamp(trimmedLine)) return trimmedLine;
+  trimmedLine.remove_prefix(timeStampLength);
+  trimmedLine.remove_prefix(std::min(trimmedLine.size(), trimmedLine.find_first_not_of(' ')));
+  return trimmedLine;
+}
+
+bool isCentredHeader(std::string_view trimmedLine) {
+  return trimmedLine.starts_with(centredHeaderOpening) &&
+         keyEquals(trimmedLine.substr(centredHeaderOpening.size(), headerKey.size()), headerKey,
+                   Case::any);
+}
+
+// The last word once the closing "--" is gone.
+std::string centredHeaderDate(const std::string& line) {
+  std::string text = trimTrailing(line);
+  if (text.ends_with(centredHeaderClosing)) {
+    text = trimTrailing(std::string_view(text).substr(0, text.size() - centredHeaderClosing.size()));
+  }
+  return lastWord(text);
+}
+
 }  // namespace
 
 void classifyLine(const std::string& currentLine, DayStats& stats) {
   // Views, not copies: this runs once for every line of the log.
-  std::string_view trimmedLine = currentLine;
-  trimmedLine.remove_prefix(std::min(trimmedLine.size(), trimmedLine.find_first_not_of(' ')));
+  std::string_view withStamp = currentLine;
+  withStamp.remove_prefix(std::min(withStamp.size(), withStamp.find_first_not_of(' ')));
+  // Key positions, the time-bank amounts' included, count from after a stamp.
+  const std::string_view trimmedLine = withoutTimeStamp(withStamp);
+  const bool stamped = trimmedLine.size() != withStamp.size();
   const std::string_view shortKey = trimmedLine.substr(0, 10);
   const std::string_view longKey = trimmedLine.substr(0, 18);
 
   if (keyEquals(longKey, headerKey, Case::any)) {
     // The last word, not a fixed width: dates are 8 or 10 characters long.
     stats.logDate = lastWord(currentLine);
+    return;
+  }
+  if (isCentredHeader(trimmedLine)) {
+    stats.logDate = centredHeaderDate(currentLine);
     return;
   }
 
@@ -127,7 +187,9 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
   for (const ShortKey& entry : shortKeys) {
     if (!keyEquals(shortKey, entry.key, entry.match)) continue;
     if (entry.capture != nullptr) {
-      stats.*entry.capture = currentLine;
+      // A stamped summary line is kept as if written without the stamp
+      // (Renegade writes none there, but a log may have been edited).
+      stats.*entry.capture = stamped ? std::string(trimmedLine) : currentLine;
     } else {
       countOne(stats.*entry.count);
     }

@@ -96,6 +96,79 @@ TEST(ClassifyLine, ChangesTheRecordAsTheLineSays) {
   }
 }
 
+// Renegade 1.30 to 1.40: time stamps, the centred header, the new summary
+// labels and the one-line page.
+TEST(ClassifyLine, ReadsTheLaterRenegadeLines) {
+  const std::vector<LinesCase> cases = {
+      // A time stamp and the blanks after it go before the keys are compared.
+      {{"  [07:07:12 AM] Opened door LORD.BAT on 03-10-2026 at 7:07 am"}, "doorsOpened=1"},
+      {{"[11:59:59 PM]    Chatted for 6 Minutes 40 Seconds"}, "chatsEntered=1"},
+      {{"[09:15:00 AM]Timebank: Deposited 5 minutes."}, "timeBankEntries=1 minsDeposited=5"},
+      {{"[12:06:40 AM] TimeBank: Withdrew 30 minutes at logon."},
+       "timeBankEntries=1 minsWithdrawn=30"},
+      {{"[01:02:03 PM] Downloaded \"DARKSIDE.QWK\" from Offline Mail."}, "qwkDownloads=1"},
+      {{"[01:02:03 PM] Uploaded REP packet"}, "repUploads=1"},
+      {{"[07:07:12 AM] -- Renegade SysOp Log for 03-10-2026 --"}, R"~(logDate="03-10-2026")~"},
+      // A stamped summary line is kept from its label on.
+      {{"  [07:07:12 AM] Total mins active..: 94"}, R"~(totalMinsLine="Total mins active..: 94")~"},
+      {{"[07:07:12 AM]  Callers         : 7 "}, R"~(percentLine="Callers         : 7 ")~"},
+      // Stamps that are not quite one: the line means nothing.
+      {{"[7:07:12 AM] Opened door LORD.BAT"}, ""},
+      {{"[07:07:12 am] Opened door LORD.BAT"}, ""},
+      {{"[07:07:12 XM] Opened door LORD.BAT"}, ""},
+      {{"[07:07:12  AM] Opened door LORD.BAT"}, ""},
+      {{"[07:07:12 AM Opened door LORD.BAT"}, ""},
+      {{"[07.07.12 AM] Opened door LORD.BAT"}, ""},
+      {{"[0a:07:12 AM] Opened door LORD.BAT"}, ""},
+      {{"x[07:07:12 AM] Opened door LORD.BAT"}, ""},
+      {{"[07:07:12 AM] [07:07:12 AM] Opened door LORD.BAT"}, ""},
+      {{"[07:07:12 AM]"}, ""},
+      {{"[07:07:12 AM]     "}, ""},
+      // The centred header: the last word once the closing "--" is gone.
+      {{std::string(20, ' ') + "-- Renegade SysOp Log for 10-26-2021 --"},
+       R"~(logDate="10-26-2021")~"},
+      {{"-- Renegade SysOp Log for 10-26-2021 --   "}, R"~(logDate="10-26-2021")~"},
+      {{"-- renegade sysop LOG for 10-26-2021--"}, R"~(logDate="10-26-2021")~"},
+      {{"-- Renegade SysOp Log for 10-26-2021"}, R"~(logDate="10-26-2021")~"},
+      {{"-- Renegade SysOp Log for 10-26-2021 -- x"}, R"~(logDate="x")~"},
+      {{"-- Renegade SysOp Log --"}, R"~(logDate="Log")~"},
+      {{"--Renegade SysOp Log for 10-26-2021 --"}, ""},
+      {{"--  Renegade SysOp Log for 10-26-2021 --"}, ""},
+      {{"- Renegade SysOp Log for 10-26-2021 -"}, ""},
+      {{"-- Renegade SysOp Lo"}, ""},
+      // The later summary lines, in the slots of the lines they replace.
+      {{"Callers         : 7"}, R"~(percentLine="Callers         : 7")~"},
+      {{"Activity        : 264 Minutes (18%)"},
+       R"~(totalMinsLine="Activity        : 264 Minutes (18%)")~"},
+      {{"New Users       : 1"}, R"~(newUsersLine="New Users       : 1")~"},
+      {{"Public Posts    : 3"}, R"~(publicPostsLine="Public Posts    : 3")~"},
+      {{"Private Mail    : 2"}, R"~(privateMailLine="Private Mail    : 2")~"},
+      {{"Downloads       : 3 / 1.6 MB"}, R"~(downloadsLine="Downloads       : 3 / 1.6 MB")~"},
+      {{"Uploads         : 1 / 87 KB"}, R"~(uploadsLine="Uploads         : 1 / 87 KB")~"},
+      {{"Percent of activity: 18 (7 calls)", "Callers         : 7"},
+       R"~(percentLine="Callers         : 7")~"},
+      {{"  Paged SysOp \xC4 Reason: \"need more time\""}, "chatAttempts=1"},
+      // Near misses and the later lines that count nowhere.
+      {{"Callers: 7"}, ""},
+      {{"Activity: 264 Minutes"}, ""},
+      {{"New Users: 1"}, ""},
+      {{"Uploads: 1 / 87 KB"}, ""},
+      {{"Paged sysop"}, ""},
+      {{"Feedback        : 1"}, ""},
+      {{"Critical Errors : 0"}, ""},
+      {{"\xC4\xC4 END OF DAY STATS \xC4\xC4"}, ""},
+      {{"  Daily maintenance ran during caller logon"}, ""},
+      {{"  Loaded Menu Main Menu (#1)"}, ""},
+      {{"  Declined to vote on unvoted topics"}, ""},
+      {{"Time: 24 | Posted: 0 | Read: 5 | DL: 1 (627 kB) | UL: 0 (0 kB)"}, ""},
+      {{" * Logoff Node 1 [ 7:31 AM Tue Mar 10 2026 ]"}, ""},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    EXPECT_EQ(changedFields(classifyAll(c.lines)), c.change);
+  }
+}
+
 TEST(ClassifyLine, ReadsTheWholeTimeBankAmountAndRoundsEachSum) {
   struct AmountCase {
     std::vector<std::string> amounts;  // what follows "TimeBank: Withdrew "
