@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -92,23 +93,44 @@ constexpr std::array longKeys = {
 constexpr std::string_view qwkDownloadStart = "Downloaded \"";
 constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
 
-constexpr void markFirstByte(std::array<bool, 256>& table, std::string_view key, Case match) {
-  const auto c = static_cast<unsigned char>(key[0]);
-  table[c] = true;
+// For each first byte, the keys that can match a line starting with it, one
+// bit per key in table order: a line is compared with those keys only, and
+// most lines of a busy day (logons, menus, transfers) with none.
+struct Candidates {
+  std::uint32_t shortKeys = 0;
+  std::uint32_t longKeys = 0;
+  bool qwkDownload = false;
+};
+
+constexpr void markFirstByte(std::array<Candidates, 256>& table, std::string_view key, Case match,
+                             std::uint32_t Candidates::*set, std::uint32_t bit) {
+  table[static_cast<unsigned char>(key[0])].*set |= bit;
   if (match == Case::any) {
-    table[static_cast<unsigned char>(asciiUpper(key[0]))] = true;
-    table[static_cast<unsigned char>(asciiLower(key[0]))] = true;
+    table[static_cast<unsigned char>(asciiUpper(key[0]))].*set |= bit;
+    table[static_cast<unsigned char>(asciiLower(key[0]))].*set |= bit;
   }
 }
 
-// The bytes some key of the tables starts with.
-constexpr std::array<bool, 256> keyFirstBytes = [] {
-  std::array<bool, 256> table{};
-  for (const ShortKey& k : shortKeys) markFirstByte(table, k.key, k.match);
-  for (const LongKey& k : longKeys) markFirstByte(table, k.key, k.match);
-  markFirstByte(table, qwkDownloadStart, Case::exact);
+static_assert(shortKeys.size() <= 32 && longKeys.size() <= 32);
+
+constexpr std::array<Candidates, 256> candidatesByFirstByte = [] {
+  std::array<Candidates, 256> table{};
+  for (std::size_t i = 0; i < shortKeys.size(); ++i) {
+    markFirstByte(table, shortKeys[i].key, shortKeys[i].match, &Candidates::shortKeys, 1u << i);
+  }
+  for (std::size_t i = 0; i < longKeys.size(); ++i) {
+    markFirstByte(table, longKeys[i].key, longKeys[i].match, &Candidates::longKeys, 1u << i);
+  }
+  table[static_cast<unsigned char>(qwkDownloadStart[0])].qwkDownload = true;
   return table;
 }();
+
+// The index of the lowest key of `set`, which then leaves the set.
+int takeLowest(std::uint32_t& set) {
+  const int i = std::countr_zero(set);
+  set &= set - 1;
+  return i;
+}
 
 // Counters stop the run the way the minute sums do rather than wrap.
 void countOne(std::int16_t& counter) { counter = roundToInt16(static_cast<double>(counter) + 1.0); }
@@ -180,11 +202,12 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
     return;
   }
 
-  // Most lines of a busy day start with a byte no key starts with, or are
-  // too short for any key: such a line means nothing for the figures.
-  if (shortKey.size() < 10 || !keyFirstBytes[static_cast<unsigned char>(shortKey[0])]) return;
+  // A line too short for any key means nothing for the figures.
+  if (shortKey.size() < 10) return;
+  const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(shortKey[0])];
 
-  for (const ShortKey& entry : shortKeys) {
+  for (std::uint32_t set = candidates.shortKeys; set != 0;) {
+    const ShortKey& entry = shortKeys[static_cast<std::size_t>(takeLowest(set))];
     if (!keyEquals(shortKey, entry.key, entry.match)) continue;
     if (entry.capture != nullptr) {
       // A stamped summary line is kept as if written without the stamp
@@ -196,7 +219,8 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
     break;
   }
 
-  for (const LongKey& entry : longKeys) {
+  for (std::uint32_t set = candidates.longKeys; set != 0;) {
+    const LongKey& entry = longKeys[static_cast<std::size_t>(takeLowest(set))];
     if (!keyEquals(longKey, entry.key, entry.match)) continue;
     if (entry.sum != nullptr) {
       // The whole rest of the line: amounts of three digits and more exist.
@@ -209,7 +233,7 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
     return;
   }
 
-  if (trimmedLine.starts_with(qwkDownloadStart) &&
+  if (candidates.qwkDownload && trimmedLine.starts_with(qwkDownloadStart) &&
       findFirst(trimmedLine, qwkDownloadArea) > 0) {
     countOne(stats.qwkDownloads);
   }
