@@ -1,6 +1,11 @@
 #include "dos/channels.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dos/errors.h"
 #include "dos/strings.h"
@@ -15,6 +20,21 @@ constexpr int endOfData = -1;
 // every byte but CR, LF, NUL and Ctrl-Z. Those four are all below 0x1B, so
 // eight bytes at a time are passed over while none of them is that low.
 const char* plainRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a block with no byte below 0x1B is passed over
+  // whole; otherwise the bytes up to its first low byte are.
+  const __m128i highestLow = _mm_set1_epi8(ctrlZ);
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, highestLow), block);
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(low));
+    if (mask != 0) {
+      p += std::countr_zero(mask);
+      break;
+    }
+    p += 16;
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101u;
   constexpr std::uint64_t highs = 0x8080808080808080u;
   while (end - p >= 8) {
