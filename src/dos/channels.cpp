@@ -259,6 +259,24 @@ void Channels::readLineInto(int channel, std::string& line) {
   }
 }
 
+std::string_view Channels::readLineView(int channel, std::string& spill) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Input && r.moreData && r.next < r.held) {
+    // A line that ends in a CR with its next byte in the buffer, and holds
+    // no LF, NUL or Ctrl-Z, is handed out where it lies.
+    const char* const from = r.buffer.data() + r.next;
+    const char* const held = r.buffer.data() + r.held;
+    const char* const end = plainRunEnd(from, held);
+    const auto length = static_cast<std::size_t>(end - from);
+    if (held - end >= 2 && *end == '\r' && length <= maxStringLength) {
+      r.next += length + (end[1] == '\n' ? 2 : 1);
+      return {from, length};
+    }
+  }
+  readLineInto(channel, spill);
+  return spill;
+}
+
 std::string Channels::readChars(int channel, long count) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Output) throw RunError(err::inputPastEnd, channel);

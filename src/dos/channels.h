@@ -52,6 +52,10 @@ class Channels {
   std::string readLine(int channel);
   /// readLine into a string the caller keeps, so a long scan reuses its storage.
   void readLineInto(int channel, std::string& line);
+  /// readLine without a copy where it can: the line as a view of the
+  /// channel's buffer, or of `spill` when it has to be gathered. The view
+  /// lasts until the next operation on the channel or on `spill`.
+  std::string_view readLineView(int channel, std::string& spill);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
   /// Writes the bytes as they are, no line end.

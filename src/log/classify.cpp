@@ -27,6 +27,11 @@ inline bool keyEquals(std::string_view key, std::string_view wanted, Case match)
   return true;
 }
 
+// Lines are told apart by their first 10 bytes (short keys) or 18 (long
+// keys and the header), after leading blanks and a time stamp.
+constexpr std::size_t shortKeyLength = 10;
+constexpr std::size_t longKeyLength = 18;
+
 // Renegade 1.19 on writes "Log"; the older releases "log".
 constexpr std::string_view headerKey = "Renegade SysOp log";
 // Renegade 1.30 on (and its builds since November 2021) centre the header:
@@ -135,7 +140,7 @@ int takeLowest(std::uint32_t& set) {
 // Counters stop the run the way the minute sums do rather than wrap.
 void countOne(std::int16_t& counter) { counter = roundToInt16(static_cast<double>(counter) + 1.0); }
 
-std::string lastWord(const std::string& line) {
+std::string lastWord(std::string_view line) {
   const std::string text = trimTrailing(line);
   const auto blank = text.rfind(' ');
   return blank == std::string::npos ? text : text.substr(blank + 1);
@@ -172,7 +177,7 @@ bool isCentredHeader(std::string_view trimmedLine) {
 }
 
 // The last word once the closing "--" is gone.
-std::string centredHeaderDate(const std::string& line) {
+std::string centredHeaderDate(std::string_view line) {
   std::string text = trimTrailing(line);
   if (text.ends_with(centredHeaderClosing)) {
     text = trimTrailing(std::string_view(text).substr(0, text.size() - centredHeaderClosing.size()));
@@ -180,17 +185,21 @@ std::string centredHeaderDate(const std::string& line) {
   return lastWord(text);
 }
 
+std::string_view withoutLeadingBlanks(std::string_view line) {
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+  return line;
+}
+
 }  // namespace
 
-void classifyLine(const std::string& currentLine, DayStats& stats) {
+void classifyLine(std::string_view currentLine, DayStats& stats) {
   // Views, not copies: this runs once for every line of the log.
-  std::string_view withStamp = currentLine;
-  withStamp.remove_prefix(std::min(withStamp.size(), withStamp.find_first_not_of(' ')));
+  const std::string_view withStamp = withoutLeadingBlanks(currentLine);
   // Key positions, the time-bank amounts' included, count from after a stamp.
   const std::string_view trimmedLine = withoutTimeStamp(withStamp);
   const bool stamped = trimmedLine.size() != withStamp.size();
-  const std::string_view shortKey = trimmedLine.substr(0, 10);
-  const std::string_view longKey = trimmedLine.substr(0, 18);
+  const std::string_view shortKey = trimmedLine.substr(0, shortKeyLength);
+  const std::string_view longKey = trimmedLine.substr(0, longKeyLength);
 
   if (keyEquals(longKey, headerKey, Case::any)) {
     // The last word, not a fixed width: dates are 8 or 10 characters long.
@@ -203,7 +212,7 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
   }
 
   // A line too short for any key means nothing for the figures.
-  if (shortKey.size() < 10) return;
+  if (shortKey.size() < shortKeyLength) return;
   const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(shortKey[0])];
 
   for (std::uint32_t set = candidates.shortKeys; set != 0;) {
@@ -212,7 +221,7 @@ void classifyLine(const std::string& currentLine, DayStats& stats) {
     if (entry.capture != nullptr) {
       // A stamped summary line is kept as if written without the stamp
       // (Renegade writes none there, but a log may have been edited).
-      stats.*entry.capture = stamped ? std::string(trimmedLine) : currentLine;
+      stats.*entry.capture = std::string(stamped ? trimmedLine : currentLine);
     } else {
       countOne(stats.*entry.count);
     }

@@ -10,7 +10,7 @@ namespace {
 
 // Filters `line` into `result`, whose storage the scan reuses. A byte goes
 // when it is a "^" or follows one; runs without a caret are copied whole.
-void stripInto(const std::string& line, std::string& caretLastChar, std::string& result) {
+void stripInto(std::string_view line, std::string& caretLastChar, std::string& result) {
   result.resize(line.size());
   if (line.empty()) return;  // an empty line leaves the memory as it was
   char* out = result.data();
@@ -47,15 +47,15 @@ std::string stripCaretCodes(const std::string& line, std::string& caretLastChar)
 
 void scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
   std::string caretLastChar;
-  std::string currentLine;
+  std::string spill;
   std::string filtered;
   while (!channels.atEndOfFile(channel)) {
-    channels.readLineInto(channel, currentLine);
+    const std::string_view line = channels.readLineView(channel, spill);
     if (stripCarets) {
-      stripInto(currentLine, caretLastChar, filtered);
+      stripInto(line, caretLastChar, filtered);
       classifyLine(filtered, stats);
     } else {
-      classifyLine(currentLine, stats);
+      classifyLine(line, stats);
     }
   }
 }
