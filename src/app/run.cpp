@@ -29,6 +29,11 @@ void protectTemplates(RunContext& run) {
   run.channels.protectFromOutput(names);
 }
 
+// A colour left out writes no pipe code at all: a bare "|" would show as a bar.
+std::string pipeCode(const std::string& colour) {
+  return colour.empty() ? colour : "|" + colour;
+}
+
 void printBanner(Host& host) {
   for (std::string_view line : bannerLines) host.writeLine(std::string(line));
   host.writeLine(std::string(versionLineStart) + std::string(platformName));
@@ -58,8 +63,8 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   run.logPath = run.argList[0];
   run.outputBase = run.argList[1];
   run.stripCarets = run.argList[2] == "Y";
-  run.pipeColour4 = "|" + run.argList[3];
-  run.pipeColour5 = "|" + run.argList[4];
+  run.pipeColour4 = pipeCode(run.argList[3]);
+  run.pipeColour5 = pipeCode(run.argList[4]);
   run.ascName = run.outputBase + ".ASC";
   return true;
 }

@@ -55,6 +55,30 @@ TEST(Run, StopClosesEveryChannelAndKeepsWhatWasWritten) {
   EXPECT_FALSE(host.exists("/work/OUT.AVT"));
 }
 
+TEST(Run, ColourArgumentsBecomePipeCodesAndAbsentOnesNothing) {
+  struct Case {
+    const char* tail;
+    std::string lead;  // the first layout line up to its title
+  } cases[] = {
+      {"sysop.log out Y", std::string(31, ' ')},
+      {"sysop.log out Y 03", "|03" + std::string(28, ' ')},
+      // COLOUR5 comes first on the line.
+      {"sysop.log out Y 03 11", "|11|03" + std::string(25, ' ')},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.addFile("/work/GRAVU1.ANS", "x");
+    host.addFile("/work/GRAVU1.AVT", "x");
+    host.addFile("/work/SYSOP.LOG", "");
+    host.addFile("/work/ASCII.HDR", "");
+    host.addFile("/work/ASCII.FTR", "");
+    EXPECT_EQ(runVornel(host, c.tail), 0) << c.tail;
+    const std::string asc = host.contents("/work/OUT.ASC").value_or("");
+    EXPECT_EQ(asc.substr(0, 5 + c.lead.size() + 15), "%CL\r\n" + c.lead + "Statistics for ")
+        << c.tail;
+  }
+}
+
 TEST(Run, StopReportLocationIsStepAndChannelInHex) {
   EXPECT_EQ(stopReportLine(62, "VORNEL30", 16, 6),
             "Input past end of file in module VORNEL30 at address 0010:0006");

@@ -163,7 +163,10 @@ TEST(TextBulletin, LayoutVariations) {
          l[6] = usualLead13 + "Downloads today....: 5-1840k" + sp(13) + "  Mins withdrawn....:" +
                 "-32768 " + crlf + sp(79) + " ";
        }},
-      {"arguments 4 and 5 missing", [](DayStats&) {}, "|", "|", "||" + sp(29), "||" + sp(10),
+      // Colours left out come as empty prefixes: the blanks take their place.
+      {"no colour prefixes", [](DayStats&) {}, "", "", sp(31), sp(12),
+       [](std::vector<std::string>&) {}},
+      {"one colour prefix", [](DayStats&) {}, "", "|11", "|11" + sp(28), "|11" + sp(9),
        [](std::vector<std::string>&) {}},
       {"colour prefixes over 12 bytes stand on their own line", [](DayStats&) {}, "|1234567",
        "|89ABC", longPrefixes + sp(17), longPrefixes + crlf + sp(12),
