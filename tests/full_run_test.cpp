@@ -39,8 +39,8 @@ const std::string allCodesExpanded =
     " LD=12-21-2026" + back(10) + " VC=0" + back(1) + " VN=0" + back(1) + " VE=0" + back(1) +
     " MW=15" + back(2) + " MD=0" + back(1) + " TE=1" + back(1) + " CE=0" + back(1) +
     " CA=0" + back(1) + " RU=0" + back(1) + " QD=0" + back(1) + " DC=1" + back(1) +
-    " DO=1" + back(1) + " DN=2" + back(1) + " PM=" + back(0) + " NU=" + back(0) +
-    " NC=5" + back(1) + " PA=12" + back(2) + " PP=" + back(0);
+    " DO=1" + back(1) + " DN=2" + back(1) + " PM=" + " NU=" +
+    " NC=5" + back(1) + " PA=12" + back(2) + " PP=";  // empty figures: no cursor move
 
 const std::string ansiTemplate =
     esc + "[0;1;36m" + allCodes + esc + "[5C" + crlf + "@tm @XY @@TM" + crlf + "\x1a" +
