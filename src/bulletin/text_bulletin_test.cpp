@@ -192,9 +192,14 @@ TEST(TextBulletin, FrameFiles) {
       {"last line without a line end gets one", "Top\r\nno end", "foot", "Top\r\nno end\r\n",
        "foot\r\n"},
       {"a header of just CR LF is one empty line", "\r\n", "", "\r\n", ""},
-      {"NUL dropped, lone LF kept, Ctrl-Z ends the file", std::string("A\0B\nC\r\n\x1aLOST", 12),
-       "\x1a", "AB\nC\r\n", ""},
+      {"NUL dropped, Ctrl-Z ends the file", std::string("A\0B\r\nC\r\n\x1aLOST", 13),
+       "\x1a", "AB\r\nC\r\n", ""},
       {"a lone CR ends a line", "one\rtwo", "", "one\r\ntwo\r\n", ""},
+      // Written with a Unix editor: each line still gets its CR LF.
+      {"lines ending LF are copied with CR LF", "|15Welcome\n\nthe board\n", "Bye\n",
+       "|15Welcome\r\n\r\nthe board\r\n", "Bye\r\n"},
+      {"mixed line ends", "a\r\nb\nc\rd", "x\n\ry", "a\r\nb\r\nc\r\nd\r\n",
+       "x\r\n\r\ny\r\n"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = usualLines(usualLead32, usualLead13);

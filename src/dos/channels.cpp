@@ -211,14 +211,15 @@ void Channels::readLineInto(int channel, std::string& line) {
   int b = readByte(r, channel);
   if (b == endOfData) throw RunError(err::inputPastEnd, channel);
   line.clear();
-  bool afterLineFeed = false;
   for (; b != endOfData; b = readByte(r, channel)) {
-    if (b == '\r' && !afterLineFeed) {
+    // CR LF, a lone CR and a lone LF each end a line: a log or frame file
+    // that went through a Unix tool still reads line by line.
+    if (b == '\n') break;
+    if (b == '\r') {
       int after = readByte(r, channel);
       if (after != endOfData && after != '\n') putBack(r);
       break;
     }
-    afterLineFeed = b == '\n';
     if (b != 0) {
       if (line.size() == maxStringLength) throw RunError(err::outOfStringSpace, channel);
       line += static_cast<char>(b);
@@ -233,7 +234,6 @@ void Channels::readLineInto(int channel, std::string& line) {
       if (line.size() + n > maxStringLength) throw RunError(err::outOfStringSpace, channel);
       line.append(from, n);
       r.next += n;
-      afterLineFeed = false;
     }
   }
 }
