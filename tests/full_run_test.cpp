@@ -132,6 +132,21 @@ TEST(FullRun, OutputBaseNamingATemplateNeverEmptiesIt) {
   }
 }
 
+// Long Linux names that exist are opened as they stand, wherever they are
+// in the path (the scratch directory's own name is one): no 76 for a
+// directory cut to 8.3, no 64 for a dated log name.
+TEST(FullRun, LongNamesThatExistAreOpened) {
+  Board b;
+  b.dir.write("renegade-bbs/logs/sysop-2021-10-26.log", dayLog);
+  RunResult r = runProgram(b.dir.path(), {b.dir.at("renegade-bbs/logs/sysop-2021-10-26.log"),
+                                          "renegade-bbs/stats", "y", "11", "03"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, banner);
+  EXPECT_EQ(b.dir.read("renegade-bbs/STATS.ASC"), textExpected);
+  EXPECT_EQ(b.dir.read("renegade-bbs/STATS.ANS"), ansiExpected);
+  EXPECT_EQ(b.dir.read("renegade-bbs/STATS.AVT"), avatarExpected);
+}
+
 TEST(FullRun, EveryTemplateGetsChosenOverRepeatedRuns) {
   Board b;
   b.dir.write("GRAVU2.ANS", "second");
