@@ -54,7 +54,8 @@ void checkExpansion(std::string_view input) {
     const std::string* value = values.lookup(code);
     require((value != nullptr) == listed(code), "the code table differs");
     if (value != nullptr) {
-      want += *value + "\x1b[" + std::to_string(value->size()) + "D";
+      // An empty figure moves nothing; any other is stepped back over.
+      if (!value->empty()) want += *value + "\x1b[" + std::to_string(value->size()) + "D";
     } else {
       want += code;
     }

@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include <algorithm>
 #include <set>
 
 #include "dos/channels.h"
@@ -24,6 +25,24 @@ bool validComponent(const std::string& c) {
     if (std::string_view("\"+,:;<=>[]|*?/\\").find(ch) != std::string_view::npos) return false;
   }
   return true;
+}
+
+// Any other component must be the name of an entry that exists where the
+// path has reached, in that entry's spelling, and free of wildcards and
+// control bytes.
+bool existingLongComponent(FakeHost& host, const CanonicalName& canon, std::size_t k) {
+  const std::string& c = canon.components[k];
+  for (char ch : c) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || ch == '*' || ch == '?') return false;
+  }
+  CanonicalName reached = canon;
+  reached.components.resize(k);
+  const std::string parent = resolveOnHost(host, reached);
+  std::vector<DirEntry> entries;
+  if (host.listDirectory(parent, entries) != HostFailure::none) return false;
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const DirEntry& e) { return e.name == c; });
 }
 
 }  // namespace
@@ -69,7 +88,8 @@ void checkFileName(std::string_view input) {
     const CanonicalName canon = canonicalName(host, name);
     std::size_t length = 3;  // "C:\"
     for (std::size_t k = canon.hostComponents; k < canon.components.size(); ++k) {
-      require(validComponent(canon.components[k]), "not an 8.3 name: " + canon.components[k]);
+      require(validComponent(canon.components[k]) || existingLongComponent(host, canon, k),
+              "neither an 8.3 name nor one on disk: " + canon.components[k]);
       length += canon.components[k].size() + (k > canon.hostComponents ? 1 : 0);
     }
     require(length <= 129, "canonical name too long");

@@ -65,16 +65,15 @@ class ModelChannel {
     if (b == failed) return {failError_, {}, false};
     if (b == end) return {err::inputPastEnd, {}, false};
     std::string line;
-    bool afterLineFeed = false;
     for (; b != end; b = get()) {
       if (b == failed) return {failError_, {}, false};
-      if (b == '\r' && !afterLineFeed) {
+      if (b == '\n') break;  // a lone LF ends a line
+      if (b == '\r') {  // so does a CR, with the LF right after it if any
         const int after = get();
         if (after == failed) return {failError_, {}, false};
         if (after >= 0 && after != '\n') --next_;
         break;
       }
-      afterLineFeed = b == '\n';
       if (b == 0) continue;
       if (line.size() == maxStringLength) return {err::outOfStringSpace, {}, false};
       line += static_cast<char>(b);

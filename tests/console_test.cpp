@@ -45,11 +45,14 @@ class Child {
     std::string out = "out";
     char* argv[] = {binary.data(), log.data(), out.data(), nullptr};
     const std::string outPath = stdoutFile ? dir_.at(*stdoutFile) : "";
+    const std::string errPath = dir_.at("stderr.txt");
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       if (::chdir(dir_.path().c_str()) != 0) ::_exit(127);
       if (in == Stdin::devNull) ::dup2(::open("/dev/null", O_RDONLY), 0);
       if (stdoutFile) ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      // The diagnostic goes apart from the console, so the screen is the console alone.
+      ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       ::execv(argv[0], argv);
       ::_exit(127);
     }
@@ -105,6 +108,8 @@ class Child {
     return ::tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO) != 0 && (t.c_lflag & ICANON) != 0;
   }
   const std::string& screen() const { return screen_; }
+  /// What the program wrote to stderr.
+  std::string diagnostics() const { return dir_.read("stderr.txt").value_or("<none>"); }
   const ScratchDir& dir() const { return dir_; }
 
  private:
@@ -172,6 +177,8 @@ TEST(Console, RedirectedOutputGetsNoPromptNoWaitAndNoEscapes) {
             "Daily bulletins from the Renegade SysOp log\n"
             "version 3.0 for POSIX\n"
             "\n" + report + "\n");
+  EXPECT_EQ(c.diagnostics(), "vornel: cannot open the log \"MISSING.LOG\" (" +
+                                 c.dir().at("MISSING.LOG") + "): no such file\n");
 }
 
 TEST(Console, InputFromNullGetsNoPromptNoWait) {

@@ -35,7 +35,8 @@ inline const std::string banner =
 
 struct RunResult {
   int status = -1;  ///< exit status, or -1 when the program did not exit normally
-  std::string out;  ///< everything written to stdout and stderr
+  std::string out;  ///< everything written to stdout: the console text
+  std::string err;  ///< everything written to stderr: diagnostics and warnings
 };
 
 /// Runs the program in `dir` with `args`, stdin from /dev/null.

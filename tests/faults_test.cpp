@@ -33,19 +33,18 @@ const std::string ansFiller = [] {
 }();
 const std::string avtFiller(1500, '\xdb');
 
-// The text bulletin of that log with both colour prefixes a bare "|":
-// every layout line 80 bytes before CR LF.
+// The text bulletin of that log with both colours left out, so no pipe
+// codes: every layout line 80 bytes before CR LF.
 std::string expectedAsc() {
-  const std::string p = "||";
   const auto right = [&](const std::string& left, const char* label) {
-    return p + blanks(10) + left + blanks(41 - left.size()) + label + " 0 " + blanks(2) + " \r\n";
+    return blanks(12) + left + blanks(41 - left.size()) + label + " 0 " + blanks(2) + " \r\n";
   };
   const auto both = [&](const char* left, const char* value, const char* label) {
-    return p + blanks(10) + left + value + blanks(17) + label + " 0 " + blanks(2) + " \r\n";
+    return blanks(12) + left + value + blanks(17) + label + " 0 " + blanks(2) + " \r\n";
   };
   return "%CL\r\nHeader\r\n" +
-         p + blanks(29) + "Statistics for 10-25-2021" + blanks(23) + " \r\n" +
-         p + blanks(29) + std::string(24, '-') + blanks(24) + " \r\n" +
+         blanks(31) + "Statistics for 10-25-2021" + blanks(23) + " \r\n" +
+         blanks(31) + std::string(24, '-') + blanks(24) + " \r\n" +
          right("Total mins active..: 6", "Chat attempts.......:") +
          right("", "Chats entered.......:") +
          right("", "Time bank entries...:") +
@@ -55,7 +54,7 @@ std::string expectedAsc() {
          both("Doors opened........:", " 1 ", "  New topics........:") +
          both("Dropped Carriers....:", " 0 ", "  New choices.......:") +
          both("QWK downloads.......:", " 0 ", "REP uploads.........:") +
-         p + blanks(10) + std::string(creditLine) + blanks(79 - 12 - creditLine.size()) + " \r\n" +
+         blanks(12) + std::string(creditLine) + blanks(79 - 12 - creditLine.size()) + " \r\n" +
          "Footer\r\n%PA\r\n";
 }
 

@@ -40,8 +40,8 @@ const std::string allCodesExpanded =
     " LD=12-21-2026" + back(10) + " VC=0" + back(1) + " VN=0" + back(1) + " VE=0" + back(1) +
     " MW=15" + back(2) + " MD=0" + back(1) + " TE=1" + back(1) + " CE=0" + back(1) +
     " CA=0" + back(1) + " RU=0" + back(1) + " QD=0" + back(1) + " DC=1" + back(1) +
-    " DO=1" + back(1) + " DN=2" + back(1) + " PM=" + back(0) + " NU=" + back(0) +
-    " NC=5" + back(1) + " PA=12" + back(2) + " PP=" + back(0);
+    " DO=1" + back(1) + " DN=2" + back(1) + " PM=" + " NU=" +
+    " NC=5" + back(1) + " PA=12" + back(2) + " PP=";  // empty figures: no cursor move
 
 const std::string ansiTemplate =
     esc + "[0;1;36m" + allCodes + esc + "[5C" + crlf + "@tm @XY @@TM" + crlf + "\x1a" +
@@ -192,6 +192,21 @@ TEST(FullRun, Renegade140DayGivesTheFiguresCountedByHand) {
     EXPECT_EQ(b.dir.read("OUT.AVT"), laterAvatarExpected);
     EXPECT_EQ(b.dir.read("sysop1.log"), log);
   }
+}
+
+// Long Linux names that exist are opened as they stand, wherever they are
+// in the path (the scratch directory's own name is one): no 76 for a
+// directory cut to 8.3, no 64 for a dated log name.
+TEST(FullRun, LongNamesThatExistAreOpened) {
+  Board b;
+  b.dir.write("renegade-bbs/logs/sysop-2021-10-26.log", dayLog);
+  RunResult r = runProgram(b.dir.path(), {b.dir.at("renegade-bbs/logs/sysop-2021-10-26.log"),
+                                          "renegade-bbs/stats", "y", "11", "03"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, banner);
+  EXPECT_EQ(b.dir.read("renegade-bbs/STATS.ASC"), textExpected);
+  EXPECT_EQ(b.dir.read("renegade-bbs/STATS.ANS"), ansiExpected);
+  EXPECT_EQ(b.dir.read("renegade-bbs/STATS.AVT"), avatarExpected);
 }
 
 TEST(FullRun, EveryTemplateGetsChosenOverRepeatedRuns) {

@@ -42,7 +42,8 @@ TEST(LongLines, ALogLinePastTheLongestStringStopsTheRun) {
       EXPECT_EQ(dir.read("OUT.ANS"), "");
       EXPECT_FALSE(dir.read("OUT.AVT"));
     } else {
-      EXPECT_EQ(dir.read("OUT.AVT"), "\x1b[0D");
+      // An empty figure: no cursor move either.
+      EXPECT_EQ(dir.read("OUT.AVT"), "");
     }
   }
 }

@@ -103,5 +103,32 @@ TEST(RenegadeLogs, Y2kEraDayGivesTheFiguresCountedByHand) {
                {"NC", "7"}, {"PA", "18"}, {"PP", "4"}});
 }
 
+// A log that went through a tool turning CR LF into LF (or CR) still reads
+// line by line: the same day, every figure as from Renegade's own bytes.
+TEST(RenegadeLogs, OtherLineEndsGiveTheSameDay) {
+  const auto withLineEnd = [](const std::string& bytes, const std::string& end) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes.compare(i, 2, "\r\n") == 0) {
+        out += end;
+        ++i;
+      } else {
+        out += bytes[i];
+      }
+    }
+    return out;
+  };
+  for (const char* name : {"renegade125.log", "renegadey2k.log"}) {
+    const DayStats original = scanFixture(name);
+    for (const char* end : {"\n", "\r"}) {
+      const std::string bytes = withLineEnd(fixture(name), end);
+      ASSERT_EQ(bytes.find("\r\n"), std::string::npos);
+      const DayStats converted = scanLogBytes(bytes, true);
+      EXPECT_EQ(changedFields(converted), changedFields(original)) << name;
+      EXPECT_TRUE(converted == original) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornel

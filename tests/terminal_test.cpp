@@ -1,5 +1,6 @@
-// The bulletins as a caller sees them: the program runs on the example log,
-// each screen bulletin is converted from CP437 and cat into an 80x25 tmux
+// The bulletins as a caller sees them: the program runs on the example log
+// (and on that day's log before its summary was written, where the summary
+// figures are empty), each screen bulletin is converted from CP437 and cat into an 80x25 tmux
 // pane, and the screen read back must show every figure where its
 // placeholder stands, with the template's art around the fields unchanged.
 //
@@ -16,6 +17,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "e2e_support.h"
@@ -52,6 +54,22 @@ const std::map<std::string, std::string> exampleFigures = {
     {"QD", "1"},           // Downloaded "VORNBBS.QWK" from Offline Mail.
     {"RU", "1"},           // Uploaded REP packet
 };
+
+// The same day before daily maintenance: no summary block, so every figure
+// taken from it is empty, and the counted lines are all there.
+std::map<std::string, std::string> currentDayFigures() {
+  std::map<std::string, std::string> figures = exampleFigures;
+  for (const char* code : {"TM", "PA", "NC", "NU", "PP", "PM", "DN", "DK", "UN", "UK"}) {
+    figures[code].clear();
+  }
+  return figures;
+}
+
+std::string currentDayLog(const std::string& completeDay) {
+  const std::size_t summary = completeDay.find("   Daily maintenance ran");
+  EXPECT_NE(summary, std::string::npos);
+  return completeDay.substr(0, summary);
+}
 
 bool commandExists(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -218,7 +236,8 @@ std::map<std::string, Cell> fieldsOf(Terminal& terminal, const ScratchDir& dir, 
 }
 
 void expectBulletinOnScreen(Terminal& terminal, const ScratchDir& dir, const std::string& bulletin,
-                            const std::string& tmpl) {
+                            const std::string& tmpl,
+                            const std::map<std::string, std::string>& figures) {
   const Screen shown = terminal.show(bulletin);
   const Screen art = terminal.show(replacePlaceholders(tmpl, [](const std::string&) { return ""; }));
   const std::map<std::string, Cell> fields = fieldsOf(terminal, dir, tmpl);
@@ -226,7 +245,7 @@ void expectBulletinOnScreen(Terminal& terminal, const ScratchDir& dir, const std
 
   std::vector<std::vector<bool>> inField(screenRows, std::vector<bool>(screenColumns, false));
   for (const auto& [code, at] : fields) {
-    const std::string& figure = exampleFigures.at(code);
+    const std::string& figure = figures.at(code);
     const auto r = static_cast<std::size_t>(at.row);
     const auto from = static_cast<std::size_t>(at.column);
     ASSERT_LE(from + figure.size(), static_cast<std::size_t>(screenColumns)) << "@" << code << " runs off the screen";
@@ -250,22 +269,27 @@ void expectBulletinOnScreen(Terminal& terminal, const ScratchDir& dir, const std
   }
 }
 
-class ScreenBulletins : public testing::TestWithParam<int> {};
+// A template number, and whether the log is of the current day.
+class ScreenBulletins : public testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(ScreenBulletins, ShowEveryFigureInItsFieldAndLeaveTheArt) {
   for (const char* tool : {"tmux", "iconv"}) {
     if (!commandExists(tool)) GTEST_SKIP() << tool << " is not installed: the bulletins are not drawn";
   }
   ScratchDir dir;
-  const std::string number = std::to_string(GetParam());
+  const auto [templateNumber, currentDay] = GetParam();
+  const std::string number = std::to_string(templateNumber);
   // One template of each kind, so the random choice has only one to pick.
   const std::string ansTemplate = sourceFile("examples/GRAVU" + number + ".ANS");
   const std::string avtTemplate = sourceFile("examples/GRAVU" + number + ".AVT");
   dir.write("GRAVU" + number + ".ANS", ansTemplate);
   dir.write("GRAVU" + number + ".AVT", avtTemplate);
-  for (const char* name : {"SYSOP1.LOG", "ascii.hdr", "ascii.ftr"}) {
+  for (const char* name : {"ascii.hdr", "ascii.ftr"}) {
     dir.write(name, sourceFile(std::string("examples/") + name));
   }
+  const std::string completeDay = sourceFile("examples/SYSOP1.LOG");
+  dir.write("SYSOP1.LOG", currentDay ? currentDayLog(completeDay) : completeDay);
+  const auto figures = currentDay ? currentDayFigures() : exampleFigures;
   const RunResult run = runProgram(dir.path(), {"SYSOP1.LOG", "OUT", "Y", "11", "03"});
   ASSERT_EQ(run.status, 0) << run.out;
 
@@ -273,15 +297,18 @@ TEST_P(ScreenBulletins, ShowEveryFigureInItsFieldAndLeaveTheArt) {
   ASSERT_TRUE(terminal.started()) << "tmux did not start";
   {
     SCOPED_TRACE("OUT.ANS from GRAVU" + number + ".ANS");
-    expectBulletinOnScreen(terminal, dir, dir.read("OUT.ANS").value_or(""), ansTemplate);
+    expectBulletinOnScreen(terminal, dir, dir.read("OUT.ANS").value_or(""), ansTemplate,
+                           figures);
   }
   {
     SCOPED_TRACE("OUT.AVT from GRAVU" + number + ".AVT");
-    expectBulletinOnScreen(terminal, dir, dir.read("OUT.AVT").value_or(""), avtTemplate);
+    expectBulletinOnScreen(terminal, dir, dir.read("OUT.AVT").value_or(""), avtTemplate,
+                           figures);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ExampleTemplates, ScreenBulletins, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(ExampleTemplates, ScreenBulletins,
+                         testing::Combine(testing::Values(1, 2), testing::Bool()));
 
 }  // namespace
 }  // namespace vornel::e2e

@@ -29,6 +29,28 @@ void protectTemplates(RunContext& run) {
   run.channels.protectFromOutput(names);
 }
 
+// A colour left out writes no pipe code at all: a bare "|" would show as a bar.
+std::string pipeCode(const std::string& colour) {
+  return colour.empty() ? colour : "|" + colour;
+}
+
+// Opens a channel and keeps its name and role for the diagnostic after a stop.
+void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
+               std::string_view role) {
+  const NamedChannel named{channel, role, name, mode == ChannelMode::Output};
+  bool replaced = false;
+  for (NamedChannel& n : run.named) {
+    if (n.channel == channel) {
+      n = named;
+      replaced = true;
+    }
+  }
+  if (!replaced) run.named.push_back(named);
+  run.openingChannel = channel;
+  run.channels.openChannel(name, channel, mode);
+  run.openingChannel = 0;
+}
+
 void printBanner(Host& host) {
   for (std::string_view line : bannerLines) host.writeLine(std::string(line));
   host.writeLine(std::string(versionLineStart) + std::string(platformName));
@@ -58,8 +80,8 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   run.logPath = run.argList[0];
   run.outputBase = run.argList[1];
   run.stripCarets = run.argList[2] == "Y";
-  run.pipeColour4 = "|" + run.argList[3];
-  run.pipeColour5 = "|" + run.argList[4];
+  run.pipeColour4 = pipeCode(run.argList[3]);
+  run.pipeColour5 = pipeCode(run.argList[4]);
   run.ascName = run.outputBase + ".ASC";
   return true;
 }
@@ -77,11 +99,11 @@ void writeAnsiAndText(RunContext& run) {
   ch.protectFromOutput({"ascii.hdr", "ascii.ftr"});
 
   run.step = step::openFiles;
-  ch.openChannel(run.logPath, channel::log, ChannelMode::Input);
-  ch.openChannel(run.ascName, channel::textBulletin, ChannelMode::Output);
-  ch.openChannel(run.ansName, channel::ansiBulletin, ChannelMode::Output);
-  ch.openChannel("ascii.hdr", channel::header, ChannelMode::Input);
-  ch.openChannel("ascii.ftr", channel::footer, ChannelMode::Input);
+  openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
+  openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
+  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, "the ANSI bulletin");
+  openNamed(run, "ascii.hdr", channel::header, ChannelMode::Input, "the header");
+  openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
   run.step = step::scanLog;
   scanLog(ch, channel::log, run.stripCarets, run.dayStats);
@@ -93,7 +115,8 @@ void writeAnsiAndText(RunContext& run) {
 
   run.step = step::expandAnsi;
   run.templateChannel = ch.nextFreeChannel();
-  ch.openChannel(withoutFillingBlanks(run.templateName), run.templateChannel, ChannelMode::Input);
+  openNamed(run, withoutFillingBlanks(run.templateName), run.templateChannel, ChannelMode::Input,
+            "the ANSI template");
   expandTemplate(ch, run.templateChannel, channel::ansiBulletin, run.summaryValues);
   run.step = step::closeAnsi;
   ch.closeAllChannels();
@@ -113,9 +136,10 @@ void writeAvatar(RunContext& run) {
   run.templateName = slotName(run.templateList, run.templateIndex);
 
   run.step = step::openAvatarFiles;
-  ch.openChannel(withoutFillingBlanks(run.templateName), channel::avatarTemplate,
-                 ChannelMode::Input);
-  ch.openChannel(run.avtName, channel::avatarBulletin, ChannelMode::Output);
+  openNamed(run, withoutFillingBlanks(run.templateName), channel::avatarTemplate,
+            ChannelMode::Input, "the AVATAR template");
+  openNamed(run, run.avtName, channel::avatarBulletin, ChannelMode::Output,
+            "the AVATAR bulletin");
   run.step = step::expandAvatar;
   expandTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, run.summaryValues);
   run.step = step::end;
@@ -134,11 +158,26 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   writeAvatar(run);
 }
 
+// The template pattern of the steps that search for templates or pick one.
+std::string_view templatePatternOf(int at) {
+  if (at == step::findAnsiTemplates || at == step::pickAnsiTemplate) return "GRAVU*.ANS";
+  if (at == step::findAvatarTemplates || at == step::pickAvatarTemplate) return "GRAVU*.AVT";
+  return {};
+}
+
 void reportStop(RunContext& run, const RunError& e) {
   Host& host = run.host;
   host.writeLine("");
   host.writeLine(stopReportLine(e.number(), run.module, run.step, e.channel()));
   run.channels.closeAllQuietly();
+  StopPlace place;
+  place.number = e.number();
+  place.step = run.step;
+  place.channel = e.channel();
+  place.openingChannel = run.openingChannel;
+  place.templatePattern = templatePatternOf(run.step);
+  place.named = &run.named;
+  host.writeDiagnostic(diagnosticLine(host, place));
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
     host.writeLine("");
     host.writeLine("Hit any key to return to system");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/diagnostics.h"
 #include "app/version.h"
 #include "bulletin/placeholders.h"
 #include "bulletin/templates.h"
@@ -84,6 +85,11 @@ struct RunContext {
 
   DayStats dayStats;
   SummaryValues summaryValues;
+
+  /// The files opened on each channel, for the diagnostic after a stop.
+  std::vector<NamedChannel> named;
+  /// The channel being opened, 0 between openings.
+  int openingChannel = 0;
 
   /// Where the run is, for the stop report.
   int step = step::seedRandom;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "testing/fake_host.h"
 
 namespace vornel {
@@ -53,6 +55,83 @@ TEST(Run, StopClosesEveryChannelAndKeepsWhatWasWritten) {
   EXPECT_EQ(host.openHandles(), 0);
   EXPECT_EQ(host.contents("/work/OUT.ANS"), "x");
   EXPECT_FALSE(host.exists("/work/OUT.AVT"));
+}
+
+TEST(Run, ColourArgumentsBecomePipeCodesAndAbsentOnesNothing) {
+  struct Case {
+    const char* tail;
+    std::string lead;  // the first layout line up to its title
+  } cases[] = {
+      {"sysop.log out Y", std::string(31, ' ')},
+      {"sysop.log out Y 03", "|03" + std::string(28, ' ')},
+      // COLOUR5 comes first on the line.
+      {"sysop.log out Y 03 11", "|11|03" + std::string(25, ' ')},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.addFile("/work/GRAVU1.ANS", "x");
+    host.addFile("/work/GRAVU1.AVT", "x");
+    host.addFile("/work/SYSOP.LOG", "");
+    host.addFile("/work/ASCII.HDR", "");
+    host.addFile("/work/ASCII.FTR", "");
+    EXPECT_EQ(runVornel(host, c.tail), 0) << c.tail;
+    const std::string asc = host.contents("/work/OUT.ASC").value_or("");
+    EXPECT_EQ(asc.substr(0, 5 + c.lead.size() + 15), "%CL\r\n" + c.lead + "Statistics for ")
+        << c.tail;
+  }
+}
+
+// After the stop report, one line apart from the console says in plain
+// words what failed on which file; the console is the classic one.
+TEST(Run, StopsAreExplainedApartFromTheConsole) {
+  struct Case {
+    const char* what;
+    const char* tail;
+    std::vector<std::string> absent;  // board files taken away
+    std::string report;
+    std::string diagnostic;
+    bool afterBanner = true;  // the ANSI templates are searched before it
+  } cases[] = {
+      {"missing log", "missing.log out", {},
+       "File not found in module VORNEL30 at address 000C:0001",
+       "vornel: cannot open the log \"MISSING.LOG\" (/work/MISSING.LOG): no such file"},
+      {"missing directory", "logs/sysop2.log out", {},
+       "Path not found in module VORNEL30 at address 000C:0001",
+       "vornel: cannot open the log \"LOGS/SYSOP2.LOG\" (/work/LOGS/SYSOP2.LOG): a directory "
+       "in the path does not exist"},
+      {"bad bulletin name", "sysop.log toolongname", {},
+       "Bad file name in module VORNEL30 at address 000C:0002",
+       "vornel: cannot open the text bulletin \"TOOLONGNAME.ASC\": not a valid name (a new "
+       "file needs an 8.3 name: at most 8 characters, a dot and 3)"},
+      {"bulletin over a template", "sysop.log gravu1", {},
+       "File already open in module VORNEL30 at address 000C:0003",
+       "vornel: cannot open the ANSI bulletin \"GRAVU1.ANS\" (/work/GRAVU1.ANS): that is a "
+       "file the run reads or writes already (the log, ascii.hdr, ascii.ftr or a template); "
+       "choose another output base"},
+      {"missing header", "sysop.log out", {"/work/ASCII.HDR"},
+       "File not found in module VORNEL30 at address 000C:0004",
+       "vornel: cannot open the header \"ascii.hdr\" (/work/ASCII.HDR): no such file"},
+      {"no ANSI template", "sysop.log out", {"/work/GRAVU1.ANS"},
+       "Subscript out of range in module VORNEL30 at address 0003:0000",
+       "vornel: no ANSI template: nothing matches GRAVU*.ANS in /work (run vornel from the "
+       "directory that holds the templates)", false},
+      {"no AVATAR template", "sysop.log out", {"/work/GRAVU1.AVT"},
+       "Subscript out of range in module VORNEL30 at address 0012:0000",
+       "vornel: no AVATAR template: nothing matches GRAVU*.AVT in /work (run vornel from the "
+       "directory that holds the templates)"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    for (const char* name : {"/work/GRAVU1.ANS", "/work/GRAVU1.AVT", "/work/SYSOP.LOG",
+                             "/work/ASCII.HDR", "/work/ASCII.FTR"}) {
+      if (std::find(c.absent.begin(), c.absent.end(), name) == c.absent.end()) {
+        host.addFile(name, "x");
+      }
+    }
+    EXPECT_NE(runVornel(host, c.tail), 0) << c.what;
+    EXPECT_EQ(host.console, plus(c.afterBanner ? banner : Lines{}, {"", c.report})) << c.what;
+    EXPECT_EQ(host.diagnostics, Lines{c.diagnostic}) << c.what;
+  }
 }
 
 TEST(Run, StopReportLocationIsStepAndChannelInHex) {

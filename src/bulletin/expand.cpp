@@ -6,6 +6,19 @@
 
 namespace vornel {
 
+namespace {
+
+// A figure followed by the cursor move back over it, so the art after the
+// placeholder stays where it was drawn. An empty figure moves nothing: real
+// terminals read ESC[0D as ESC[1D and would pull the rest of the row left.
+std::string figureInPlace(const std::string& value) {
+  if (value.empty()) return value;
+  const auto length = static_cast<std::int16_t>(value.size());
+  return value + "\x1b[" + intToText(length) + "D";
+}
+
+}  // namespace
+
 void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel,
                     const SummaryValues& values) {
   while (!channels.atEndOfFile(templateChannel)) {
@@ -22,8 +35,7 @@ void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel
         return;
       }
       if (const std::string* value = values.lookup(code)) {
-        const auto length = static_cast<std::int16_t>(value->size());
-        piece = *value + "\x1b[" + intToText(length) + "D";
+        piece = figureInPlace(*value);
       } else {
         piece = code;
       }

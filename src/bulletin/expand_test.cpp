@@ -17,6 +17,7 @@ SummaryValues someValues() {
   v.set("PM", "");
   v.set("PP", "12 new posts");
   v.set("LD", "06/14/96");
+  v.set("NU", "7");
   return v;
 }
 
@@ -44,7 +45,10 @@ TEST(Expand, TemplateBytesToBulletinBytes) {
       {"Ctrl-Z first", "\x1a@TM", ""},
       {"Ctrl-Z ends the picture", "art\r\n\x1aSAUCE tail @TM", "art\r\n"},
       {"listed code", "[@TM\x1b[3C]", "[412\x1b[3D\x1b[3C]"},
-      {"empty value", "<@PM>", "<\x1b[0D>"},
+      // An empty figure writes nothing, not even a cursor move.
+      {"empty value", "<@PM>", "<>"},
+      {"empty value between art", "\xba@PM\xba@TM\xba", "\xba\xba" "412\x1b[3D\xba"},
+      {"one-byte value", "@NU", "7\x1b[1D"},
       {"twelve-byte value", "@PP", "12 new posts\x1b[12D"},
       {"two placeholders back to back", "@LD@TM", "06/14/96\x1b[8D412\x1b[3D"},
       {"lower case is no code", "@tm", "tm"},

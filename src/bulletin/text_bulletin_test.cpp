@@ -163,7 +163,10 @@ TEST(TextBulletin, LayoutVariations) {
          l[6] = usualLead13 + "Downloads today....: 5-1840k" + sp(13) + "  Mins withdrawn....:" +
                 "-32768 " + crlf + sp(79) + " ";
        }},
-      {"arguments 4 and 5 missing", [](DayStats&) {}, "|", "|", "||" + sp(29), "||" + sp(10),
+      // Colours left out come as empty prefixes: the blanks take their place.
+      {"no colour prefixes", [](DayStats&) {}, "", "", sp(31), sp(12),
+       [](std::vector<std::string>&) {}},
+      {"one colour prefix", [](DayStats&) {}, "", "|11", "|11" + sp(28), "|11" + sp(9),
        [](std::vector<std::string>&) {}},
       {"colour prefixes over 12 bytes stand on their own line", [](DayStats&) {}, "|1234567",
        "|89ABC", longPrefixes + sp(17), longPrefixes + crlf + sp(12),
@@ -189,9 +192,14 @@ TEST(TextBulletin, FrameFiles) {
       {"last line without a line end gets one", "Top\r\nno end", "foot", "Top\r\nno end\r\n",
        "foot\r\n"},
       {"a header of just CR LF is one empty line", "\r\n", "", "\r\n", ""},
-      {"NUL dropped, lone LF kept, Ctrl-Z ends the file", std::string("A\0B\nC\r\n\x1aLOST", 12),
-       "\x1a", "AB\nC\r\n", ""},
+      {"NUL dropped, Ctrl-Z ends the file", std::string("A\0B\r\nC\r\n\x1aLOST", 13),
+       "\x1a", "AB\r\nC\r\n", ""},
       {"a lone CR ends a line", "one\rtwo", "", "one\r\ntwo\r\n", ""},
+      // Written with a Unix editor: each line still gets its CR LF.
+      {"lines ending LF are copied with CR LF", "|15Welcome\n\nthe board\n", "Bye\n",
+       "|15Welcome\r\n\r\nthe board\r\n", "Bye\r\n"},
+      {"mixed line ends", "a\r\nb\nc\rd", "x\n\ry", "a\r\nb\r\nc\r\nd\r\n",
+       "x\r\n\r\ny\r\n"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = usualLines(usualLead32, usualLead13);

@@ -232,14 +232,15 @@ void Channels::readLineInto(int channel, std::string& line) {
   int b = readByte(r, channel);
   if (b == endOfData) throw RunError(err::inputPastEnd, channel);
   line.clear();
-  bool afterLineFeed = false;
   for (; b != endOfData; b = readByte(r, channel)) {
-    if (b == '\r' && !afterLineFeed) {
+    // CR LF, a lone CR and a lone LF each end a line: a log or frame file
+    // that went through a Unix tool still reads line by line.
+    if (b == '\n') break;
+    if (b == '\r') {
       int after = readByte(r, channel);
       if (after != endOfData && after != '\n') putBack(r);
       break;
     }
-    afterLineFeed = b == '\n';
     if (b != 0) {
       if (line.size() == maxStringLength) throw RunError(err::outOfStringSpace, channel);
       line += static_cast<char>(b);
@@ -254,7 +255,6 @@ void Channels::readLineInto(int channel, std::string& line) {
       if (line.size() + n > maxStringLength) throw RunError(err::outOfStringSpace, channel);
       line.append(from, n);
       r.next += n;
-      afterLineFeed = false;
     }
   }
 }
@@ -262,15 +262,21 @@ void Channels::readLineInto(int channel, std::string& line) {
 std::string_view Channels::readLineView(int channel, std::string& spill) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Input && r.moreData && r.next < r.held) {
-    // A line that ends in a CR with its next byte in the buffer, and holds
-    // no LF, NUL or Ctrl-Z, is handed out where it lies.
+    // A line that holds no NUL or Ctrl-Z and ends in the buffer (a CR with
+    // the byte after it, or an LF) is handed out where it lies.
     const char* const from = r.buffer.data() + r.next;
     const char* const held = r.buffer.data() + r.held;
     const char* const end = plainRunEnd(from, held);
     const auto length = static_cast<std::size_t>(end - from);
-    if (held - end >= 2 && *end == '\r' && length <= maxStringLength) {
-      r.next += length + (end[1] == '\n' ? 2 : 1);
-      return {from, length};
+    if (end != held && length <= maxStringLength) {
+      if (*end == '\n') {
+        r.next += length + 1;
+        return {from, length};
+      }
+      if (*end == '\r' && held - end >= 2) {
+        r.next += length + (end[1] == '\n' ? 2 : 1);
+        return {from, length};
+      }
     }
   }
   readLineInto(channel, spill);

@@ -1,6 +1,6 @@
 #pragma once
 // Numbered text channels over host files: buffered reads and writes, Ctrl-Z as the
-// end of every input file, CR LF line ends, and the column count the text
+// end of every input file, CR LF, CR or LF line ends, and the column count the text
 // bulletin tabs by.
 
 #include <array>

@@ -33,19 +33,30 @@ TEST(Reading, LinesFromByteSequences) {
       {"", {}},
       {"\x1a" "abc", {}},
       {"A\r\nB", {"A", "B"}},
-      {"A\nB\r\n", {"A\nB"}},
-      {"A\n\rB\r\n", {"A\n\rB"}},
-      {"A\n\n\rB\r", {"A\n\n\rB"}},
+      // CR LF, a lone CR and a lone LF each end a line.
+      {"A\nB\r\n", {"A", "B"}},
+      {"A\nB", {"A", "B"}},
+      {"A\n", {"A"}},
+      {"\n", {""}},
+      {"A\n\rB\r\n", {"A", "", "B"}},  // LF CR is two line ends
+      {"A\n\n\rB\r", {"A", "", "", "B"}},
       {"A\r\r\n", {"A", ""}},
       {"A\rB", {"A", "B"}},
+      {"A\r\nB\nC\rD\n\nE", {"A", "B", "C", "D", "", "E"}},
       {std::string("A\0B\r\n", 5), {"AB"}},
-      {std::string("A\n\0\rB", 5), {"A\n", "B"}},
+      {std::string("A\0B\n", 4), {"AB"}},
+      {std::string("A\n\0\rB", 5), {"A", "", "B"}},
+      {std::string("A\r\0\nB", 5), {"A", "", "B"}},  // a NUL does not join CR and LF
+      {"A\n\x1a" "B\n", {"A"}},
       {"AB\x1a" "CD", {"AB"}},
       {"A\r\x1a\n", {"A"}},
       {"\r\n\r\n", {"", ""}},
       {std::string(600, 'x') + "\r\n" + std::string(500, 'y'),
        {std::string(600, 'x'), std::string(500, 'y')}},
       {std::string(511, 'x') + "\r\nB", {std::string(511, 'x'), "B"}},
+      {std::string(511, 'x') + "\nB", {std::string(511, 'x'), "B"}},
+      {std::string(600, 'x') + "\n" + std::string(500, 'y'),
+       {std::string(600, 'x'), std::string(500, 'y')}},
   };
   for (const auto& c : cases) {
     Opened o(c.bytes);

@@ -1,6 +1,7 @@
 #include "dos/file_name.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "dos/errors.h"
 #include "dos/strings.h"
@@ -28,12 +29,16 @@ bool isForbidden(unsigned char c) {
 
 [[noreturn]] void badName() { throw RunError(err::badFileName); }
 
+// Bytes no name may hold, not even that of an existing entry.
+bool isWildcardOrControl(unsigned char c) { return c < 0x20 || c == '*' || c == '?'; }
+
 // One component of the user's name in 8.3 form: at most 8 name characters
-// (a ninth starts the extension), at most 3 extension characters kept.
-std::string shapeComponent(const std::string& raw) {
-  if (raw.front() == '.') badName();
+// (a ninth starts the extension), at most 3 extension characters kept;
+// nothing when the rules refuse it.
+std::optional<std::string> shapeComponent(const std::string& raw) {
+  if (raw.front() == '.') return std::nullopt;
   for (char c : raw) {
-    if (isForbidden(static_cast<unsigned char>(c))) badName();
+    if (isForbidden(static_cast<unsigned char>(c))) return std::nullopt;
   }
   std::string name;
   std::string extension;
@@ -51,12 +56,33 @@ std::string shapeComponent(const std::string& raw) {
       }
       name += c;
     } else {
-      if (c == '.') badName();
+      if (c == '.') return std::nullopt;
       extension += c;
     }
   }
   if (extension.size() > 3) extension.resize(3);
   return extension.empty() ? name : name + "." + extension;
+}
+
+// The on-disk spelling of an entry named `typed` (ASCII case ignored, the
+// exact spelling first) in the directory `reached` leads to, if any.
+std::optional<std::string> existingEntry(Host& host, const CanonicalName& reached,
+                                         const std::string& typed);
+
+// A component of the user's name as it goes into the canonical path: the
+// 8.3 form, or, where the rules would refuse or reshape it, the name of an
+// entry that exists there (a Linux board's "renegade-bbs" or
+// "sysop-2021-10-26.log"), kept as it stands.
+std::string userComponent(Host& host, const CanonicalName& reached, const std::string& upper,
+                          const std::string& typed) {
+  for (char c : upper) {
+    if (isWildcardOrControl(static_cast<unsigned char>(c))) badName();
+  }
+  const std::optional<std::string> shaped = shapeComponent(upper);
+  if (shaped && *shaped == upper) return upper;
+  if (std::optional<std::string> onDisk = existingEntry(host, reached, typed)) return *onDisk;
+  if (!shaped) badName();
+  return *shaped;
 }
 
 }  // namespace
@@ -95,6 +121,7 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
     std::size_t end = start;
     while (end < rest.size() && !isSeparator(rest[end])) ++end;
     std::string raw = rest.substr(start, end - start);
+    const std::string typed = given.substr(given.size() - rest.size() + start, end - start);
     if (raw.empty()) badName();
     if (raw == ".") {
       // dropped
@@ -103,7 +130,7 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
       canon.components.pop_back();
       canon.hostComponents = std::min(canon.hostComponents, canon.components.size());
     } else {
-      canon.components.push_back(shapeComponent(raw));
+      canon.components.push_back(userComponent(host, canon, raw, typed));
     }
     if (end >= rest.size()) break;
     start = end + 1;
@@ -129,16 +156,32 @@ void listInto(Host& host, const std::string& directory, ListedDirectory& listing
 }
 
 // How `want` is spelled in a listing: an exact match wins; of several other
-// spellings the lowest, for a stable answer; with none, `want` itself.
-std::string spellingIn(const ListedDirectory& listing, const std::string& want) {
+// spellings the lowest, for a stable answer; nothing when none matches.
+std::optional<std::string> findSpelling(const ListedDirectory& listing, const std::string& want) {
   const std::string key = upperAscii(want);
   auto match = std::lower_bound(listing.spellings.begin(), listing.spellings.end(),
                                 std::pair<std::string, std::string>(key, {}));
-  if (match == listing.spellings.end() || match->first != key) return want;
+  if (match == listing.spellings.end() || match->first != key) return std::nullopt;
   for (auto m = match; m != listing.spellings.end() && m->first == key; ++m) {
     if (m->second == want) return want;
   }
   return match->second;
+}
+
+std::string spellingIn(const ListedDirectory& listing, const std::string& want) {
+  return findSpelling(listing, want).value_or(want);
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<std::string> existingEntry(Host& host, const CanonicalName& reached,
+                                         const std::string& typed) {
+  ListedDirectory listing;
+  listInto(host, resolveOnHost(host, reached), listing);
+  if (!listing.listed) return std::nullopt;
+  return findSpelling(listing, typed);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace vornel {
 
 struct CanonicalName {
   /// Components from the host root down. Those of the current directory are
-  /// kept as the host spells them; the user's are upper-case 8.3 names.
+  /// kept as the host spells them; the user's are upper-case 8.3 names, or
+  /// the on-disk spelling of an existing entry the 8.3 rules would refuse
+  /// or reshape.
   std::vector<std::string> components;
   /// How many leading components came from the host's current directory.
   std::size_t hostComponents = 0;
@@ -24,7 +26,9 @@ struct CanonicalName {
 };
 
 /// Applies the name rules; stops the run with 52 (empty), 64 (bad name or
-/// too long) or 68 (other drive, current directory unreadable).
+/// too long) or 68 (other drive, current directory unreadable). A component
+/// that names an existing entry is kept as it stands when the rules would
+/// refuse or reshape it; wildcards and control bytes are refused always.
 CanonicalName canonicalName(Host& host, const std::string& name);
 
 /// One directory's names by their upper-case form, so that a name is

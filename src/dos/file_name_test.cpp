@@ -84,5 +84,61 @@ TEST(FileNames, DiskSpellingIsFoundWithoutRegardToCase) {
   EXPECT_EQ(resolveOnHost(host, canonicalName(host, "nodir/NEW.ASC")), "/work/NODIR/NEW.ASC");
 }
 
+// A component the 8.3 rules would refuse or reshape is kept as it stands
+// when it names an existing entry of the directory reached so far.
+TEST(FileNames, LongNamesThatExistAreKept) {
+  FakeHost host;  // current directory /work
+  host.addFile("/srv/bbs/renegade-bbs/logs/sysop1.log", "x");
+  host.addFile("/work/logs/sysop-2021-10-26.log", "x");
+  host.addFile("/work/My-Board-1/x.log", "x");
+  host.addFile("/work/case/Sysop.Today.Log", "x");
+  host.addFile("/work/both/Sysop-Log", "x");
+  host.addFile("/work/both/sysop-log", "x");
+  host.addFile("/work/logs/star*-name.log", "x");
+  host.addFile("/work/logs/ctl\x01-name.log", "x");
+  host.addDirectory("/work/" + std::string(126, 'd'));
+  host.addDirectory("/work/" + std::string(127, 'e'));
+  struct Case {
+    std::string name;
+    const char* canonical;  // nullptr: refused with 64
+    const char* onHost;
+  } cases[] = {
+      // Kept, at each position: middle, last, first.
+      {"/srv/bbs/renegade-bbs/logs/sysop1.log", "/SRV/BBS/renegade-bbs/LOGS/SYSOP1.LOG",
+       "/srv/bbs/renegade-bbs/logs/sysop1.log"},
+      {"logs/sysop-2021-10-26.log", "/work/LOGS/sysop-2021-10-26.log",
+       "/work/logs/sysop-2021-10-26.log"},
+      {"my-board-1\\x.log", "/work/My-Board-1/X.LOG", "/work/My-Board-1/x.log"},
+      {"C:\\WORK\\MY-BOARD-1\\X.LOG", "/WORK/My-Board-1/X.LOG", "/work/My-Board-1/x.log"},
+      // In its on-disk spelling; the spelling typed wins over another case.
+      {"CASE/SYSOP.TODAY.LOG", "/work/CASE/Sysop.Today.Log", "/work/case/Sysop.Today.Log"},
+      {"both/sysop-log", "/work/BOTH/sysop-log", "/work/both/sysop-log"},
+      {"both/SYSOP-LOG", "/work/BOTH/Sysop-Log", "/work/both/Sysop-Log"},
+      // Not there: the rules as before, at each position.
+      {"/srv/bbs/renegade-bbx/logs/sysop1.log", "/SRV/BBS/RENEGADE.-BB/LOGS/SYSOP1.LOG",
+       "/srv/bbs/RENEGADE.-BB/LOGS/SYSOP1.LOG"},
+      {"logs/sysop-2021-10-27.log", nullptr, nullptr},
+      {"logs/new-bulletin", "/work/LOGS/NEW-BULL.ETI", "/work/logs/NEW-BULL.ETI"},
+      {"no-board/x.log", "/work/NO-BOARD/X.LOG", "/work/NO-BOARD/X.LOG"},
+      {"x.log/sysop-2021-10-26.log", nullptr, nullptr},
+      // Wildcards and control bytes are refused even when on disk.
+      {"logs/star*-name.log", nullptr, nullptr},
+      {"logs/ctl\x01-name.log", nullptr, nullptr},
+      // A kept name counts by its own length: "C:\\" and 127 are too long.
+      {std::string(127, 'e'), nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.canonical == nullptr) {
+      EXPECT_EQ(errorOf([&] { canonicalName(host, c.name); }), err::badFileName) << c.name;
+      continue;
+    }
+    const CanonicalName canon = canonicalName(host, c.name);
+    EXPECT_EQ(canon.text(), c.canonical) << c.name;
+    EXPECT_EQ(resolveOnHost(host, canon), c.onHost) << c.name;
+  }
+  // "C:\\" and 126 are 129, the most.
+  EXPECT_EQ(canonicalName(host, std::string(126, 'd')).text(), "/work/" + std::string(126, 'd'));
+}
+
 }  // namespace
 }  // namespace vornel

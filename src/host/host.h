@@ -102,6 +102,8 @@ class Host {
   virtual void clearScreen() = 0;
   /// Writes one line and the host's line end.
   virtual void writeLine(const std::string& text) = 0;
+  /// Writes one line for people, apart from the console text (stderr).
+  virtual void writeDiagnostic(const std::string& text) = 0;
   /// Waits a moment, discards keys typed ahead, then waits for one key, unechoed.
   virtual void waitForKey() = 0;
 

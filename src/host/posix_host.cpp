@@ -86,6 +86,7 @@ class PosixHost : public Host {
   bool stdoutIsTerminal() override;
   void clearScreen() override;
   void writeLine(const std::string& text) override;
+  void writeDiagnostic(const std::string& text) override;
   void waitForKey() override;
   std::uint32_t hundredthsSinceMidnight() override;
 };
@@ -179,8 +180,12 @@ HostFailure PosixHost::currentDirectory(std::string& path) {
 HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return classifyErrno(errno, path);
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
+  for (;;) {
+    // readdir reports an error only through errno, which the inspect of the
+    // previous entry may have set (an entry removed meanwhile, say).
+    errno = 0;
+    dirent* e = ::readdir(dir);
+    if (e == nullptr) break;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     EntryInfo info = inspect(childPath(path, name));
@@ -198,6 +203,8 @@ bool PosixHost::stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 void PosixHost::clearScreen() { writeAll(STDOUT_FILENO, "\x1b[H\x1b[2J"); }
 
 void PosixHost::writeLine(const std::string& text) { writeAll(STDOUT_FILENO, text + "\n"); }
+
+void PosixHost::writeDiagnostic(const std::string& text) { writeAll(STDERR_FILENO, text + "\n"); }
 
 void PosixHost::waitForKey() {
   // Give the sysop a moment to see the report before keys count.

@@ -50,6 +50,7 @@ class FakeHost : public Host {
   bool stdoutTerminal = false;
   std::uint32_t clock = 0;
   std::vector<std::string> console;  ///< lines written; "<clear>" for a clear
+  std::vector<std::string> diagnostics;  ///< lines written apart from the console
   int keysAwaited = 0;
 
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
@@ -67,6 +68,7 @@ class FakeHost : public Host {
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   void clearScreen() override { console.push_back("<clear>"); }
   void writeLine(const std::string& text) override { console.push_back(text); }
+  void writeDiagnostic(const std::string& text) override { diagnostics.push_back(text); }
   void waitForKey() override { ++keysAwaited; }
   std::uint32_t hundredthsSinceMidnight() override { return clock; }
 

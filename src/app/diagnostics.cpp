@@ -1,0 +1,86 @@
+#include "app/diagnostics.h"
+
+#include "dos/errors.h"
+#include "dos/file_name.h"
+
+namespace vornel {
+
+std::string plainCause(int number) {
+  switch (number) {
+    case err::overflow: return "a count or a sum passed 32,767";
+    case err::outOfMemory: return "out of memory";
+    case err::outOfStringSpace: return "a line is longer than 32,767 bytes";
+    case err::badFileNameOrNumber: return "the name is empty";
+    case err::fileNotFound: return "no such file";
+    case err::fileAlreadyOpen:
+      return "that is a file the run reads or writes already (the log, ascii.hdr, ascii.ftr "
+             "or a template); choose another output base";
+    case err::diskFull: return "the disk is full";
+    case err::inputPastEnd: return "the file ended too soon";
+    case err::badFileName:
+      return "not a valid name (a new file needs an 8.3 name: at most 8 characters, a dot "
+             "and 3)";
+    case err::tooManyFiles: return "no file handle left";
+    case err::deviceUnavailable:
+      return "not a file on drive C: (a device, another drive, or an unreadable current "
+             "directory)";
+    case err::permissionDenied: return "permission denied or the file is locked";
+    case err::pathFileAccessError: return "access refused (read-only, or a directory)";
+    case err::pathNotFound: return "a directory in the path does not exist";
+    default: return errorMessage(number);
+  }
+}
+
+namespace {
+
+// The host path a name leads to, or nothing when the name rules refuse it.
+std::string hostPathOf(Host& host, const std::string& name) {
+  try {
+    return resolveOnHost(host, canonicalName(host, name));
+  } catch (const RunError&) {
+    return {};
+  }
+}
+
+const NamedChannel* namedChannel(const StopPlace& place) {
+  if (place.named == nullptr || place.channel == 0) return nullptr;
+  for (const NamedChannel& n : *place.named) {
+    if (n.channel == place.channel) return &n;
+  }
+  return nullptr;
+}
+
+std::string fileLine(Host& host, const StopPlace& place, const NamedChannel& file) {
+  const char* doing = place.openingChannel == file.channel ? "cannot open"
+                      : file.output                        ? "cannot write"
+                                                           : "cannot read";
+  std::string line = std::string("vornel: ") + doing + " " + std::string(file.role) + " \"" +
+                     file.name + "\"";
+  const std::string path = hostPathOf(host, file.name);
+  if (!path.empty()) line += " (" + path + ")";
+  return line + ": " + plainCause(place.number);
+}
+
+std::string templateLine(Host& host, const StopPlace& place) {
+  std::string cwd;
+  if (host.currentDirectory(cwd) != HostFailure::none) cwd = "the current directory";
+  const bool ansi = place.templatePattern.find(".ANS") != std::string_view::npos;
+  const std::string kind = ansi ? "ANSI" : "AVATAR";
+  if (place.number == err::subscriptOutOfRange) {
+    return "vornel: no " + kind + " template: nothing matches " +
+           std::string(place.templatePattern) + " in " + cwd +
+           " (run vornel from the directory that holds the templates)";
+  }
+  return "vornel: cannot search for the " + kind + " templates in " + cwd + ": " +
+         plainCause(place.number);
+}
+
+}  // namespace
+
+std::string diagnosticLine(Host& host, const StopPlace& place) {
+  if (!place.templatePattern.empty()) return templateLine(host, place);
+  if (const NamedChannel* file = namedChannel(place)) return fileLine(host, place, *file);
+  return "vornel: stopped: " + plainCause(place.number);
+}
+
+}  // namespace vornel

@@ -1,0 +1,39 @@
+#pragma once
+// The line for people after a stop report: what the run was doing, on which
+// file (as the user named it and where that led on the host), the cause in
+// plain words and, where it is clear, what to do.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vornel {
+
+/// A file the run opened or was opening on a channel, and what it is to the run.
+struct NamedChannel {
+  int channel = 0;
+  std::string_view role;  ///< "the log", "the text bulletin", ...
+  std::string name;       ///< as the user or the run gave it
+  bool output = false;
+};
+
+/// Where a stop happened, as far as the wording needs it.
+struct StopPlace {
+  int number = 0;   ///< the error
+  int step = 0;     ///< step:: of the run
+  int channel = 0;  ///< the channel the failing operation worked on, 0 when none
+  /// The channel being opened when the error came, 0 when none was.
+  int openingChannel = 0;
+  std::string_view templatePattern;  ///< set while templates are searched
+  const std::vector<NamedChannel>* named = nullptr;
+};
+
+/// The diagnostic line, starting "vornel: ".
+std::string diagnosticLine(Host& host, const StopPlace& place);
+
+/// The cause of an error number in plain words.
+std::string plainCause(int number);
+
+}  // namespace vornel
