@@ -1,5 +1,7 @@
 #include "host/posix_host.h"
 
+#include "host/platform_host.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace vornel {
 
@@ -152,6 +155,18 @@ HostFailure PosixHost::currentDirectory(std::string& path) {
   return HostFailure::none;
 }
 
+// The whole file tree is drive C:, its current directory the process's.
+HostFailure PosixHost::driveRoot(char letter, std::string& path) {
+  if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
+  path = "/";
+  return HostFailure::none;
+}
+
+HostFailure PosixHost::driveDirectory(char letter, std::string& path) {
+  if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
+  return currentDirectory(path);
+}
+
 HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return classifyErrno(errno, path);
@@ -201,5 +216,9 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
   auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return seconds * 100 + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
 }
+
+std::string PosixHost::platformName() { return "POSIX"; }
+
+std::unique_ptr<Host> makePlatformHost() { return std::make_unique<PosixHost>(); }
 
 }  // namespace vornel

@@ -18,12 +18,15 @@ class PosixHost : public Host {
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostFailure driveRoot(char letter, std::string& path) override;
+  HostFailure driveDirectory(char letter, std::string& path) override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
   void writeLine(const std::string& text) override;
   void waitForKey() override;
   std::uint32_t hundredthsSinceMidnight() override;
+  std::string platformName() override;
 };
 
 /// The failure class of an errno value from an open, read or write of `path`.

@@ -49,7 +49,7 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = 5;
   host.writeLine("Vornel");
   host.writeLine("Daily bulletins from the Renegade SysOp log");
-  host.writeLine("version 3.0 for POSIX");
+  host.writeLine("version 3.0 for " + host.platformName());
 
   run.step = 6;
   run.module = "GETARGS ";
