@@ -110,6 +110,8 @@ std::string windowsPath(const std::string& hostPath) {
 std::string hostPathFrom(const std::string& windowsPath) {
   std::string path = windowsPath;
   std::replace(path.begin(), path.end(), '\\', '/');
+  // A drive's current directory may come with a closing separator.
+  if (path.size() > 3 && path.back() == '/') path.pop_back();
   return path;
 }
 

@@ -53,7 +53,8 @@ HostFailure classifyWindowsError(unsigned long error);
 /// "X:\a\b", "X:" becomes "X:\", and "/server/share/a" becomes "\\server\share\a".
 std::string windowsPath(const std::string& hostPath);
 
-/// A host path from a Windows one: backslashes become "/".
+/// A host path from a Windows one: backslashes become "/", and only a
+/// root keeps a closing one.
 std::string hostPathFrom(const std::string& windowsPath);
 
 /// True when the last component of a path names a device that Windows
