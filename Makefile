@@ -1,6 +1,7 @@
 # Thin wrapper over CMake.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
@@ -10,7 +11,7 @@ DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test asan fuzz demo bench install clean
+.PHONY: all build test asan fuzz demo bench install clean windows test-windows
 
 all: build
 
@@ -52,5 +53,18 @@ bench: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+
+# vornel.exe for Windows, cross-built with MinGW-w64, static and stripped.
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel
+
+# The unit tests as a Windows program and the end-to-end tests against
+# vornel.exe, both under wine.
+test-windows: build windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests
+	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -49,6 +49,31 @@ std::vector<std::string> ScratchDir::names() const {
   return out;
 }
 
+bool binaryIsWindows() {
+  const char* platform = std::getenv("VORNEL_BINARY_PLATFORM");
+  return platform != nullptr && std::string(platform) == "Windows";
+}
+
+namespace {
+
+std::string programPath() {
+  const char* binary = std::getenv("VORNEL_BINARY");
+  return binary != nullptr && *binary != 0 ? binary : VORNEL_BINARY;
+}
+
+// The console text with LF line ends, when every line ended in CR LF.
+std::string withUnixLineEnds(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return bytes;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args) {
   int outFds[2];
   int errFds[2];
@@ -63,7 +88,7 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
     ::dup2(errFds[1], 2);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     std::vector<char*> argv;
-    std::string binary = VORNEL_BINARY;
+    std::string binary = programPath();
     argv.push_back(binary.data());
     std::vector<std::string> copies = args;
     for (auto& a : copies) argv.push_back(a.data());
@@ -96,6 +121,11 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.bytes = result.out;
+  if (binaryIsWindows()) {
+    result.out = withUnixLineEnds(result.bytes);
+    result.err = withUnixLineEnds(result.err);
+  }
   return result;
 }
 

@@ -27,16 +27,26 @@ class ScratchDir {
   std::string path_;
 };
 
+/// The program under test is the POSIX binary built beside the tests, or
+/// the one named by the environment: VORNEL_BINARY (a path) and
+/// VORNEL_BINARY_PLATFORM ("Windows" for vornel.exe run through a wrapper).
+bool binaryIsWindows();
+
 /// What every run prints first.
-inline const std::string banner =
-    "Vornel\n"
-    "Daily bulletins from the Renegade SysOp log\n"
-    "version 3.0 for POSIX\n";
+inline const std::string banner = std::string("Vornel\n") +
+                                  "Daily bulletins from the Renegade SysOp log\n" +
+                                  "version 3.0 for " + (binaryIsWindows() ? "Windows" : "POSIX") +
+                                  "\n";
 
 struct RunResult {
   int status = -1;  ///< exit status, or -1 when the program did not exit normally
-  std::string out;  ///< everything written to stdout: the console text
-  std::string err;  ///< everything written to stderr: diagnostics and warnings
+  /// Everything written to stdout, the console text, and to stderr, the
+  /// diagnostics and warnings, lines ended by LF: a Windows binary's CR LF
+  /// line ends are turned into LF only when it ends every line so (one bare
+  /// LF leaves its output as it was, and the test fails).
+  std::string out;
+  std::string err;
+  std::string bytes;  ///< stdout exactly as written
 };
 
 /// Runs the program in `dir` with `args`, stdin from /dev/null.

@@ -11,8 +11,6 @@ namespace vornel::e2e {
 namespace {
 
 TEST(LongLines, ALogLinePastTheLongestStringStopsTheRun) {
-  const std::string banner =
-      "Vornel\nDaily bulletins from the Renegade SysOp log\nversion 3.0 for POSIX\n";
   struct Case {
     std::string log;
     int status;

@@ -53,7 +53,7 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
 
 void printBanner(Host& host) {
   for (std::string_view line : bannerLines) host.writeLine(std::string(line));
-  host.writeLine(std::string(versionLineStart) + std::string(platformName));
+  host.writeLine(std::string(versionLineStart) + host.platformName());
 }
 
 // Steps 4 to 8; false when there is no argument and the run ends at the usage line.

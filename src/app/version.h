@@ -7,13 +7,8 @@
 
 namespace vornel {
 
-#if defined(_WIN32)
-inline constexpr std::string_view platformName = "Windows";
-#else
-inline constexpr std::string_view platformName = "POSIX";
-#endif
-
-/// The banner's three lines; the last begins "version 3.0".
+/// The banner's three lines; the last begins "version 3.0" and names the
+/// host's platform.
 inline constexpr std::array<std::string_view, 2> bannerLines = {
     "Vornel", "Daily bulletins from the Renegade SysOp log"};
 inline constexpr std::string_view versionLineStart = "version 3.0 for ";

@@ -98,21 +98,28 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
   const std::string name = upperAscii(given);
 
   std::size_t i = 0;
+  char drive = 0;  // the current drive
   if (name.size() >= 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z') {
-    // There is one drive; any other letter names a drive that is not there.
-    if (name[0] != 'C') throw RunError(err::deviceUnavailable);
+    drive = name[0];
     i = 2;
   }
 
+  // The drive's root, and its current directory, come as the host spells them.
   CanonicalName canon;
+  std::string root;
+  if (host.driveRoot(drive, root) != HostFailure::none) throw RunError(err::deviceUnavailable);
+  canon.components = host.splitPath(root);
+  const std::size_t rootComponents = canon.components.size();
   if (i >= name.size() || !isSeparator(name[i])) {
     std::string cwd;
-    if (host.currentDirectory(cwd) != HostFailure::none) throw RunError(err::deviceUnavailable);
+    if (host.driveDirectory(drive, cwd) != HostFailure::none) {
+      throw RunError(err::deviceUnavailable);
+    }
     canon.components = host.splitPath(cwd);
-    canon.hostComponents = canon.components.size();
   } else {
     ++i;
   }
+  canon.hostComponents = canon.components.size();
 
   std::string rest = name.substr(i);
   if (!rest.empty() && isSeparator(rest.back())) badName();
@@ -126,7 +133,7 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
     if (raw == ".") {
       // dropped
     } else if (raw == "..") {
-      if (canon.components.empty()) badName();
+      if (canon.components.size() <= rootComponents) badName();
       canon.components.pop_back();
       canon.hostComponents = std::min(canon.hostComponents, canon.components.size());
     } else {

@@ -60,6 +60,51 @@ TEST(FileNames, RefusedNames) {
   EXPECT_EQ(errorOf([&] { canonicalName(host, "\\x"); }), 0);
 }
 
+// A host with drives of its own, each root a path component (as on Windows).
+struct DrivesHost : FakeHost {
+  HostFailure driveRoot(char letter, std::string& path) override {
+    if (letter == 'Q') return HostFailure::invalidUnit;
+    path = std::string(1, letter == 0 ? 'C' : letter) + ":/";
+    return HostFailure::none;
+  }
+  HostFailure driveDirectory(char letter, std::string& path) override {
+    if (letter == 'Q') return HostFailure::invalidUnit;
+    path = std::string(1, letter == 0 ? 'C' : letter) + ":/Board/Here";
+    return HostFailure::none;
+  }
+};
+
+TEST(FileNames, EachDriveHasItsRootAndCurrentDirectory) {
+  DrivesHost host;
+  struct Case {
+    std::string name;
+    std::string canonical;  // empty: refused with `error`
+    int error = 0;
+  } cases[] = {
+      {"d:sysop.log", "/D:/Board/Here/SYSOP.LOG"},
+      {"D:\\sysop.log", "/D:/SYSOP.LOG"},
+      {"\\sysop.log", "/C:/SYSOP.LOG"},
+      {"sysop.log", "/C:/Board/Here/SYSOP.LOG"},
+      {"e:..\\..\\x", "/E:/X"},
+      {"e:..\\..\\..\\x", "", err::badFileName},  // never above the root
+      {"d:\\..", "", err::badFileName},
+      {"q:x", "", err::deviceUnavailable},
+      {"q:\\x", "", err::deviceUnavailable},
+  };
+  for (const auto& c : cases) {
+    if (c.canonical.empty()) {
+      EXPECT_EQ(errorOf([&] { canonicalName(host, c.name); }), c.error) << c.name;
+    } else {
+      EXPECT_EQ(canonicalName(host, c.name).text(), c.canonical) << c.name;
+    }
+  }
+  // The host's root component is not counted: "D:\" and 125 characters pass.
+  std::string name = "d:\\" + std::string(8, 'a');
+  for (int i = 0; i < 13; ++i) name += "\\" + std::string(8, 'a');
+  EXPECT_EQ(errorOf([&] { canonicalName(host, name); }), 0);
+  EXPECT_EQ(errorOf([&] { canonicalName(host, name + "\\ab"); }), err::badFileName);
+}
+
 TEST(FileNames, LengthCountsOnlyWhatTheNameAdds) {
   FakeHost host;
   host.cwd = "/" + std::string(200, 'd');

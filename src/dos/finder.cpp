@@ -124,6 +124,8 @@ std::int16_t runSearch(Host& host, const std::string& pattern, std::int16_t attr
     if (!name) continue;
     std::uint8_t attr = entry.readOnly ? attrReadOnly : 0;
     if (entry.kind == EntryKind::directory) attr |= attrDirectory;
+    if (entry.hidden) attr |= attrHidden;
+    if (entry.system) attr |= attrSystem;
     if ((attr & keptOutUnlessAsked & ~maskByte) != 0) continue;
     if (!matches83(search.name, *name)) continue;
     // The directory found it; exact mode is the finder's own stricter test.

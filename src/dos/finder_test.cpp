@@ -146,6 +146,36 @@ TEST(Finder, CountAndListAgree) {
   }
 }
 
+// Hosts that keep hidden and system attributes (Windows) hand them over;
+// the mask decides, as on DOS.
+TEST(Finder, HiddenAndSystemEntriesNeedTheirBits) {
+  struct Case {
+    std::int16_t attributes;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {0, {"GRAVU1.ANS  "}},
+      {attrHidden, {"GRAVU1.ANS  ", "GRAVUH.ANS  "}},
+      {attrSystem, {"GRAVU1.ANS  ", "GRAVUS.ANS  "}},
+      {attrHidden | attrSystem, {"GRAVU1.ANS  ", "GRAVUH.ANS  ", "GRAVUHS.ANS ", "GRAVUS.ANS  "}},
+      {-attrHidden, {"GRAVUH.ANS  "}},
+      {-(attrHidden | attrSystem), {"GRAVUHS.ANS "}},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.addFile("/work/GRAVU1.ANS");
+    host.addFile("/work/GRAVUH.ANS").hidden = true;
+    FakeHost::Node& both = host.addFile("/work/GRAVUHS.ANS");
+    both.hidden = true;
+    both.system = true;
+    host.addFile("/work/GRAVUS.ANS").system = true;
+    std::vector<TemplateSlot> slots(c.listed.size());
+    std::int16_t code = -1;
+    LISTFILES(host, "GRAVU*.ANS", c.attributes, slots.data(), slots.size(), code);
+    EXPECT_EQ(code, 0) << c.attributes;
+    EXPECT_EQ(names(slots), c.listed) << c.attributes;
+  }
+}
+
 TEST(Finder, ListingFailuresGiveCodesAndNoCount) {
   struct Case {
     HostFailure failure;

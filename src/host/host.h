@@ -50,6 +50,8 @@ struct DirEntry {
   std::string name;
   EntryKind kind = EntryKind::regular;
   bool readOnly = false;
+  bool hidden = false;  ///< hosts without the attribute leave it clear
+  bool system = false;
 };
 
 using FileHandle = int;
@@ -95,6 +97,14 @@ class Host {
   /// The host path of `name` inside `directory`.
   virtual std::string childPath(const std::string& directory, const std::string& name) const;
 
+  // Drives. `letter` is 'A' to 'Z', or 0 for the drive of the current
+  // directory; a drive the host does not have gives invalidUnit.
+
+  /// The root of a drive as a host path.
+  virtual HostFailure driveRoot(char letter, std::string& path) = 0;
+  /// The current directory of a drive as an absolute host path.
+  virtual HostFailure driveDirectory(char letter, std::string& path) = 0;
+
   // Console.
 
   virtual bool stdinIsTerminal() = 0;
@@ -111,6 +121,9 @@ class Host {
 
   /// Time of day in hundredths of a second since midnight.
   virtual std::uint32_t hundredthsSinceMidnight() = 0;
+
+  /// What the banner's version line names as the system, e.g. "POSIX".
+  virtual std::string platformName() = 0;
 };
 
 }  // namespace vornel

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace vornel {
 
@@ -82,6 +83,8 @@ class PosixHost : public Host {
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostFailure driveRoot(char letter, std::string& path) override;
+  HostFailure driveDirectory(char letter, std::string& path) override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
@@ -89,6 +92,7 @@ class PosixHost : public Host {
   void writeDiagnostic(const std::string& text) override;
   void waitForKey() override;
   std::uint32_t hundredthsSinceMidnight() override;
+  std::string platformName() override;
 };
 
 }  // namespace
@@ -177,6 +181,18 @@ HostFailure PosixHost::currentDirectory(std::string& path) {
   return HostFailure::none;
 }
 
+// The whole file tree is drive C:, its current directory the process's.
+HostFailure PosixHost::driveRoot(char letter, std::string& path) {
+  if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
+  path = rootPath();
+  return HostFailure::none;
+}
+
+HostFailure PosixHost::driveDirectory(char letter, std::string& path) {
+  if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
+  return currentDirectory(path);
+}
+
 HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return classifyErrno(errno, path);
@@ -232,6 +248,8 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
   auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return seconds * 100 + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
 }
+
+std::string PosixHost::platformName() { return "POSIX"; }
 
 std::unique_ptr<Host> makePlatformHost() { return std::make_unique<PosixHost>(); }
 

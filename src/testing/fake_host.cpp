@@ -189,6 +189,18 @@ HostFailure FakeHost::currentDirectory(std::string& path) {
   return HostFailure::none;
 }
 
+// One drive, C:, as on the POSIX host.
+HostFailure FakeHost::driveRoot(char letter, std::string& path) {
+  if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
+  path = "/";
+  return HostFailure::none;
+}
+
+HostFailure FakeHost::driveDirectory(char letter, std::string& path) {
+  if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
+  return currentDirectory(path);
+}
+
 HostFailure FakeHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   if (listFailure != HostFailure::none) return listFailure;
   Node* dir = find(path);
@@ -201,7 +213,7 @@ HostFailure FakeHost::listDirectory(const std::string& path, std::vector<DirEntr
     std::string rest = name.substr(prefix.size());
     if (rest.find('/') != std::string::npos) continue;
     const Node& n = nodes_.at(inode);
-    entries.push_back({rest, n.kind, n.readOnly});
+    entries.push_back({rest, n.kind, n.readOnly, n.hidden, n.system});
   }
   return HostFailure::none;
 }

@@ -18,6 +18,8 @@ class FakeHost : public Host {
     EntryKind kind = EntryKind::regular;
     std::string bytes;
     bool readOnly = false;
+    bool hidden = false;
+    bool system = false;
     std::uint64_t inode = 0;
     // Injected faults.
     HostFailure openFailure = HostFailure::none;   ///< refuse every open
@@ -64,6 +66,8 @@ class FakeHost : public Host {
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostFailure driveRoot(char letter, std::string& path) override;
+  HostFailure driveDirectory(char letter, std::string& path) override;
   bool stdinIsTerminal() override { return stdinTerminal; }
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   void clearScreen() override { console.push_back("<clear>"); }
@@ -71,6 +75,7 @@ class FakeHost : public Host {
   void writeDiagnostic(const std::string& text) override { diagnostics.push_back(text); }
   void waitForKey() override { ++keysAwaited; }
   std::uint32_t hundredthsSinceMidnight() override { return clock; }
+  std::string platformName() override { return "POSIX"; }
 
   int openHandles() const { return static_cast<int>(open_.size()); }
 

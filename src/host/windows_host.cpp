@@ -1,0 +1,395 @@
+#include "host/windows_host.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "host/platform_host.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile take a DWORD count; blocks are cut to this.
+constexpr std::size_t largestTransfer = 1u << 30;
+
+bool isDiskFile(HANDLE h) { return ::GetFileType(h) == FILE_TYPE_DISK; }
+
+FileId idOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+EntryKind kindOf(DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::directory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::device;
+  return EntryKind::regular;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool driveExists(char letter) {
+  if (letter < 'A' || letter > 'Z') return false;
+  return (::GetLogicalDrives() >> (letter - 'A') & 1u) != 0;
+}
+
+void writeAll(HANDLE h, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD n = 0;
+    const auto chunk = static_cast<DWORD>(std::min(text.size() - done, largestTransfer));
+    if (!::WriteFile(h, text.data() + done, chunk, &n, nullptr) || n == 0) return;
+    done += n;
+  }
+}
+
+bool isConsole(DWORD stdHandle) {
+  DWORD mode = 0;
+  // A NUL device or a file is no console, though a NUL stdin is a
+  // character device: only the console answers the mode request.
+  return ::GetConsoleMode(::GetStdHandle(stdHandle), &mode) != 0;
+}
+
+bool isModifierKey(WORD key) {
+  switch (key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
+    case VK_SCROLL: case VK_LWIN: case VK_RWIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isSharingConflict(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+HostFailure classifyWindowsError(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return HostFailure::missingFile;
+    case ERROR_PATH_NOT_FOUND: case ERROR_DIRECTORY: case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: case ERROR_BAD_PATHNAME:
+      return HostFailure::missingDirectory;
+    case ERROR_ACCESS_DENIED: case ERROR_INVALID_NAME: case ERROR_FILENAME_EXCED_RANGE:
+      return HostFailure::refused;
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: case ERROR_SHARING_BUFFER_EXCEEDED:
+      return HostFailure::sharingConflict;
+    case ERROR_TOO_MANY_OPEN_FILES: return HostFailure::noHandle;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return HostFailure::shortWrite;
+    case ERROR_WRITE_PROTECT: return HostFailure::writeProtected;
+    case ERROR_NOT_READY: return HostFailure::notReady;
+    case ERROR_CRC: case ERROR_SEEK: case ERROR_NOT_DOS_DISK: case ERROR_SECTOR_NOT_FOUND:
+      return HostFailure::media;
+    case ERROR_WRITE_FAULT: return HostFailure::writeFault;
+    case ERROR_INVALID_DRIVE: case ERROR_BAD_UNIT: return HostFailure::invalidUnit;
+    case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_BAD_COMMAND:
+    case ERROR_FILE_INVALID:
+      return HostFailure::deviceOther;
+    default: return HostFailure::refused;
+  }
+}
+
+std::string windowsPath(const std::string& hostPath) {
+  std::string path = hostPath;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (path.size() >= 3 && path[0] == '\\' && path[2] == ':') path.erase(0, 1);
+  if (path.size() == 2 && path[1] == ':') return path + "\\";
+  // The program's own absolute paths that name no drive come from a
+  // network share as the current directory.
+  if (path.size() >= 2 && path[0] == '\\' && path[1] != '\\') return "\\" + path;
+  return path;
+}
+
+std::string hostPathFrom(const std::string& windowsPath) {
+  std::string path = windowsPath;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  // A drive's current directory may come with a closing separator.
+  if (path.size() > 3 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool namesReservedDevice(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\:");
+  std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  std::transform(base.begin(), base.end(), base.begin(), upper);
+  if (base == "CON" || base == "NUL" || base == "AUX" || base == "PRN") return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+HostFailure replaceFile(const std::string& from, const std::string& to,
+                        std::chrono::milliseconds patience) {
+  const std::string target = windowsPath(to);
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return HostFailure::refused;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (::MoveFileExA(windowsPath(from).c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return HostFailure::none;
+    }
+    const DWORD error = ::GetLastError();
+    if (!isSharingConflict(error)) return classifyWindowsError(error);
+    // A caller's node may be showing the old bulletin; it lets go soon.
+    if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
+    ::Sleep(100);
+  }
+}
+
+WindowsHost::~WindowsHost() {
+  for (void* h : open_) {
+    if (h != nullptr) ::CloseHandle(h);
+  }
+}
+
+FileHandle WindowsHost::keep(void* systemHandle) {
+  auto slot = std::find(open_.begin(), open_.end(), nullptr);
+  if (slot == open_.end()) slot = open_.insert(open_.end(), nullptr);
+  *slot = systemHandle;
+  return static_cast<FileHandle>(slot - open_.begin());
+}
+
+void* WindowsHost::systemHandle(FileHandle handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return INVALID_HANDLE_VALUE;
+  return open_[static_cast<std::size_t>(handle)];
+}
+
+HostFailure WindowsHost::openForReading(const std::string& path, FileHandle& handle) {
+  if (namesReservedDevice(path)) return HostFailure::invalidUnit;
+  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info)) {
+    ::CloseHandle(h);
+    return HostFailure::invalidUnit;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(h);
+    return HostFailure::refused;
+  }
+  handle = keep(h);
+  return HostFailure::none;
+}
+
+HostFailure WindowsHost::createForWriting(const std::string& path, FileHandle& handle) {
+  if (namesReservedDevice(path)) return HostFailure::invalidUnit;
+  const std::string target = windowsPath(path);
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostFailure::refused;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return HostFailure::invalidUnit;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return HostFailure::refused;
+  }
+  // Opened, then emptied: creating over it would refuse a hidden or system file.
+  HANDLE h = ::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const HostFailure f = classifyWindowsError(::GetLastError());
+    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+  }
+  if (!isDiskFile(h)) {
+    ::CloseHandle(h);
+    return HostFailure::invalidUnit;
+  }
+  if (!::SetEndOfFile(h)) {
+    const HostFailure f = classifyWindowsError(::GetLastError());
+    ::CloseHandle(h);
+    return f;
+  }
+  handle = keep(h);
+  return HostFailure::none;
+}
+
+HostFailure WindowsHost::readBlock(FileHandle handle, char* buffer, std::size_t size,
+                                   std::size_t& got) {
+  got = 0;
+  DWORD n = 0;
+  const auto chunk = static_cast<DWORD>(std::min(size, largestTransfer));
+  if (!::ReadFile(systemHandle(handle), buffer, chunk, &n, nullptr)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
+    return classifyWindowsError(error);
+  }
+  got = n;
+  return HostFailure::none;
+}
+
+HostFailure WindowsHost::writeBlock(FileHandle handle, const char* data, std::size_t size,
+                                    std::size_t& written) {
+  written = 0;
+  while (written < size) {
+    DWORD n = 0;
+    const auto chunk = static_cast<DWORD>(std::min(size - written, largestTransfer));
+    if (!::WriteFile(systemHandle(handle), data + written, chunk, &n, nullptr)) {
+      const HostFailure f = classifyWindowsError(::GetLastError());
+      return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+    }
+    if (n == 0) return HostFailure::shortWrite;
+    written += n;
+  }
+  return HostFailure::none;
+}
+
+void WindowsHost::closeFile(FileHandle handle) {
+  void* h = systemHandle(handle);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+  ::CloseHandle(h);
+  open_[static_cast<std::size_t>(handle)] = nullptr;
+}
+
+FileId WindowsHost::identity(FileHandle handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(systemHandle(handle), &info)) return {};
+  return idOf(info);
+}
+
+EntryInfo WindowsHost::inspect(const std::string& path) {
+  const std::string target = windowsPath(path);
+  if (namesReservedDevice(path)) return {EntryKind::device, false, {}};
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+  EntryInfo entry{kindOf(attributes), (attributes & FILE_ATTRIBUTE_READONLY) != 0, {}};
+  // Asking for no access opens even a file that another program holds.
+  HANDLE h = ::CreateFileA(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return entry;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!isDiskFile(h)) entry.kind = EntryKind::device;
+  if (::GetFileInformationByHandle(h, &info)) entry.id = idOf(info);
+  ::CloseHandle(h);
+  return entry;
+}
+
+HostFailure WindowsHost::currentDirectory(std::string& path) {
+  const DWORD size = ::GetCurrentDirectoryA(0, nullptr);
+  if (size == 0) return HostFailure::invalidUnit;
+  std::string buffer(size, '\0');
+  const DWORD length = ::GetCurrentDirectoryA(size, buffer.data());
+  if (length == 0 || length >= size) return HostFailure::invalidUnit;
+  buffer.resize(length);
+  path = hostPathFrom(buffer);
+  return HostFailure::none;
+}
+
+HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+  std::string pattern = windowsPath(path);
+  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+  // Every name, matched by the finder itself: Windows would also match
+  // a pattern against the short names.
+  pattern += '*';
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // A root directory has no "." to find.
+    return error == ERROR_FILE_NOT_FOUND ? HostFailure::none : classifyWindowsError(error);
+  }
+  do {
+    const std::string_view name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const DWORD a = found.dwFileAttributes;
+    entries.push_back({std::string(name), kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
+                       (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0});
+  } while (::FindNextFileA(search, &found));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? HostFailure::none : classifyWindowsError(error);
+}
+
+HostFailure WindowsHost::driveRoot(char letter, std::string& path) {
+  if (letter == 0) {
+    std::string cwd;
+    if (const HostFailure f = currentDirectory(cwd); f != HostFailure::none) return f;
+    if (cwd.size() >= 2 && cwd[1] == ':') {
+      path = cwd.substr(0, 2) + "/";
+      return HostFailure::none;
+    }
+    // A share: "//server/share" is its root.
+    const std::size_t server = cwd.find('/', 2);
+    const std::size_t share = server == std::string::npos ? server : cwd.find('/', server + 1);
+    path = cwd.substr(0, share);
+    return HostFailure::none;
+  }
+  if (!driveExists(letter)) return HostFailure::invalidUnit;
+  path = std::string(1, letter) + ":/";
+  return HostFailure::none;
+}
+
+HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
+  if (letter == 0) return currentDirectory(path);
+  if (!driveExists(letter)) return HostFailure::invalidUnit;
+  // "X:" alone is that drive's current directory as Windows keeps it.
+  const std::string drive{letter, ':'};
+  const DWORD size = ::GetFullPathNameA(drive.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return HostFailure::invalidUnit;
+  std::string buffer(size, '\0');
+  const DWORD length = ::GetFullPathNameA(drive.c_str(), size, buffer.data(), nullptr);
+  if (length == 0 || length >= size) return HostFailure::invalidUnit;
+  buffer.resize(length);
+  path = hostPathFrom(buffer);
+  return HostFailure::none;
+}
+
+bool WindowsHost::stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
+bool WindowsHost::stdoutIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
+
+void WindowsHost::clearScreen() {
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!::GetConsoleScreenBufferInfo(out, &screen)) return;
+  const auto cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterA(out, ' ', cells, {0, 0}, &done);
+  ::FillConsoleOutputAttribute(out, screen.wAttributes, cells, {0, 0}, &done);
+  ::SetConsoleCursorPosition(out, {0, 0});
+}
+
+void WindowsHost::writeLine(const std::string& text) {
+  writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), text + "\r\n");
+}
+
+void WindowsHost::writeDiagnostic(const std::string& text) {
+  writeAll(::GetStdHandle(STD_ERROR_HANDLE), text + "\r\n");
+}
+
+void WindowsHost::waitForKey() {
+  // Give the sysop a moment to see the report before keys count.
+  ::Sleep(300);
+  HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (!::FlushConsoleInputBuffer(in)) return;
+  // Console input records are never echoed; a shift or lock key alone is no key.
+  INPUT_RECORD record{};
+  DWORD got = 0;
+  while (::ReadConsoleInputA(in, &record, 1, &got)) {
+    if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
+      return;
+    }
+  }
+}
+
+std::uint32_t WindowsHost::hundredthsSinceMidnight() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  const std::uint32_t seconds = now.wHour * 3600u + now.wMinute * 60u + now.wSecond;
+  return seconds * 100u + now.wMilliseconds / 10u;
+}
+
+std::string WindowsHost::platformName() { return "Windows"; }
+
+std::unique_ptr<Host> makePlatformHost() { return std::make_unique<WindowsHost>(); }
+
+}  // namespace vornel
