@@ -1,6 +1,13 @@
 #include "log/log_scan.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "log/classify.h"
 
@@ -8,31 +15,78 @@ namespace vornel {
 
 namespace {
 
-// Filters `line` into `result`, whose storage the scan reuses. A byte goes
-// when it is a "^" or follows one; runs without a caret are copied whole.
-void stripInto(std::string_view line, std::string& caretLastChar, std::string& result) {
-  result.resize(line.size());
-  if (line.empty()) return;  // an empty line leaves the memory as it was
-  char* out = result.data();
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  // The memory outlives the line: a caret that ends one line takes the
-  // first byte of the next non-empty one with it.
-  bool afterCaret = caretLastChar == "^";
+#if defined(__SSE2__)
+constexpr std::size_t block = 16;
+constexpr std::size_t stripSlack = block;
+
+// Sixteen bytes at a time: a byte goes when it is a "^" or the byte before
+// it is, so each block's kept bytes follow from its carets and the last
+// byte of the block before. The kept runs are stored sixteen bytes at a
+// time into `out`, which has room for that past the line's length.
+char* stripBlocks(const char* p, const char* const end, bool afterCaret, char* out) {
+  const __m128i caret = _mm_set1_epi8('^');
+  // The block, and room for a sixteen-byte load from any byte of it.
+  alignas(block) char from[2 * block] = {};
+  while (p < end) {
+    const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, block));
+    if (n < block) {
+      std::memset(from, 0, block);
+      std::memcpy(from, p, n);
+    } else {
+      std::memcpy(from, p, block);
+    }
+    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+    const auto carets = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, caret)));
+    const std::uint32_t dropped = carets | (carets << 1) | (afterCaret ? 1u : 0u);
+    std::uint32_t kept = ~dropped & ((1u << n) - 1u);
+    while (kept != 0) {
+      const int start = std::countr_zero(kept);
+      const int length = std::countr_one(kept >> start);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + start)));
+      out += length;
+      kept &= ~(((1u << length) - 1u) << start);
+    }
+    afterCaret = (carets >> (n - 1) & 1u) != 0;
+    p += n;
+  }
+  return out;
+}
+
+#else
+constexpr std::size_t stripSlack = 0;
+
+// A byte at a time between carets, found with memchr.
+char* stripBlocks(const char* p, const char* const end, bool afterCaret, char* out) {
   for (;;) {
     if (afterCaret) {
       while (p != end && *p == '^') ++p;
-      if (p == end) break;
+      if (p == end) return out;
       ++p;  // the byte after the last caret of the run
     }
     const void* caret = std::memchr(p, '^', static_cast<std::size_t>(end - p));
     const char* const stop = caret ? static_cast<const char*>(caret) : end;
     std::memcpy(out, p, static_cast<std::size_t>(stop - p));
     out += stop - p;
-    if (stop == end) break;
+    if (stop == end) return out;
     p = stop + 1;
     afterCaret = true;
   }
+}
+#endif
+
+// Filters `line` into `result`, whose storage the scan reuses. A byte goes
+// when it is a "^" or follows one.
+void stripInto(std::string_view line, std::string& caretLastChar, std::string& result) {
+  if (line.empty()) {
+    result.clear();
+    return;  // an empty line leaves the memory as it was
+  }
+  // The memory outlives the line: a caret that ends one line takes the
+  // first byte of the next non-empty one with it.
+  const bool afterCaret = caretLastChar == "^";
+  result.resize(line.size() + stripSlack);
+  char* const out = stripBlocks(line.data(), line.data() + line.size(), afterCaret, result.data());
   result.resize(static_cast<std::size_t>(out - result.data()));
   caretLastChar.assign(1, line.back());
 }
