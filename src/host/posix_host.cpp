@@ -209,8 +209,9 @@ void PosixHost::waitForKey() {
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  // TCSAFLUSH discards the keys typed ahead in the same request that turns
+  // echo off: a key typed once the terminal is raw is never thrown away.
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   char key = 0;
   while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
   }
