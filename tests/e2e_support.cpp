@@ -48,25 +48,35 @@ std::vector<std::string> ScratchDir::names() const {
   return out;
 }
 
+namespace {
+
+// In the child: stdin from /dev/null, stdout and stderr to `out`, then the program.
+[[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
+                              int out) {
+  int devNull = ::open("/dev/null", O_RDONLY);
+  ::dup2(devNull, 0);
+  ::dup2(out, 1);
+  ::dup2(out, 2);
+  if (::chdir(dir.c_str()) != 0) ::_exit(127);
+  std::vector<char*> argv;
+  std::string binary = VORNEL_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(binary.c_str(), argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipeFds[0]);
-    int devNull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devNull, 0);
-    ::dup2(pipeFds[1], 1);
-    ::dup2(pipeFds[1], 2);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    std::string binary = VORNEL_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
+    execProgram(dir, args, pipeFds[1]);
   }
   ::close(pipeFds[1]);
   RunResult result;
@@ -80,6 +90,12 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+pid_t startProgram(const std::string& dir, const std::vector<std::string>& args) {
+  pid_t pid = ::fork();
+  if (pid == 0) execProgram(dir, args, ::open("/dev/null", O_WRONLY));
+  return pid;
 }
 
 std::string sourceFile(const std::string& relative) {

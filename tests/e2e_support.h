@@ -1,6 +1,8 @@
 #pragma once
 // Running the real binary in a scratch directory.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,10 @@ struct RunResult {
 
 /// Runs the program in `dir` with `args`, stdin from /dev/null.
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args);
+
+/// Starts the program in `dir` with `args`, stdin, stdout and stderr on
+/// /dev/null; the caller waits for the process it gets.
+pid_t startProgram(const std::string& dir, const std::vector<std::string>& args);
 
 /// The bytes of a file under the source tree.
 std::string sourceFile(const std::string& relative);

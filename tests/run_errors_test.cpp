@@ -52,35 +52,30 @@ TEST(RunStops, OpeningErrors) {
     void (*setup)(const ScratchDir&);
     int status;
     const char* report;
-    std::vector<std::string> created;  // bulletins that must exist (empty)
   } cases[] = {
       {"missing log", {"none.log", "out"}, nullptr, 53,
-       "File not found in module VORNEL30 at address 000C:0001", {}},
+       "File not found in module VORNEL30 at address 000C:0001"},
       {"one argument", {"sysop.log"}, nullptr, 64,
-       "Bad file name in module VORNEL30 at address 000C:0002", {}},
+       "Bad file name in module VORNEL30 at address 000C:0002"},
       {"missing header", {"sysop.log", "out"},
        [](const ScratchDir& d) { std::filesystem::remove(d.at("ascii.hdr")); }, 53,
-       "File not found in module VORNEL30 at address 000C:0004", {"OUT.ASC", "OUT.ANS"}},
+       "File not found in module VORNEL30 at address 000C:0004"},
       {"missing output directory", {"sysop.log", "nodir/out"}, nullptr, 76,
-       "Path not found in module VORNEL30 at address 000C:0002", {}},
-      {"log named as output", {"sysop.log", "link"},
-       [](const ScratchDir& d) {
-         ASSERT_EQ(::symlink("sysop.log", d.at("LINK.ASC").c_str()), 0);
-       },
-       55, "File already open in module VORNEL30 at address 000C:0002", {}},
+       "Path not found in module VORNEL30 at address 000C:0002"},
       {"output base names the ANSI template", {"sysop.log", "gravu1"}, nullptr, 55,
-       "File already open in module VORNEL30 at address 000C:0003", {"GRAVU1.ASC"}},
+       "File already open in module VORNEL30 at address 000C:0003"},
       {"device as log", {"/dev/null", "out"}, nullptr, 68,
-       "Device unavailable in module VORNEL30 at address 000C:0001", {}},
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
   };
   for (const auto& c : cases) {
     Board b;
     if (c.setup) c.setup(b.dir);
+    const std::vector<std::string> before = b.dir.names();
     RunResult r = runProgram(b.dir.path(), c.args);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.out, stopped(c.report)) << c.what;
-    for (const auto& name : c.created) EXPECT_EQ(b.dir.read(name), "") << c.what << name;
-    EXPECT_FALSE(b.dir.read("OUT.AVT")) << c.what;
+    // Bulletins opened before the stop are dropped, leaving no trace.
+    EXPECT_EQ(b.dir.names(), before) << c.what;
     EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << c.what;
     EXPECT_EQ(b.dir.read("GRAVU1.ANS"), "a") << c.what;
   }
@@ -89,7 +84,7 @@ TEST(RunStops, OpeningErrors) {
 TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
   struct Case {
     const char* what;
-    const char* link;    // a link made under a bulletin's name, or nullptr
+    const char* link;    // a hard link made under a bulletin's name, or nullptr
     const char* target;  // what it points at
     const char* base;
     const char* report;
@@ -110,7 +105,7 @@ TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
     b.dir.write("ascii.hdr", "head");
     b.dir.write("ascii.ftr", "foot");
     if (c.link) {
-      ASSERT_EQ(::symlink(c.target, b.dir.at(c.link).c_str()), 0);
+      ASSERT_EQ(::link(b.dir.at(c.target).c_str(), b.dir.at(c.link).c_str()), 0);
     }
     RunResult r = runProgram(b.dir.path(), {"sysop.log", c.base});
     EXPECT_EQ(r.status, 55) << c.what;

@@ -77,6 +77,13 @@ void writeAnsiAndText(RunContext& run) {
   ch.protectFromOutput({"ascii.hdr", "ascii.ftr"});
 
   run.step = step::openFiles;
+  // Runs writing the same bulletins take turns, from the first bulletin
+  // opened to the last published.
+  try {
+    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
+  } catch (const RunError& e) {
+    throw RunError(e.number(), channel::textBulletin);
+  }
   ch.openChannel(run.logPath, channel::log, ChannelMode::Input);
   ch.openChannel(run.ascName, channel::textBulletin, ChannelMode::Output);
   ch.openChannel(run.ansName, channel::ansiBulletin, ChannelMode::Output);
@@ -161,8 +168,8 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
          " at address " + location;
 }
 
-int runVornel(Host& host, const std::string& commandTail) {
-  RunContext run(host);
+int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
+  RunContext run(host, options);
   try {
     runSteps(run, commandTail);
     return 0;

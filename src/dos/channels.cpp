@@ -77,7 +77,10 @@ int errorForWriteFailure(HostFailure f) {
 
 }  // namespace
 
-Channels::~Channels() { closeAllQuietly(); }
+Channels::~Channels() {
+  closeAllQuietly();
+  if (locked_) host_.unlockDirectories();
+}
 
 ChannelRecord& Channels::record(int channel, int notOpenError) {
   if (channel < 1 || channel > maxChannel || !table_[static_cast<std::size_t>(channel)]) {
@@ -121,6 +124,9 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
   const std::string hostPath = resolveOnHost(host_, canon);
   const EntryInfo info = host_.inspect(hostPath);
+  // A bulletin is never written through a link nor replaces one, whatever
+  // it points to.
+  if (mode == ChannelMode::Output && info.symbolicLink) throw RunError(err::pathFileAccessError);
   if (mode == ChannelMode::Output) refuseSameFile(canonical, info);
   // Device nodes are not files; reading a terminal or writing a disk
   // device would do something else entirely.
@@ -129,8 +135,9 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
   r->canonicalName = canonical;
+  if (mode == ChannelMode::Output) r->hostPath = hostPath;
   HostFailure f = mode == ChannelMode::Input ? host_.openForReading(hostPath, r->handle)
-                                             : host_.createForWriting(hostPath, r->handle);
+                                             : host_.createUnpublished(hostPath, r->handle);
   if (f != HostFailure::none) {
     throw RunError(mode == ChannelMode::Input ? errorForOpenInput(f) : errorForOpenOutput(f));
   }
@@ -282,16 +289,24 @@ std::uint8_t Channels::column(int channel) const {
   return r ? r->column : 0;
 }
 
+void Channels::publish(ChannelRecord& r, int channel) {
+  HostFailure f = host_.publish(r.handle, r.hostPath);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+}
+
 void Channels::closeAllChannels() {
   std::optional<RunError> first;
   for (std::size_t n = 1; n <= maxChannel; ++n) {
     auto& r = table_[n];
     if (!r) continue;
-    if (r->mode == ChannelMode::Output) {
+    // Each output is published on its own; once one fails, the rest keep
+    // what their names held.
+    if (r->mode == ChannelMode::Output && !first) {
       try {
         flush(*r, static_cast<int>(n));
+        publish(*r, static_cast<int>(n));
       } catch (const RunError& e) {
-        if (!first) first = e;
+        first = e;
       }
     }
     host_.closeFile(r->handle);
@@ -301,11 +316,26 @@ void Channels::closeAllChannels() {
 }
 
 void Channels::closeAllQuietly() {
-  try {
-    closeAllChannels();
-  } catch (const RunError&) {
-    // Already stopping: the first error is the one reported.
+  // An output closed unpublished is dropped by the host.
+  for (auto& r : table_) {
+    if (!r) continue;
+    host_.closeFile(r->handle);
+    r.reset();
   }
+}
+
+void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds) {
+  std::string hostPath;
+  try {
+    hostPath = resolveOnHost(host_, canonicalName(host_, name));
+  } catch (const RunError&) {
+    return;
+  }
+  HostFailure f = host_.lockDirectoryOf(hostPath, waitSeconds);
+  if (f == HostFailure::sharingConflict) throw RunError(err::permissionDenied);
+  // Any other failure means there is no directory to write in: the opening
+  // of the bulletin says so with its own error.
+  locked_ = locked_ || f == HostFailure::none;
 }
 
 }  // namespace vornel

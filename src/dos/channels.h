@@ -23,6 +23,7 @@ inline constexpr std::size_t channelBufferSize = 512;
 struct ChannelRecord {
   ChannelMode mode = ChannelMode::Input;
   std::string canonicalName;
+  std::string hostPath;      ///< output: the name the file is published under
   FileId id;
   FileHandle handle = -1;
   std::array<char, channelBufferSize> buffer{};
@@ -39,7 +40,9 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  /// Opens `name` on `channel`. Output creates or empties the file.
+  /// Opens `name` on `channel`. Output creates a new, unpublished file:
+  /// the file under `name` keeps its bytes until the channel is closed by
+  /// closeAllChannels. A name that is a symbolic link is refused (75).
   void openChannel(const std::string& name, int channel, ChannelMode mode);
   /// The lowest channel number with no record.
   int nextFreeChannel() const;
@@ -55,11 +58,19 @@ class Channels {
   void writeText(int channel, std::string_view text);
   /// Writes CR LF.
   void endLine(int channel);
-  /// Writes out and closes every channel; the first write failure is raised
-  /// after all of them are closed.
+  /// Writes out, publishes and closes every channel, in channel order. An
+  /// output file takes its name only once all of it is written; after the
+  /// first failure (raised once all are closed) the rest are dropped.
   void closeAllChannels();
-  /// Closes everything without raising, for the way out of a stopped run.
+  /// Closes everything without raising and drops every unpublished output,
+  /// for the way out of a stopped run.
   void closeAllQuietly();
+
+  /// Takes the lock that makes runs writing into the directory of `name`
+  /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
+  /// Held until this object ends. A name that cannot be resolved is left to
+  /// its opening to report.
+  void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
 
   /// Refuses, with error 55, any later opening for output of these files
   /// (by canonical name or host identity). Bad names are ignored.
@@ -76,6 +87,7 @@ class Channels {
   int readByteSlowly(ChannelRecord& r, int channel);
   void putBack(ChannelRecord& r);
   void flush(ChannelRecord& r, int channel);
+  void publish(ChannelRecord& r, int channel);
   void refuseSameFile(const std::string& canonical, const EntryInfo& info) const;
 
   Host& host_;
@@ -85,6 +97,7 @@ class Channels {
     std::optional<FileId> id;
   };
   std::vector<Protected> protected_;
+  bool locked_ = false;
 };
 
 }  // namespace vornel

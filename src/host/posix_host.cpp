@@ -4,14 +4,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <map>
 
 namespace vornel {
 
@@ -69,10 +74,116 @@ HostFailure classifyErrno(int error, const std::string& path) {
   }
 }
 
+std::string baseNameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The hidden names a bulletin lies under between its creation (where
+/// O_TMPFILE is not supported) or its linking and its publishing. The
+/// BBS opens no name starting with a dot; the next run sweeps leftovers.
+std::string hiddenPrefix(const std::string& path) {
+  return "." + baseNameOf(path) + ".vornel-";
+}
+
+// Hidden files not yet published, for the interrupt handler to remove.
+// A signal handler can reach only static storage; nothing else is global.
+constexpr std::size_t maxPendingNames = 8;
+std::array<std::array<char, PATH_MAX>, maxPendingNames> pendingNames{};
+volatile sig_atomic_t pendingUsed[maxPendingNames] = {};
+
+void removePendingAndDie(int signalNumber) {
+  for (std::size_t i = 0; i < maxPendingNames; ++i) {
+    if (pendingUsed[i] != 0) ::unlink(pendingNames[i].data());
+  }
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+int rememberPending(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < maxPendingNames; ++i) {
+    if (pendingUsed[i] != 0) continue;
+    std::memcpy(pendingNames[i].data(), path.c_str(), path.size() + 1);
+    pendingUsed[i] = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void forgetPending(int slot) {
+  if (slot >= 0) pendingUsed[static_cast<std::size_t>(slot)] = 0;
+}
+
+// Interrupts and hang-ups end the run as they always did, but first take
+// away any hidden file the run made.
+void installInterruptCleanup() {
+  struct sigaction action {};
+  action.sa_handler = removePendingAndDie;
+  ::sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&action.sa_mask, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal ignored by whoever started the run stays ignored.
+    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
+}
+
+/// Holds SIGINT, SIGTERM and SIGHUP while it lives.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t set;
+    ::sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void removeLeftovers(const std::string& path) {
+  const std::string directory = parentOf(path);
+  const std::string prefix = hiddenPrefix(path);
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) {
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// The bits, owner and group of the file a new bulletin replaces.
+void takeOver(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not ours to give away: the file stays the run's own.
+    }
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+void syncDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 class PosixHost : public Host {
  public:
+  PosixHost() { installInterruptCleanup(); }
+  ~PosixHost() override { unlockDirectories(); }
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
-  HostFailure createForWriting(const std::string& path, FileHandle& handle) override;
+  HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
+  HostFailure publish(FileHandle handle, const std::string& path) override;
   HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
                         std::size_t& got) override;
   HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
@@ -82,12 +193,25 @@ class PosixHost : public Host {
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) override;
+  void unlockDirectories() override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
   void writeLine(const std::string& text) override;
   void waitForKey() override;
   std::uint32_t hundredthsSinceMidnight() override;
+
+ private:
+  struct Unpublished {
+    int pendingSlot = -1;   ///< the slot of the hidden name, -1 for a nameless file
+    std::string hiddenPath; ///< empty for a nameless file
+  };
+  HostFailure createHidden(const std::string& path, int& fd, Unpublished& u);
+  HostFailure linkHidden(int fd, const std::string& path, Unpublished& u);
+
+  std::map<FileHandle, Unpublished> unpublished_;
+  std::vector<int> locks_;
 };
 
 }  // namespace
@@ -106,20 +230,91 @@ HostFailure PosixHost::openForReading(const std::string& path, FileHandle& handl
   return HostFailure::none;
 }
 
-HostFailure PosixHost::createForWriting(const std::string& path, FileHandle& handle) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return HostFailure::refused;
-    if (!S_ISREG(st.st_mode)) return HostFailure::invalidUnit;
+HostFailure PosixHost::createUnpublished(const std::string& path, FileHandle& handle) {
+  struct stat old {};
+  const bool replacing = ::lstat(path.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISLNK(old.st_mode) || S_ISDIR(old.st_mode)) return HostFailure::refused;
+    if (!S_ISREG(old.st_mode)) return HostFailure::invalidUnit;
     // A file whose owner may not write it is read-only, even to root.
-    if ((st.st_mode & S_IWUSR) == 0) return HostFailure::refused;
+    if ((old.st_mode & S_IWUSR) == 0) return HostFailure::refused;
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
+  removeLeftovers(path);
+  Unpublished u;
+  // Nameless first: a kill of any kind then leaves nothing at all.
+  int fd = ::open(parentOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    if (HostFailure f = createHidden(path, fd, u); f != HostFailure::none) return f;
+  } else if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
     HostFailure f = classifyErrno(errno, path);
     return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
   }
+  if (replacing) takeOver(fd, old);
+  unpublished_[fd] = u;
   handle = fd;
+  return HostFailure::none;
+}
+
+HostFailure PosixHost::createHidden(const std::string& path, int& fd, Unpublished& u) {
+  for (unsigned attempt = 0;; ++attempt) {
+    u.hiddenPath = parentOf(path) + "/" + hiddenPrefix(path) + std::to_string(::getpid()) +
+                   "-" + std::to_string(attempt);
+    InterruptsHeld held;  // the name is known to the handler before it exists
+    u.pendingSlot = rememberPending(u.hiddenPath);
+    fd = ::open(u.hiddenPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return HostFailure::none;
+    const int error = errno;
+    forgetPending(u.pendingSlot);
+    if (error == EEXIST && attempt < 100) continue;
+    if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
+    HostFailure f = classifyErrno(error, path);
+    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+  }
+}
+
+// Gives a nameless file a hidden name, so that rename can publish it.
+HostFailure PosixHost::linkHidden(int fd, const std::string& path, Unpublished& u) {
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+  for (unsigned attempt = 0;; ++attempt) {
+    u.hiddenPath = parentOf(path) + "/" + hiddenPrefix(path) + std::to_string(::getpid()) +
+                   "-" + std::to_string(attempt);
+    if (::linkat(fd, "", AT_FDCWD, u.hiddenPath.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, u.hiddenPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return HostFailure::none;
+    }
+    if (errno == EEXIST && attempt < 100) continue;
+    u.hiddenPath.clear();
+    HostFailure f = classifyErrno(errno, path);
+    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+  }
+}
+
+HostFailure PosixHost::publish(FileHandle handle, const std::string& path) {
+  auto it = unpublished_.find(handle);
+  if (it == unpublished_.end()) return HostFailure::refused;
+  Unpublished& u = it->second;
+  if (::fsync(handle) != 0) {
+    HostFailure f = classifyErrno(errno, "");
+    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+  }
+  {
+    // An interrupt now waits until the name is the bulletin's or gone.
+    InterruptsHeld held;
+    if (u.hiddenPath.empty()) {
+      if (HostFailure f = linkHidden(handle, path, u); f != HostFailure::none) return f;
+    }
+    if (::rename(u.hiddenPath.c_str(), path.c_str()) != 0) {
+      HostFailure f = classifyErrno(errno, path);
+      ::unlink(u.hiddenPath.c_str());
+      forgetPending(u.pendingSlot);
+      unpublished_.erase(it);
+      return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    }
+    forgetPending(u.pendingSlot);
+    unpublished_.erase(it);
+  }
+  syncDirectory(parentOf(path));
   return HostFailure::none;
 }
 
@@ -154,7 +349,16 @@ HostFailure PosixHost::writeBlock(FileHandle handle, const char* data, std::size
   return HostFailure::none;
 }
 
-void PosixHost::closeFile(FileHandle handle) { ::close(handle); }
+void PosixHost::closeFile(FileHandle handle) {
+  auto it = unpublished_.find(handle);
+  if (it != unpublished_.end()) {
+    InterruptsHeld held;
+    if (!it->second.hiddenPath.empty()) ::unlink(it->second.hiddenPath.c_str());
+    forgetPending(it->second.pendingSlot);
+    unpublished_.erase(it);
+  }
+  ::close(handle);
+}
 
 FileId PosixHost::identity(FileHandle handle) {
   struct stat st {};
@@ -163,10 +367,17 @@ FileId PosixHost::identity(FileHandle handle) {
 }
 
 EntryInfo PosixHost::inspect(const std::string& path) {
+  struct stat link {};
+  const bool symbolic = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
+  if (::stat(path.c_str(), &st) != 0) {
+    EntryInfo dangling;
+    dangling.symbolicLink = symbolic;
+    return dangling;
+  }
   return {kindOf(st.st_mode), (st.st_mode & S_IWUSR) == 0,
-          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+          symbolic};
 }
 
 HostFailure PosixHost::currentDirectory(std::string& path) {
@@ -184,12 +395,39 @@ HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEnt
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     EntryInfo info = inspect(childPath(path, name));
-    entries.push_back({name, info.kind == EntryKind::missing ? EntryKind::regular : info.kind,
-                       info.readOnly});
+    // A name that cannot be inspected (a dangling link) is not a file to
+    // find; the failed inspection must not read as a failed listing.
+    if (info.kind != EntryKind::missing) entries.push_back({name, info.kind, info.readOnly});
+    errno = 0;
   }
   HostFailure f = errno != 0 ? classifyErrno(errno, path) : HostFailure::none;
   ::closedir(dir);
   return f;
+}
+
+HostFailure PosixHost::lockDirectoryOf(const std::string& path, unsigned waitSeconds) {
+  int fd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return classifyErrno(errno, parentOf(path));
+  struct timespec start {};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
+      ::close(fd);
+      return HostFailure::sharingConflict;
+    }
+    struct timespec pause {0, 50 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  locks_.push_back(fd);
+  return HostFailure::none;
+}
+
+void PosixHost::unlockDirectories() {
+  for (int fd : locks_) ::close(fd);
+  locks_.clear();
 }
 
 bool PosixHost::stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
