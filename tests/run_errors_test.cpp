@@ -118,6 +118,50 @@ TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
   }
 }
 
+TEST(RunStops, NoBulletinIsAnotherNameOfAnInput) {
+  // Every bulletin as a hard link to every input: refused when that
+  // bulletin is opened, bulletins published before it stay published.
+  const std::vector<std::pair<std::string, std::string>> bulletins = {
+      {"OUT.ASC", "000C:0002"}, {"OUT.ANS", "000C:0003"}, {"OUT.AVT", "0016:0002"}};
+  const std::vector<std::string> inputs = {"sysop.log", "GRAVU1.ANS", "GRAVU1.AVT",
+                                           "gravu1.avt", "ascii.hdr", "ascii.ftr"};
+  for (const auto& [bulletin, address] : bulletins) {
+    for (const std::string& input : inputs) {
+      Board b;
+      b.dir.write("gravu1.avt", "twin");  // a case twin of the AVATAR template
+      const std::vector<std::string> before = b.dir.names();
+      std::vector<std::string> bytes;
+      for (const auto& name : before) bytes.push_back(*b.dir.read(name));
+      ASSERT_EQ(::link(b.dir.at(input).c_str(), b.dir.at(bulletin).c_str()), 0);
+      const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+      const std::string what = bulletin + " = " + input;
+      EXPECT_EQ(r.status, 55) << what;
+      EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address " + address))
+          << what;
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(b.dir.read(before[i]), bytes[i]) << what << ": " << before[i];
+      }
+      const bool avatar = bulletin == "OUT.AVT";
+      EXPECT_EQ(b.dir.read("OUT.ASC").has_value(), avatar || bulletin == "OUT.ASC") << what;
+      if (avatar) {
+        EXPECT_EQ(b.dir.read("OUT.ANS"), "a") << what;
+      }
+      EXPECT_EQ(b.dir.read(bulletin), b.dir.read(input)) << what;
+    }
+  }
+}
+
+TEST(RunStops, TheLogNamedAsTheAvatarBulletinIsKept) {
+  Board b;
+  b.dir.write("stats.avt", "Total mins active..: 6\r\n");
+  const RunResult r = runProgram(b.dir.path(), {"stats.avt", "STATS", "Y"});
+  EXPECT_EQ(r.status, 55);
+  EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address 0016:0002"));
+  EXPECT_EQ(b.dir.read("stats.avt"), "Total mins active..: 6\r\n");
+  EXPECT_EQ(b.dir.read("STATS.ANS"), "a");
+  EXPECT_FALSE(b.dir.read("STATS.AVT"));
+}
+
 TEST(RunStops, LowerCaseLogIsFoundFromTheUpperCaseArgument) {
   Board b;
   RunResult r = runProgram(b.dir.path(), {"SYSOP.LOG", "OUT"});

@@ -150,11 +150,12 @@ void Channels::protectFromOutput(const std::vector<std::string>& names) {
   ListingCache listings;
   for (const std::string& name : names) {
     try {
-      CanonicalName canon = canonicalName(host_, name);
-      EntryInfo info = host_.inspect(resolveOnHost(host_, canon, &listings));
-      Protected p{canon.text(), std::nullopt};
-      if (info.kind != EntryKind::missing) p.id = info.id;
-      protected_.push_back(std::move(p));
+      const CanonicalName canon = canonicalName(host_, name);
+      protected_.push_back({canon.text(), std::nullopt});
+      for (const std::string& path : everySpellingOnHost(host_, canon, &listings)) {
+        const EntryInfo info = host_.inspect(path);
+        if (info.kind != EntryKind::missing) protected_.push_back({canon.text(), info.id});
+      }
     } catch (const RunError&) {
       // A name that cannot be opened cannot be overwritten either.
     }

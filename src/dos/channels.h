@@ -73,7 +73,9 @@ class Channels {
   void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
 
   /// Refuses, with error 55, any later opening for output of these files
-  /// (by canonical name or host identity). Bad names are ignored.
+  /// (by canonical name, or by host identity of the file and of every name
+  /// on disk that differs from it only in case), as long as this object
+  /// lives. Bad names are ignored.
   void protectFromOutput(const std::vector<std::string>& names);
 
   /// The column count of an output channel.
@@ -94,7 +96,7 @@ class Channels {
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};
   struct Protected {
     std::string canonicalName;
-    std::optional<FileId> id;
+    std::optional<FileId> id;  ///< none when the name is absent or its twins' entry
   };
   std::vector<Protected> protected_;
   bool locked_ = false;

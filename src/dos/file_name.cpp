@@ -163,4 +163,23 @@ std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* c
   return path;
 }
 
+std::vector<std::string> everySpellingOnHost(Host& host, const CanonicalName& name,
+                                             ListingCache* cache) {
+  if (name.components.size() <= name.hostComponents) return {resolveOnHost(host, name, cache)};
+  CanonicalName parent = name;
+  parent.components.pop_back();
+  const std::string directory = resolveOnHost(host, parent, cache);
+  ListedDirectory uncached;
+  const bool hit = cache && cache->count(directory) != 0;
+  ListedDirectory& listing = cache ? (*cache)[directory] : uncached;
+  if (!hit) listInto(host, directory, listing);
+  const std::string key = upperAscii(name.components.back());
+  std::vector<std::string> paths = {resolveOnHost(host, name, cache)};
+  for (const auto& [upper, spelled] : listing.spellings) {
+    const std::string path = host.childPath(directory, spelled);
+    if (upper == key && path != paths.front()) paths.push_back(path);
+  }
+  return paths;
+}
+
 }  // namespace vornel
