@@ -1,6 +1,7 @@
 // End-to-end: how the real binary starts, stops and refuses, in a scratch directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,23 @@ TEST(RunStops, OpeningErrors) {
        "File already open in module VORNEL30 at address 000C:0003"},
       {"device as log", {"/dev/null", "out"}, nullptr, 68,
        "Device unavailable in module VORNEL30 at address 000C:0001"},
+      // A pipe would hold the run in its opening for good.
+      {"pipe as log", {"pipe.log", "out"},
+       [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.at("pipe.log").c_str(), 0644), 0); }, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"pipe as header", {"sysop.log", "out"},
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d.at("ascii.hdr"));
+         ASSERT_EQ(::mkfifo(d.at("ascii.hdr").c_str(), 0644), 0);
+       },
+       68, "Device unavailable in module VORNEL30 at address 000C:0004"},
+      {"pipe as bulletin", {"sysop.log", "out"},
+       [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.at("OUT.ANS").c_str(), 0644), 0); }, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0003"},
+      {"kernel file as log", {"/proc/self/status", "out"}, nullptr, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"bulletin on a kernel file system", {"sysop.log", "/proc/self/out"}, nullptr, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0002"},
   };
   for (const auto& c : cases) {
     Board b;
@@ -79,6 +97,18 @@ TEST(RunStops, OpeningErrors) {
     EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << c.what;
     EXPECT_EQ(b.dir.read("GRAVU1.ANS"), "a") << c.what;
   }
+}
+
+TEST(RunStops, AKernelFileAsATemplateIsADevice) {
+  // Read to its end, this one would fill the disk.
+  Board b;
+  std::filesystem::remove(b.dir.at("GRAVU1.ANS"));
+  ASSERT_EQ(::symlink("/proc/self/pagemap", b.dir.at("GRAVU1.ANS").c_str()), 0);
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  EXPECT_EQ(r.status, 68);
+  EXPECT_EQ(r.out, stopped("Device unavailable in module VORNEL30 at address 0010:0006"));
+  EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.ftr",
+                                                     "ascii.hdr", "sysop.log"}));
 }
 
 TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {

@@ -106,6 +106,19 @@ void Channels::refuseSameFile(const std::string& canonical, const EntryInfo& inf
   }
 }
 
+// What the name of a bulletin may not be. The file is never opened: the
+// bulletin is a new file, so a name swapped after this check can only be
+// replaced, never written into.
+void Channels::refuseAsOutput(const std::string& canonical, const EntryInfo& info) const {
+  // A bulletin is never written through a link nor replaces one, whatever
+  // it points to.
+  if (info.symbolicLink) throw RunError(err::pathFileAccessError);
+  refuseSameFile(canonical, info);
+  // Device nodes are not files; writing a disk device would do something
+  // else entirely. (An input is found out on its open handle.)
+  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
+}
+
 void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
   try {
     openOn(name, channel, mode);
@@ -123,14 +136,7 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
   const std::string hostPath = resolveOnHost(host_, canon);
-  const EntryInfo info = host_.inspect(hostPath);
-  // A bulletin is never written through a link nor replaces one, whatever
-  // it points to.
-  if (mode == ChannelMode::Output && info.symbolicLink) throw RunError(err::pathFileAccessError);
-  if (mode == ChannelMode::Output) refuseSameFile(canonical, info);
-  // Device nodes are not files; reading a terminal or writing a disk
-  // device would do something else entirely.
-  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
+  if (mode == ChannelMode::Output) refuseAsOutput(canonical, host_.inspect(hostPath));
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;

@@ -91,6 +91,7 @@ class Channels {
   void flush(ChannelRecord& r, int channel);
   void publish(ChannelRecord& r, int channel);
   void refuseSameFile(const std::string& canonical, const EntryInfo& info) const;
+  void refuseAsOutput(const std::string& canonical, const EntryInfo& info) const;
 
   Host& host_;
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,8 +83,42 @@ std::string baseNameOf(const std::string& path) {
 /// The hidden names a bulletin lies under between its creation (where
 /// O_TMPFILE is not supported) or its linking and its publishing. The
 /// BBS opens no name starting with a dot; the next run sweeps leftovers.
-std::string hiddenPrefix(const std::string& path) {
-  return "." + baseNameOf(path) + ".vornel-";
+std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel-"; }
+
+std::string hiddenName(const std::string& name, unsigned attempt) {
+  return hiddenPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+HostFailure creationFailure(int error) {
+  HostFailure f = classifyErrno(error, "");
+  return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+}
+
+// File systems whose files are windows on the kernel, not data: reading one
+// can block or never end, writing one changes the system.
+bool onPseudoFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x73636673:  // securityfs
+    case 0xcafe4a11:  // bpf
+    case 0x6165676c:  // pstore
+    case 0x62656570:  // configfs
+    case 0xde5e81e4:  // efivarfs
+    case 0xf97cff8c:  // selinuxfs
+    case 0x42494e4d:  // binfmt_misc
+    case 0x65735543:  // fusectl
+    case 0x1cd1:      // devpts
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Hidden files not yet published, for the interrupt handler to remove.
@@ -147,14 +182,19 @@ class InterruptsHeld {
   sigset_t saved_;
 };
 
-void removeLeftovers(const std::string& path) {
-  const std::string directory = parentOf(path);
-  const std::string prefix = hiddenPrefix(path);
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return;
+// What an earlier run killed while publishing `name` left behind.
+void removeLeftovers(int directory, const std::string& name) {
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  const std::string prefix = hiddenPrefix(name);
   while (dirent* e = ::readdir(dir)) {
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) {
-      ::unlinkat(::dirfd(dir), e->d_name, 0);
+      ::unlinkat(directory, e->d_name, 0);
     }
   }
   ::closedir(dir);
@@ -168,13 +208,6 @@ void takeOver(int fd, const struct stat& old) {
     }
   }
   ::fchmod(fd, old.st_mode & 07777);
-}
-
-void syncDirectory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 class PosixHost : public Host {
@@ -204,11 +237,14 @@ class PosixHost : public Host {
 
  private:
   struct Unpublished {
-    int pendingSlot = -1;   ///< the slot of the hidden name, -1 for a nameless file
-    std::string hiddenPath; ///< empty for a nameless file
+    int directory = -1;      ///< the directory it is published in
+    std::string name;        ///< the name it is published under
+    std::string hiddenName;  ///< empty while the file has no name
+    int pendingSlot = -1;    ///< the handler's slot for the hidden name, or -1
   };
-  HostFailure createHidden(const std::string& path, int& fd, Unpublished& u);
-  HostFailure linkHidden(int fd, const std::string& path, Unpublished& u);
+  HostFailure createIn(Unpublished& u, const std::string& path, FileHandle& handle);
+  HostFailure createHidden(Unpublished& u, const std::string& path, int& fd);
+  HostFailure linkHidden(int fd, Unpublished& u);
 
   std::map<FileHandle, Unpublished> unpublished_;
   std::vector<int> locks_;
@@ -217,11 +253,12 @@ class PosixHost : public Host {
 }  // namespace
 
 HostFailure PosixHost::openForReading(const std::string& path, FileHandle& handle) {
-  // O_NONBLOCK keeps a pipe that appeared under the name from hanging the run.
+  // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
+  // run; what was opened is then inspected on the handle, never by name.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return classifyErrno(errno, path);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) {
     ::close(fd);
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
@@ -231,66 +268,81 @@ HostFailure PosixHost::openForReading(const std::string& path, FileHandle& handl
 }
 
 HostFailure PosixHost::createUnpublished(const std::string& path, FileHandle& handle) {
+  // Everything from here to the publishing goes through the directory's
+  // handle: renaming or replacing the directory meanwhile changes nothing.
+  Unpublished u;
+  u.name = baseNameOf(path);
+  u.directory = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (u.directory < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
+    return classifyErrno(errno, parentOf(path));
+  }
+  HostFailure f = createIn(u, path, handle);
+  if (f != HostFailure::none) {
+    ::close(u.directory);
+    return f;
+  }
+  unpublished_[handle] = u;
+  return HostFailure::none;
+}
+
+HostFailure PosixHost::createIn(Unpublished& u, const std::string& path, FileHandle& handle) {
+  if (onPseudoFileSystem(u.directory)) return HostFailure::invalidUnit;
   struct stat old {};
-  const bool replacing = ::lstat(path.c_str(), &old) == 0;
+  const bool replacing = ::fstatat(u.directory, u.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing) {
     if (S_ISLNK(old.st_mode) || S_ISDIR(old.st_mode)) return HostFailure::refused;
     if (!S_ISREG(old.st_mode)) return HostFailure::invalidUnit;
     // A file whose owner may not write it is read-only, even to root.
     if ((old.st_mode & S_IWUSR) == 0) return HostFailure::refused;
   }
-  removeLeftovers(path);
-  Unpublished u;
+  removeLeftovers(u.directory, u.name);
   // Nameless first: a kill of any kind then leaves nothing at all.
-  int fd = ::open(parentOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int fd = ::openat(u.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    if (HostFailure f = createHidden(path, fd, u); f != HostFailure::none) return f;
+    if (HostFailure f = createHidden(u, path, fd); f != HostFailure::none) return f;
   } else if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    HostFailure f = classifyErrno(errno, path);
-    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    return creationFailure(errno);
   }
   if (replacing) takeOver(fd, old);
-  unpublished_[fd] = u;
   handle = fd;
   return HostFailure::none;
 }
 
-HostFailure PosixHost::createHidden(const std::string& path, int& fd, Unpublished& u) {
+HostFailure PosixHost::createHidden(Unpublished& u, const std::string& path, int& fd) {
   for (unsigned attempt = 0;; ++attempt) {
-    u.hiddenPath = parentOf(path) + "/" + hiddenPrefix(path) + std::to_string(::getpid()) +
-                   "-" + std::to_string(attempt);
+    u.hiddenName = hiddenName(u.name, attempt);
     InterruptsHeld held;  // the name is known to the handler before it exists
-    u.pendingSlot = rememberPending(u.hiddenPath);
-    fd = ::open(u.hiddenPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    u.pendingSlot = rememberPending(parentOf(path) + "/" + u.hiddenName);
+    fd = ::openat(u.directory, u.hiddenName.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd >= 0) return HostFailure::none;
     const int error = errno;
     forgetPending(u.pendingSlot);
+    u.hiddenName.clear();
     if (error == EEXIST && attempt < 100) continue;
-    if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
-    HostFailure f = classifyErrno(error, path);
-    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    return creationFailure(error);
   }
 }
 
-// Gives a nameless file a hidden name, so that rename can publish it.
-HostFailure PosixHost::linkHidden(int fd, const std::string& path, Unpublished& u) {
+// Gives a nameless file a hidden name, so that a rename can publish it.
+HostFailure PosixHost::linkHidden(int fd, Unpublished& u) {
   const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
   for (unsigned attempt = 0;; ++attempt) {
-    u.hiddenPath = parentOf(path) + "/" + hiddenPrefix(path) + std::to_string(::getpid()) +
-                   "-" + std::to_string(attempt);
-    if (::linkat(fd, "", AT_FDCWD, u.hiddenPath.c_str(), AT_EMPTY_PATH) == 0 ||
-        ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, u.hiddenPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    u.hiddenName = hiddenName(u.name, attempt);
+    if (::linkat(fd, "", u.directory, u.hiddenName.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, fdPath.c_str(), u.directory, u.hiddenName.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
       return HostFailure::none;
     }
-    if (errno == EEXIST && attempt < 100) continue;
-    u.hiddenPath.clear();
-    HostFailure f = classifyErrno(errno, path);
-    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    const int error = errno;
+    u.hiddenName.clear();
+    if (error == EEXIST && attempt < 100) continue;
+    return creationFailure(error);
   }
 }
 
-HostFailure PosixHost::publish(FileHandle handle, const std::string& path) {
+HostFailure PosixHost::publish(FileHandle handle, const std::string&) {
   auto it = unpublished_.find(handle);
   if (it == unpublished_.end()) return HostFailure::refused;
   Unpublished& u = it->second;
@@ -298,24 +350,24 @@ HostFailure PosixHost::publish(FileHandle handle, const std::string& path) {
     HostFailure f = classifyErrno(errno, "");
     return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
   }
+  HostFailure f = HostFailure::none;
   {
     // An interrupt now waits until the name is the bulletin's or gone.
     InterruptsHeld held;
-    if (u.hiddenPath.empty()) {
-      if (HostFailure f = linkHidden(handle, path, u); f != HostFailure::none) return f;
-    }
-    if (::rename(u.hiddenPath.c_str(), path.c_str()) != 0) {
-      HostFailure f = classifyErrno(errno, path);
-      ::unlink(u.hiddenPath.c_str());
-      forgetPending(u.pendingSlot);
-      unpublished_.erase(it);
-      return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    if (u.hiddenName.empty()) f = linkHidden(handle, u);
+    if (f == HostFailure::none &&
+        ::renameat(u.directory, u.hiddenName.c_str(), u.directory, u.name.c_str()) != 0) {
+      f = creationFailure(errno);
+      ::unlinkat(u.directory, u.hiddenName.c_str(), 0);
     }
     forgetPending(u.pendingSlot);
-    unpublished_.erase(it);
+    u.pendingSlot = -1;
+    u.hiddenName.clear();
   }
-  syncDirectory(parentOf(path));
-  return HostFailure::none;
+  if (f == HostFailure::none) ::fsync(u.directory);
+  ::close(u.directory);
+  unpublished_.erase(it);
+  return f;
 }
 
 HostFailure PosixHost::readBlock(FileHandle handle, char* buffer, std::size_t size,
@@ -352,9 +404,11 @@ HostFailure PosixHost::writeBlock(FileHandle handle, const char* data, std::size
 void PosixHost::closeFile(FileHandle handle) {
   auto it = unpublished_.find(handle);
   if (it != unpublished_.end()) {
+    Unpublished& u = it->second;
     InterruptsHeld held;
-    if (!it->second.hiddenPath.empty()) ::unlink(it->second.hiddenPath.c_str());
-    forgetPending(it->second.pendingSlot);
+    if (!u.hiddenName.empty()) ::unlinkat(u.directory, u.hiddenName.c_str(), 0);
+    forgetPending(u.pendingSlot);
+    ::close(u.directory);
     unpublished_.erase(it);
   }
   ::close(handle);
