@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace vornel::e2e {
 
@@ -52,11 +54,12 @@ namespace {
 
 // In the child: stdin from /dev/null, stdout and stderr to `out`, then the program.
 [[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
-                              int out) {
+                              int out, const std::vector<int>& closed = {}) {
   int devNull = ::open("/dev/null", O_RDONLY);
   ::dup2(devNull, 0);
   ::dup2(out, 1);
   ::dup2(out, 2);
+  for (int fd : closed) ::close(fd);
   if (::chdir(dir.c_str()) != 0) ::_exit(127);
   std::vector<char*> argv;
   std::string binary = VORNEL_BINARY;
@@ -92,10 +95,32 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   return result;
 }
 
-pid_t startProgram(const std::string& dir, const std::vector<std::string>& args) {
+pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,
+                   const std::vector<int>& closed) {
   pid_t pid = ::fork();
-  if (pid == 0) execProgram(dir, args, ::open("/dev/null", O_WRONLY));
+  if (pid == 0) execProgram(dir, args, ::open("/dev/null", O_WRONLY), closed);
   return pid;
+}
+
+bool waitUntilOpen(pid_t pid, const std::string& path) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
+      std::error_code linkError;
+      if (std::filesystem::read_symlink(e.path(), linkError) == path) return true;
+    }
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+void writeEndlessLog(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::ftruncate(fd, off_t{1} << 40) != 0) throw std::runtime_error("no sparse log");
+  ::close(fd);
 }
 
 std::string sourceFile(const std::string& relative) {

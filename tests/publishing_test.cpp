@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/run.h"
@@ -23,9 +21,6 @@
 
 namespace vornel::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto patience = std::chrono::seconds(10);
 
 std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
 
@@ -106,31 +101,11 @@ TEST(Publishing, ASymbolicLinkUnderABulletinNameIsRefused) {
   }
 }
 
-// True once the process has `path` open; false when it ends first.
-bool waitUntilOpen(pid_t pid, const std::string& path) {
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  const auto deadline = Clock::now() + patience;
-  while (Clock::now() < deadline) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
-      std::error_code linkError;
-      if (std::filesystem::read_symlink(e.path(), linkError) == path) return true;
-    }
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
-    std::this_thread::yield();
-  }
-  return false;
-}
-
 TEST(Publishing, AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
   for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
     Board b;
     b.yesterdays();
-    // A sparse log of a terabyte of NULs: the scan cannot end before the signal.
-    const int fd = ::open(b.dir.at("SYSOP1.LOG").c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{1} << 40), 0);
-    ::close(fd);
+    writeEndlessLog(b.dir.at("SYSOP1.LOG"));
     const std::vector<std::string> before = b.dir.names();
     const pid_t pid = startProgram(b.dir.path(), {"sysop1.log", "out"});
     // ascii.ftr is the last file opened before the scan.

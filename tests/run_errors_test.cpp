@@ -1,7 +1,9 @@
 // End-to-end: how the real binary starts, stops and refuses, in a scratch directory.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -190,6 +192,40 @@ TEST(RunStops, TheLogNamedAsTheAvatarBulletinIsKept) {
   EXPECT_EQ(b.dir.read("stats.avt"), "Total mins active..: 6\r\n");
   EXPECT_EQ(b.dir.read("STATS.ANS"), "a");
   EXPECT_FALSE(b.dir.read("STATS.AVT"));
+}
+
+TEST(RunStops, ADanglingLinkInTheBoardIsPassedOver) {
+  Board b;
+  ASSERT_EQ(::symlink("gone", b.dir.at("DANGLING").c_str()), 0);
+  ASSERT_EQ(::symlink("gone.ans", b.dir.at("GRAVU2.ANS").c_str()), 0);
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "a");  // the dangling template is no candidate
+}
+
+TEST(RunStops, ClosedStandardDescriptorsAreReopenedOnNull) {
+  for (const std::vector<int>& closed :
+       {std::vector<int>{0, 1}, std::vector<int>{0, 1, 2}, std::vector<int>{1}}) {
+    Board b;
+    writeEndlessLog(b.dir.at("big.log"));
+    const pid_t pid = startProgram(b.dir.path(), {"big.log", "out"}, closed);
+    // In the scan, every file open: none took a standard descriptor's place.
+    ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr")));
+    for (int fd = 0; fd <= 2; ++fd) {
+      const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+      EXPECT_EQ(std::filesystem::read_symlink(link), "/dev/null") << fd;
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    // And a stop report has nowhere to go but /dev/null.
+    std::filesystem::remove(b.dir.at("ascii.ftr"));
+    const pid_t stopping = startProgram(b.dir.path(), {"sysop.log", "out"}, closed);
+    int status = 0;
+    ASSERT_EQ(::waitpid(stopping, &status, 0), stopping);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 53);
+    EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.hdr",
+                                                       "big.log", "sysop.log"}));
+  }
 }
 
 TEST(RunStops, LowerCaseLogIsFoundFromTheUpperCaseArgument) {

@@ -21,7 +21,10 @@ std::string withoutFillingBlanks(std::string name) {
 
 std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count) {
   std::vector<std::string> names;
-  for (std::int16_t i = 1; i <= count; ++i) names.push_back(withoutFillingBlanks(slotName(list, i)));
+  // An int: a 16-bit counter would wrap past the largest count.
+  for (int i = 1; i <= count; ++i) {
+    names.push_back(withoutFillingBlanks(slotName(list, static_cast<std::int16_t>(i))));
+  }
   return names;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "testing/fake_host.h"
 
 namespace vornel {
@@ -53,6 +55,35 @@ TEST(Run, StopClosesEveryChannelAndKeepsWhatWasWritten) {
   EXPECT_EQ(host.openHandles(), 0);
   EXPECT_EQ(host.contents("/work/OUT.ANS"), "x");
   EXPECT_FALSE(host.exists("/work/OUT.AVT"));
+}
+
+TEST(Run, MoreTemplatesThanTheCountHoldsAreAllButTheFirstPassedOver) {
+  // 32,800 ANSI templates: the count stops at 32,767, and the run picks one
+  // of the first 32,767 in directory order.
+  FakeHost host;
+  const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < 32800; ++n) {
+    std::string name = "GRAVU";
+    name += digits[n / (36 * 36)];
+    name += digits[n / 36 % 36];
+    name += digits[n % 36];
+    names.push_back(name + ".ANS");
+    host.addFile("/work/" + names.back(), names.back());
+  }
+  host.addFile("/work/GRAVU1.AVT", "v");
+  host.addFile("/work/SYSOP.LOG", "Total mins active..: 6\r\n");
+  host.addFile("/work/ASCII.HDR", "");
+  host.addFile("/work/ASCII.FTR", "");
+  for (std::uint32_t clock : {0u, 8639999u}) {
+    host.clock = clock;
+    ASSERT_EQ(runVornel(host, "sysop.log out"), 0) << host.console.back();
+    const std::string chosen = *host.contents("/work/OUT.ANS");
+    // The fake lists in name order, which is the order the names were made in.
+    const auto at = std::find(names.begin(), names.end(), chosen);
+    ASSERT_NE(at, names.end()) << chosen;
+    EXPECT_LT(at - names.begin(), 32767) << chosen;
+  }
 }
 
 TEST(Run, StopReportLocationIsStepAndChannelInHex) {

@@ -175,9 +175,11 @@ std::vector<std::string> everySpellingOnHost(Host& host, const CanonicalName& na
   if (!hit) listInto(host, directory, listing);
   const std::string key = upperAscii(name.components.back());
   std::vector<std::string> paths = {resolveOnHost(host, name, cache)};
-  for (const auto& [upper, spelled] : listing.spellings) {
-    const std::string path = host.childPath(directory, spelled);
-    if (upper == key && path != paths.front()) paths.push_back(path);
+  auto twin = std::lower_bound(listing.spellings.begin(), listing.spellings.end(),
+                               std::pair<std::string, std::string>(key, {}));
+  for (; twin != listing.spellings.end() && twin->first == key; ++twin) {
+    const std::string path = host.childPath(directory, twin->second);
+    if (path != paths.front()) paths.push_back(path);
   }
   return paths;
 }

@@ -210,9 +210,25 @@ void takeOver(int fd, const struct stat& old) {
   ::fchmod(fd, old.st_mode & 07777);
 }
 
+// A descriptor the caller left closed would be the first file the run
+// opens: a bulletin could then receive the stop report.
+void reopenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 class PosixHost : public Host {
  public:
-  PosixHost() { installInterruptCleanup(); }
+  PosixHost() {
+    reopenClosedStandardDescriptors();
+    installInterruptCleanup();
+  }
   ~PosixHost() override { unlockDirectories(); }
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
   HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
