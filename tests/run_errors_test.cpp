@@ -228,6 +228,27 @@ TEST(RunStops, ClosedStandardDescriptorsAreReopenedOnNull) {
   }
 }
 
+TEST(RunStops, AConsoleNobodyReadsDoesNotStopTheRun) {
+  Board b;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);  // stdout is a pipe with no reader: each write would raise SIGPIPE
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    if (::chdir(b.dir.path().c_str()) != 0) ::_exit(127);
+    ::execl(VORNEL_BINARY, VORNEL_BINARY, "sysop.log", "out", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "a");
+  EXPECT_EQ(b.dir.read("OUT.AVT"), "v");
+}
+
 TEST(RunStops, LowerCaseLogIsFoundFromTheUpperCaseArgument) {
   Board b;
   RunResult r = runProgram(b.dir.path(), {"SYSOP.LOG", "OUT"});

@@ -228,6 +228,9 @@ class PosixHost : public Host {
   PosixHost() {
     reopenClosedStandardDescriptors();
     installInterruptCleanup();
+    // A console nobody reads (stdout a closed pipe) loses its text, not the
+    // bulletins: the write fails quietly instead of killing the run.
+    ::signal(SIGPIPE, SIG_IGN);
   }
   ~PosixHost() override { unlockDirectories(); }
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
