@@ -81,7 +81,7 @@ TEST(Publishing, ASymbolicLinkUnderABulletinNameIsRefused) {
   } cases[] = {
       {"OUT.ASC", "sysop.log", "000C:0002"},  {"OUT.ASC", "nowhere", "000C:0002"},
       {"OUT.ANS", "GRAVU1.AVT", "000C:0003"}, {"OUT.ANS", "OLD.ANS", "000C:0003"},
-      {"OUT.AVT", "ascii.hdr", "0016:0002"},
+      {"OUT.AVT", "ascii.hdr", "0016:0002"},  {"OUT.AVT", "sysop.log", "0016:0002"},
   };
   for (const Case& c : cases) {
     Board b;
@@ -110,6 +110,7 @@ TEST(Publishing, AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
     const pid_t pid = startProgram(b.dir.path(), {"sysop1.log", "out"});
     // ascii.ftr is the last file opened before the scan.
     ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr"))) << signalNumber;
+    b.expectYesterdays("during the scan");
     ::kill(pid, signalNumber);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

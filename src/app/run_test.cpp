@@ -29,6 +29,8 @@ TEST(Run, ConsoleOnTerminalsClearsAndAwaitsAKeyAfterAStop) {
                  {"", "File not found in module VORNEL30 at address 000C:0001", "",
                   "Hit any key to return to system", ""}));
   EXPECT_EQ(host.keysAwaited, 1);
+  // The next run need not wait for the sysop to read the report.
+  EXPECT_FALSE(host.lockedAtKeyWait);
 }
 
 TEST(Run, RedirectedConsoleIsNeverClearedNorWaitedOn) {

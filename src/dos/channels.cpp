@@ -77,10 +77,7 @@ int errorForWriteFailure(HostFailure f) {
 
 }  // namespace
 
-Channels::~Channels() {
-  closeAllQuietly();
-  if (locked_) host_.unlockDirectories();
-}
+Channels::~Channels() { closeAllQuietly(); }
 
 ChannelRecord& Channels::record(int channel, int notOpenError) {
   if (channel < 1 || channel > maxChannel || !table_[static_cast<std::size_t>(channel)]) {
@@ -329,6 +326,10 @@ void Channels::closeAllQuietly() {
     host_.closeFile(r->handle);
     r.reset();
   }
+  // Nothing is left to publish: the next run need not wait for this one's
+  // stop report to be read.
+  if (locked_) host_.unlockDirectories();
+  locked_ = false;
 }
 
 void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds) {

@@ -62,14 +62,14 @@ class Channels {
   /// output file takes its name only once all of it is written; after the
   /// first failure (raised once all are closed) the rest are dropped.
   void closeAllChannels();
-  /// Closes everything without raising and drops every unpublished output,
-  /// for the way out of a stopped run.
+  /// Closes everything without raising, drops every unpublished output and
+  /// lets go of the lock, for the way out of a stopped run.
   void closeAllQuietly();
 
   /// Takes the lock that makes runs writing into the directory of `name`
   /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
-  /// Held until this object ends. A name that cannot be resolved is left to
-  /// its opening to report.
+  /// Held until closeAllQuietly or the end of this object. A name that
+  /// cannot be resolved is left to its opening to report.
   void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
 
   /// Refuses, with error 55, any later opening for output of these files

@@ -316,8 +316,13 @@ HostFailure PosixHost::createIn(Unpublished& u, const std::string& path, FileHan
     if ((old.st_mode & S_IWUSR) == 0) return HostFailure::refused;
   }
   removeLeftovers(u.directory, u.name);
-  // Nameless first: a kill of any kind then leaves nothing at all.
-  int fd = ::openat(u.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Nameless first: a kill of any kind then leaves nothing at all. Naming
+  // such a file later needs /proc/self/fd (or a privilege).
+  int fd = -1;
+  errno = EOPNOTSUPP;
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    fd = ::openat(u.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     if (HostFailure f = createHidden(u, path, fd); f != HostFailure::none) return f;
   } else if (fd < 0) {

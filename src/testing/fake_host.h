@@ -58,6 +58,7 @@ class FakeHost : public Host {
   bool lockHeldElsewhere = false;  ///< the bulletins' directory is locked by another run
   unsigned lockWaitAsked = 0;      ///< the wait of the last lock request
   bool locked = false;
+  bool lockedAtKeyWait = false;  ///< the lock was held while a key was awaited
 
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
   /// The new file takes over the write faults injected on the file it replaces.
@@ -78,7 +79,10 @@ class FakeHost : public Host {
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   void clearScreen() override { console.push_back("<clear>"); }
   void writeLine(const std::string& text) override { console.push_back(text); }
-  void waitForKey() override { ++keysAwaited; }
+  void waitForKey() override {
+    ++keysAwaited;
+    lockedAtKeyWait = locked;
+  }
   std::uint32_t hundredthsSinceMidnight() override { return clock; }
 
   int openHandles() const { return static_cast<int>(open_.size()); }
