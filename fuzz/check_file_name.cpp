@@ -94,9 +94,16 @@ void checkFileName(std::string_view input) {
     }
     require(length <= 129, "canonical name too long");
     const std::string hostPath = resolveOnHost(host, canon);
-    require(host.inspect(hostPath).kind == EntryKind::regular, "opened something not a file");
     if (mode == ChannelMode::Output) {
+      // The new file takes the name only when published, as an empty file.
+      const EntryKind before = host.inspect(hostPath).kind;
+      require(before == EntryKind::missing || before == EntryKind::regular,
+              "an output name that is not a file");
+      ch.closeAllChannels();
+      require(host.inspect(hostPath).kind == EntryKind::regular, "published something not a file");
       require(host.contents(hostPath) == std::string(), "a new output file is not empty");
+    } else {
+      require(host.inspect(hostPath).kind == EntryKind::regular, "opened something not a file");
     }
   } catch (const RunError& e) {
     static const std::set<int> openingErrors = {

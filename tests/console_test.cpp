@@ -1,6 +1,7 @@
 // The console on a real pseudo-terminal: the screen clear, the report, the
 // key prompt and what happens when stdin or stdout is not a terminal.
-// Every wait is bounded by seconds; nothing here measures time.
+// Each test waits for what it needs to see (a text, a terminal mode, the
+// end of the program), bounded by seconds; nothing here waits for a time.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -32,10 +34,12 @@ const std::string clear = "\x1b[H\x1b[2J";
 enum class Stdin { terminal, devNull };
 
 // The program under a fresh pty, on a board whose log is missing, so the
-// run stops with 53 after the banner.
+// run stops with 53 after the banner. Keys in `typedAhead` are in the
+// terminal's input (their echo seen) before the program starts.
 class Child {
  public:
-  Child(Stdin in, const std::optional<std::string>& stdoutFile) {
+  Child(Stdin in, const std::optional<std::string>& stdoutFile,
+        const std::string& typedAhead = "") {
     dir_.write("GRAVU1.ANS", "a");
     dir_.write("GRAVU1.AVT", "v");
     dir_.write("ascii.hdr", "");
@@ -46,8 +50,14 @@ class Child {
     char* argv[] = {binary.data(), log.data(), out.data(), nullptr};
     const std::string outPath = stdoutFile ? dir_.at(*stdoutFile) : "";
     const std::string errPath = dir_.at("stderr.txt");
+    int gate[2];
+    if (::pipe(gate) != 0) return;
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
+      ::close(gate[1]);
+      char go = 0;
+      if (::read(gate[0], &go, 1) != 1) ::_exit(127);
+      ::close(gate[0]);
       if (::chdir(dir_.path().c_str()) != 0) ::_exit(127);
       if (in == Stdin::devNull) ::dup2(::open("/dev/null", O_RDONLY), 0);
       if (stdoutFile) ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
@@ -56,6 +66,14 @@ class Child {
       ::execv(argv[0], argv);
       ::_exit(127);
     }
+    ::close(gate[0]);
+    if (pid_ > 0 && !typedAhead.empty()) {
+      type(typedAhead);
+      typedAheadEchoed_ = readUntil(typedAhead);
+    }
+    const char go = 1;
+    if (::write(gate[1], &go, 1) != 1) pid_ = -1;
+    ::close(gate[1]);
   }
   ~Child() {
     if (pid_ > 0 && !exited_) {
@@ -68,6 +86,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
+  bool typedAheadEchoed() const { return typedAheadEchoed_; }
   void type(const std::string& keys) const {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -86,11 +105,18 @@ class Child {
     }
     return closed_;
   }
-  /// Keeps reading the terminal for a while.
-  void watch(Clock::duration d) {
-    const auto deadline = Clock::now() + d;
-    while (readSome(deadline)) {
+  /// Reads the terminal until the program has it raw and unechoed (its key
+  /// wait), false when the program ends first or `limit` passes.
+  bool waitForKeyWait(Clock::duration limit = patience) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      termios t{};
+      if (::tcgetattr(master_, &t) == 0 && (t.c_lflag & (ECHO | ICANON)) == 0) return true;
+      if (!stillRunning()) return false;
+      // Paces the checks of the mode; what is waited for is the mode itself.
+      readSome(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)));
     }
+    return false;
   }
   bool stillRunning() {
     if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
@@ -135,19 +161,19 @@ class Child {
   int master_ = -1;
   bool closed_ = false;
   bool exited_ = false;
+  bool typedAheadEchoed_ = false;
   int status_ = 0;
   std::string screen_;
 };
 
 TEST(Console, OnATerminalTheStopWaitsForOneUnechoedKey) {
-  Child c(Stdin::terminal, std::nullopt);
+  Child c(Stdin::terminal, std::nullopt, "qz");
   ASSERT_TRUE(c.started());
-  c.type("qz");  // typed ahead, while the program starts
+  ASSERT_TRUE(c.typedAheadEchoed()) << c.screen();
   ASSERT_TRUE(c.readUntil(prompt + "\r\n")) << c.screen();
-  // The keys typed ahead must not end the wait. A second is far more than
-  // the pause before the wait; a slow machine can only make this pass.
-  c.watch(std::chrono::seconds(1));
-  EXPECT_TRUE(c.stillRunning()) << "the keys typed ahead ended the wait";
+  // The keys typed ahead must not end the wait: the program discards them
+  // as it turns echo off, so it is still waiting once the terminal is raw.
+  ASSERT_TRUE(c.waitForKeyWait()) << "the keys typed ahead ended the wait";
   c.type("j");
   ASSERT_TRUE(c.readToEnd()) << "one key did not end the run";
   EXPECT_EQ(c.exitStatus(), 53);

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace vornel::e2e {
 
@@ -72,6 +74,26 @@ std::string withUnixLineEnds(const std::string& bytes) {
   return out;
 }
 
+// In the child: stdin from /dev/null, stdout to `out` and stderr to `err`,
+// the descriptors in `closed` closed, then the program.
+[[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
+                              int out, int err, const std::vector<int>& closed = {}) {
+  int devNull = ::open("/dev/null", O_RDONLY);
+  ::dup2(devNull, 0);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  for (int fd : closed) ::close(fd);
+  if (::chdir(dir.c_str()) != 0) ::_exit(127);
+  std::vector<char*> argv;
+  std::string binary = programPath();
+  argv.push_back(binary.data());
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(binary.c_str(), argv.data());
+  ::_exit(127);
+}
+
 }  // namespace
 
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args) {
@@ -82,19 +104,7 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   if (pid == 0) {
     ::close(outFds[0]);
     ::close(errFds[0]);
-    int devNull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devNull, 0);
-    ::dup2(outFds[1], 1);
-    ::dup2(errFds[1], 2);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    std::string binary = programPath();
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
+    execProgram(dir, args, outFds[1], errFds[1]);
   }
   ::close(outFds[1]);
   ::close(errFds[1]);
@@ -127,6 +137,37 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
     result.err = withUnixLineEnds(result.err);
   }
   return result;
+}
+
+pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,
+                   const std::vector<int>& closed) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    execProgram(dir, args, devNull, devNull, closed);
+  }
+  return pid;
+}
+
+bool waitUntilOpen(pid_t pid, const std::string& path) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
+      std::error_code linkError;
+      if (std::filesystem::read_symlink(e.path(), linkError) == path) return true;
+    }
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+void writeEndlessLog(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::ftruncate(fd, off_t{1} << 40) != 0) throw std::runtime_error("no sparse log");
+  ::close(fd);
 }
 
 std::string sourceFile(const std::string& relative) {

@@ -1,6 +1,8 @@
 #pragma once
 // Running the real binary in a scratch directory.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +53,20 @@ struct RunResult {
 
 /// Runs the program in `dir` with `args`, stdin from /dev/null.
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args);
+
+/// Starts the program in `dir` with `args`, stdin, stdout and stderr on
+/// /dev/null but for the descriptors in `closed`; the caller waits for the
+/// process it gets.
+pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,
+                   const std::vector<int>& closed = {});
+
+/// True once the process has `path` open (as /proc shows); false when it
+/// ends first or ten seconds pass.
+bool waitUntilOpen(pid_t pid, const std::string& path);
+
+/// A sparse log of a terabyte of NULs: a run cannot end its scan before a
+/// test has done what it waits to do.
+void writeEndlessLog(const std::string& path);
 
 /// The bytes of a file under the source tree.
 std::string sourceFile(const std::string& relative);

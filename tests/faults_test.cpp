@@ -85,6 +85,8 @@ FakeHost::Node& yesterdays(FakeHost& host, const std::string& name) {
 }
 
 TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
+  // Yesterday's three bulletins lie where today's go. After a fault, each
+  // is today's whole (published before the fault) or still yesterday's.
   struct Case {
     const char* what;
     std::function<void(FakeHost&)> fault;
@@ -92,9 +94,12 @@ TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
     std::string report;
     std::string ascFile, ansFile, avtFile;
   };
+  const std::string oldAsc = "yesterday's OUT.ASC";
+  const std::string oldAns = "yesterday's OUT.ANS";
+  const std::string oldAvt = "yesterday's OUT.AVT";
   const auto writeFails = [](const char* name, std::size_t capacity, HostFailure f) {
     return [=](FakeHost& host) {
-      FakeHost::Node& n = yesterdays(host, name);
+      FakeHost::Node& n = *host.node(std::string("/work/") + name);
       n.writeCapacity = capacity;
       n.writeFailure = f;
     };
@@ -106,51 +111,76 @@ TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
     };
   };
   const auto openFails = [](const char* name, HostFailure f) {
-    return [=](FakeHost& host) { yesterdays(host, name).openFailure = f; };
+    return [=](FakeHost& host) { host.node(std::string("/work/") + name)->openFailure = f; };
+  };
+  const auto publishFails = [](const char* name, HostFailure f) {
+    return [=](FakeHost& host) { host.publishFailures[std::string("/work/") + name] = f; };
+  };
+  const auto newFilesFail = [](HostFailure f) {
+    return [=](FakeHost& host) { host.node("/work")->openFailure = f; };
   };
   const std::string at = " in module VORNEL30 at address ";
   const std::vector<Case> cases = {
       {"disk full on the first block", writeFails("OUT.ASC", 0, HostFailure::none), 61,
-       "Disk full" + at + "000E:0002", "", "", absent},
+       "Disk full" + at + "000E:0002", oldAsc, oldAns, oldAvt},
       {"disk full on the second block, at the closing", writeFails("OUT.ASC", 700, HostFailure::none),
-       61, "Disk full" + at + "0011:0002", asc.substr(0, 700), ans, absent},
+       61, "Disk full" + at + "0011:0002", oldAsc, oldAns, oldAvt},
       {"disk full on the second block of the ANSI bulletin",
-       writeFails("OUT.ANS", 1000, HostFailure::none), 61, "Disk full" + at + "0010:0003", asc,
-       ans.substr(0, 1000), absent},
+       writeFails("OUT.ANS", 1000, HostFailure::none), 61, "Disk full" + at + "0010:0003", oldAsc,
+       oldAns, oldAvt},
       {"disk full on the first block of the AVATAR bulletin",
-       writeFails("OUT.AVT", 0, HostFailure::none), 61, "Disk full" + at + "0017:0002", asc, ans, ""},
+       writeFails("OUT.AVT", 0, HostFailure::none), 61, "Disk full" + at + "0017:0002", asc, ans,
+       oldAvt},
       {"write refused", writeFails("OUT.ASC", 0, HostFailure::refused), 75,
-       "Path/File access error" + at + "000E:0002", "", "", absent},
+       "Path/File access error" + at + "000E:0002", oldAsc, oldAns, oldAvt},
       {"write refused by a lock", writeFails("OUT.ASC", 0, HostFailure::sharingConflict), 70,
-       "Permission denied" + at + "000E:0002", "", "", absent},
+       "Permission denied" + at + "000E:0002", oldAsc, oldAns, oldAvt},
       {"write fault", writeFails("OUT.ANS", 0, HostFailure::writeFault), 25,
-       "Device fault" + at + "0010:0003", asc, "", absent},
+       "Device fault" + at + "0010:0003", oldAsc, oldAns, oldAvt},
       {"other device failure", writeFails("OUT.AVT", 0, HostFailure::deviceOther), 57,
-       "Device I/O error" + at + "0017:0002", asc, ans, ""},
+       "Device I/O error" + at + "0017:0002", asc, ans, oldAvt},
       {"write-protected disk", openFails("OUT.ASC", HostFailure::writeProtected), 70,
-       "Permission denied" + at + "000C:0002", "yesterday's OUT.ASC", absent, absent},
+       "Permission denied" + at + "000C:0002", oldAsc, oldAns, oldAvt},
       {"drive not ready", readFails("/work/SYSOP1.LOG", 0, HostFailure::notReady), 71,
-       "Disk not ready" + at + "000D:0001", "", "", absent},
+       "Disk not ready" + at + "000D:0001", oldAsc, oldAns, oldAvt},
       {"media error", readFails("/work/ascii.hdr", 0, HostFailure::media), 72,
-       "Disk-media error" + at + "000E:0004", "%CL\r\n", "", absent},
+       "Disk-media error" + at + "000E:0004", oldAsc, oldAns, oldAvt},
       {"invalid unit", [](FakeHost& h) { h.node("/work/GRAVU1.ANS")->openFailure = HostFailure::invalidUnit; },
-       68, "Device unavailable" + at + "0010:0006", asc, "", absent},
+       68, "Device unavailable" + at + "0010:0006", oldAsc, oldAns, oldAvt},
       {"no file handle for a bulletin", [](FakeHost& h) { h.handleLimit = 1; }, 67,
-       "Too many files" + at + "000C:0002", absent, absent, absent},
+       "Too many files" + at + "000C:0002", oldAsc, oldAns, oldAvt},
       {"no file handle for the log", [](FakeHost& h) { h.handleLimit = 0; }, 53,
-       "File not found" + at + "000C:0001", absent, absent, absent},
-      {"output name is a directory", [](FakeHost& h) { h.addDirectory("/work/OUT.ASC"); }, 75,
-       "Path/File access error" + at + "000C:0002", directory, absent, absent},
-      {"read-only output file", [](FakeHost& h) { yesterdays(h, "OUT.ANS").readOnly = true; }, 75,
-       "Path/File access error" + at + "000C:0003", "", "yesterday's OUT.ANS", absent},
+       "File not found" + at + "000C:0001", oldAsc, oldAns, oldAvt},
+      {"output name is a directory",
+       [](FakeHost& h) {
+         h.remove("/work/OUT.ASC");
+         h.addDirectory("/work/OUT.ASC");
+       },
+       75, "Path/File access error" + at + "000C:0002", directory, oldAns, oldAvt},
+      {"read-only output file", [](FakeHost& h) { h.node("/work/OUT.ANS")->readOnly = true; }, 75,
+       "Path/File access error" + at + "000C:0003", oldAsc, oldAns, oldAvt},
       {"log read refused after a block", readFails("/work/SYSOP1.LOG", 512, HostFailure::refused),
-       75, "Path/File access error" + at + "000D:0001", "", "", absent},
+       75, "Path/File access error" + at + "000D:0001", oldAsc, oldAns, oldAvt},
       {"log read refused by a lock", readFails("/work/SYSOP1.LOG", 0, HostFailure::sharingConflict),
-       70, "Permission denied" + at + "000D:0001", "", "", absent},
+       70, "Permission denied" + at + "000D:0001", oldAsc, oldAns, oldAvt},
+      {"no new file in the directory", newFilesFail(HostFailure::refused), 75,
+       "Path/File access error" + at + "000C:0002", oldAsc, oldAns, oldAvt},
+      {"no room for a new file", newFilesFail(HostFailure::noDirectoryRoom), 67,
+       "Too many files" + at + "000C:0002", oldAsc, oldAns, oldAvt},
+      {"disk full publishing the text bulletin", publishFails("OUT.ASC", HostFailure::shortWrite),
+       61, "Disk full" + at + "0011:0002", oldAsc, oldAns, oldAvt},
+      {"publishing the ANSI bulletin refused", publishFails("OUT.ANS", HostFailure::refused), 75,
+       "Path/File access error" + at + "0011:0003", asc, oldAns, oldAvt},
+      {"write fault publishing the AVATAR bulletin",
+       publishFails("OUT.AVT", HostFailure::writeFault), 25, "Device fault" + at + "0018:0002",
+       asc, ans, oldAvt},
+      {"another run writes the bulletins", [](FakeHost& h) { h.lockHeldElsewhere = true; }, 70,
+       "Permission denied" + at + "000C:0002", oldAsc, oldAns, oldAvt},
   };
   for (const Case& c : cases) {
     FakeHost host;
     for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
+    for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) yesterdays(host, name);
     c.fault(host);
     EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), c.status) << c.what;
     ASSERT_GE(host.console.size(), 2u) << c.what;
@@ -161,6 +191,20 @@ TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
     EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << c.what;
     for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << c.what << path;
     EXPECT_EQ(host.openHandles(), 0) << c.what;
+    EXPECT_EQ(host.namelessFiles(), 0) << c.what << ": an unpublished file was left";
+    EXPECT_FALSE(host.locked) << c.what;
+  }
+}
+
+TEST(Faults, TheSecondRunWaitsAsLongAsItIsTold) {
+  for (unsigned wait : {0u, 60u}) {
+    FakeHost host;
+    for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
+    host.lockHeldElsewhere = true;
+    RunOptions options;
+    if (wait != 60) options.lockWaitSeconds = wait;
+    EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT", options), 70);
+    EXPECT_EQ(host.lockWaitAsked, wait);
   }
 }
 
@@ -186,6 +230,7 @@ TEST(Faults, UndisturbedBoardGivesAllThreeBulletins) {
   FakeHost host;
   for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
   EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), 0);
+  EXPECT_EQ(host.namelessFiles(), 0);
   EXPECT_EQ(state(host, "/work/OUT.ASC"), asc);
   EXPECT_EQ(state(host, "/work/OUT.ANS"), ans);
   EXPECT_EQ(state(host, "/work/OUT.AVT"), avt);

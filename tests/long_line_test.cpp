@@ -35,10 +35,9 @@ TEST(LongLines, ALogLinePastTheLongestStringStopsTheRun) {
     EXPECT_EQ(r.out, c.out) << c.log.size();
     EXPECT_EQ(dir.read("SYSOP1.LOG"), c.log);
     if (c.status != 0) {
-      // Stopped while the log was read: both bulletins opened, nothing in them.
-      EXPECT_EQ(dir.read("OUT.ASC"), "");
-      EXPECT_EQ(dir.read("OUT.ANS"), "");
-      EXPECT_FALSE(dir.read("OUT.AVT"));
+      // Stopped while the log was read: both bulletins opened and dropped.
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "SYSOP1.LOG",
+                                                       "ascii.ftr", "ascii.hdr"}));
     } else {
       // An empty figure: no cursor move either.
       EXPECT_EQ(dir.read("OUT.AVT"), "");

@@ -1,6 +1,9 @@
 // End-to-end: how the real binary starts, stops and refuses, in a scratch directory.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,44 +55,68 @@ TEST(RunStops, OpeningErrors) {
     void (*setup)(const ScratchDir&);
     int status;
     const char* report;
-    std::vector<std::string> created;  // bulletins that must exist (empty)
   } cases[] = {
       {"missing log", {"none.log", "out"}, nullptr, 53,
-       "File not found in module VORNEL30 at address 000C:0001", {}},
+       "File not found in module VORNEL30 at address 000C:0001"},
       {"one argument", {"sysop.log"}, nullptr, 64,
-       "Bad file name in module VORNEL30 at address 000C:0002", {}},
+       "Bad file name in module VORNEL30 at address 000C:0002"},
       {"missing header", {"sysop.log", "out"},
        [](const ScratchDir& d) { std::filesystem::remove(d.at("ascii.hdr")); }, 53,
-       "File not found in module VORNEL30 at address 000C:0004", {"OUT.ASC", "OUT.ANS"}},
+       "File not found in module VORNEL30 at address 000C:0004"},
       {"missing output directory", {"sysop.log", "nodir/out"}, nullptr, 76,
-       "Path not found in module VORNEL30 at address 000C:0002", {}},
-      {"log named as output", {"sysop.log", "link"},
-       [](const ScratchDir& d) {
-         ASSERT_EQ(::symlink("sysop.log", d.at("LINK.ASC").c_str()), 0);
-       },
-       55, "File already open in module VORNEL30 at address 000C:0002", {}},
+       "Path not found in module VORNEL30 at address 000C:0002"},
       {"output base names the ANSI template", {"sysop.log", "gravu1"}, nullptr, 55,
-       "File already open in module VORNEL30 at address 000C:0003", {"GRAVU1.ASC"}},
+       "File already open in module VORNEL30 at address 000C:0003"},
       {"device as log", {"/dev/null", "out"}, nullptr, 68,
-       "Device unavailable in module VORNEL30 at address 000C:0001", {}},
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      // A pipe would hold the run in its opening for good.
+      {"pipe as log", {"pipe.log", "out"},
+       [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.at("pipe.log").c_str(), 0644), 0); }, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"pipe as header", {"sysop.log", "out"},
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d.at("ascii.hdr"));
+         ASSERT_EQ(::mkfifo(d.at("ascii.hdr").c_str(), 0644), 0);
+       },
+       68, "Device unavailable in module VORNEL30 at address 000C:0004"},
+      {"pipe as bulletin", {"sysop.log", "out"},
+       [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.at("OUT.ANS").c_str(), 0644), 0); }, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0003"},
+      {"kernel file as log", {"/proc/self/status", "out"}, nullptr, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"bulletin on a kernel file system", {"sysop.log", "/proc/self/out"}, nullptr, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0002"},
   };
   for (const auto& c : cases) {
     Board b;
     if (c.setup) c.setup(b.dir);
+    const std::vector<std::string> before = b.dir.names();
     RunResult r = runProgram(b.dir.path(), c.args);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.out, stopped(c.report)) << c.what;
-    for (const auto& name : c.created) EXPECT_EQ(b.dir.read(name), "") << c.what << name;
-    EXPECT_FALSE(b.dir.read("OUT.AVT")) << c.what;
+    // Bulletins opened before the stop are dropped, leaving no trace.
+    EXPECT_EQ(b.dir.names(), before) << c.what;
     EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << c.what;
     EXPECT_EQ(b.dir.read("GRAVU1.ANS"), "a") << c.what;
   }
 }
 
+TEST(RunStops, AKernelFileAsATemplateIsADevice) {
+  // Read to its end, this one would fill the disk.
+  Board b;
+  std::filesystem::remove(b.dir.at("GRAVU1.ANS"));
+  ASSERT_EQ(::symlink("/proc/self/pagemap", b.dir.at("GRAVU1.ANS").c_str()), 0);
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  EXPECT_EQ(r.status, 68);
+  EXPECT_EQ(r.out, stopped("Device unavailable in module VORNEL30 at address 0010:0006"));
+  EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.ftr",
+                                                     "ascii.hdr", "sysop.log"}));
+}
+
 TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
   struct Case {
     const char* what;
-    const char* link;    // a link made under a bulletin's name, or nullptr
+    const char* link;    // a hard link made under a bulletin's name, or nullptr
     const char* target;  // what it points at
     const char* base;
     const char* report;
@@ -110,7 +137,7 @@ TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
     b.dir.write("ascii.hdr", "head");
     b.dir.write("ascii.ftr", "foot");
     if (c.link) {
-      ASSERT_EQ(::symlink(c.target, b.dir.at(c.link).c_str()), 0);
+      ASSERT_EQ(::link(b.dir.at(c.target).c_str(), b.dir.at(c.link).c_str()), 0);
     }
     RunResult r = runProgram(b.dir.path(), {"sysop.log", c.base});
     EXPECT_EQ(r.status, 55) << c.what;
@@ -121,6 +148,105 @@ TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
     EXPECT_EQ(b.dir.read("ascii.hdr"), "head") << c.what;
     EXPECT_EQ(b.dir.read("ascii.ftr"), "foot") << c.what;
   }
+}
+
+TEST(RunStops, NoBulletinIsAnotherNameOfAnInput) {
+  // Every bulletin as a hard link to every input: refused when that
+  // bulletin is opened, bulletins published before it stay published.
+  const std::vector<std::pair<std::string, std::string>> bulletins = {
+      {"OUT.ASC", "000C:0002"}, {"OUT.ANS", "000C:0003"}, {"OUT.AVT", "0016:0002"}};
+  const std::vector<std::string> inputs = {"sysop.log", "GRAVU1.ANS", "GRAVU1.AVT",
+                                           "gravu1.avt", "ascii.hdr", "ascii.ftr"};
+  for (const auto& [bulletin, address] : bulletins) {
+    for (const std::string& input : inputs) {
+      Board b;
+      b.dir.write("gravu1.avt", "twin");  // a case twin of the AVATAR template
+      const std::vector<std::string> before = b.dir.names();
+      std::vector<std::string> bytes;
+      for (const auto& name : before) bytes.push_back(*b.dir.read(name));
+      ASSERT_EQ(::link(b.dir.at(input).c_str(), b.dir.at(bulletin).c_str()), 0);
+      const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+      const std::string what = bulletin + " = " + input;
+      EXPECT_EQ(r.status, 55) << what;
+      EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address " + address))
+          << what;
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(b.dir.read(before[i]), bytes[i]) << what << ": " << before[i];
+      }
+      const bool avatar = bulletin == "OUT.AVT";
+      EXPECT_EQ(b.dir.read("OUT.ASC").has_value(), avatar || bulletin == "OUT.ASC") << what;
+      if (avatar) {
+        EXPECT_EQ(b.dir.read("OUT.ANS"), "a") << what;
+      }
+      EXPECT_EQ(b.dir.read(bulletin), b.dir.read(input)) << what;
+    }
+  }
+}
+
+TEST(RunStops, TheLogNamedAsTheAvatarBulletinIsKept) {
+  Board b;
+  b.dir.write("stats.avt", "Total mins active..: 6\r\n");
+  const RunResult r = runProgram(b.dir.path(), {"stats.avt", "STATS", "Y"});
+  EXPECT_EQ(r.status, 55);
+  EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address 0016:0002"));
+  EXPECT_EQ(b.dir.read("stats.avt"), "Total mins active..: 6\r\n");
+  EXPECT_EQ(b.dir.read("STATS.ANS"), "a");
+  EXPECT_FALSE(b.dir.read("STATS.AVT"));
+}
+
+TEST(RunStops, ADanglingLinkInTheBoardIsPassedOver) {
+  Board b;
+  ASSERT_EQ(::symlink("gone", b.dir.at("DANGLING").c_str()), 0);
+  ASSERT_EQ(::symlink("gone.ans", b.dir.at("GRAVU2.ANS").c_str()), 0);
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "a");  // the dangling template is no candidate
+}
+
+TEST(RunStops, ClosedStandardDescriptorsAreReopenedOnNull) {
+  for (const std::vector<int>& closed :
+       {std::vector<int>{0, 1}, std::vector<int>{0, 1, 2}, std::vector<int>{1}}) {
+    Board b;
+    writeEndlessLog(b.dir.at("big.log"));
+    const pid_t pid = startProgram(b.dir.path(), {"big.log", "out"}, closed);
+    // In the scan, every file open: none took a standard descriptor's place.
+    ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr")));
+    for (int fd = 0; fd <= 2; ++fd) {
+      const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+      EXPECT_EQ(std::filesystem::read_symlink(link), "/dev/null") << fd;
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    // And a stop report has nowhere to go but /dev/null.
+    std::filesystem::remove(b.dir.at("ascii.ftr"));
+    const pid_t stopping = startProgram(b.dir.path(), {"sysop.log", "out"}, closed);
+    int status = 0;
+    ASSERT_EQ(::waitpid(stopping, &status, 0), stopping);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 53);
+    EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.hdr",
+                                                       "big.log", "sysop.log"}));
+  }
+}
+
+TEST(RunStops, AConsoleNobodyReadsDoesNotStopTheRun) {
+  Board b;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);  // stdout is a pipe with no reader: each write would raise SIGPIPE
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    if (::chdir(b.dir.path().c_str()) != 0) ::_exit(127);
+    ::execl(VORNEL_BINARY, VORNEL_BINARY, "sysop.log", "out", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "a");
+  EXPECT_EQ(b.dir.read("OUT.AVT"), "v");
 }
 
 TEST(RunStops, LowerCaseLogIsFoundFromTheUpperCaseArgument) {

@@ -19,14 +19,32 @@ std::string withoutFillingBlanks(std::string name) {
   return name;
 }
 
-// No bulletin may empty a file the run reads: the templates (whichever is
-// chosen), also when reached through a link.
-void protectTemplates(RunContext& run) {
+std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count) {
   std::vector<std::string> names;
-  for (std::int16_t i = 1; i <= run.templateCount; ++i) {
-    names.push_back(withoutFillingBlanks(slotName(run.templateList, i)));
+  // An int: a 16-bit counter would wrap past the largest count.
+  for (int i = 1; i <= count; ++i) {
+    names.push_back(withoutFillingBlanks(slotName(list, static_cast<std::int16_t>(i))));
   }
-  run.channels.protectFromOutput(names);
+  return names;
+}
+
+// No bulletin may be a file the run reads, from the first bulletin opened
+// to the end of the run: the log, the frame files and every template of
+// both kinds (whichever is chosen), also under another name. The AVATAR
+// templates are searched for here only to be protected; the search at
+// their own step still decides which there are.
+void protectInputs(RunContext& run) {
+  Channels& ch = run.channels;
+  ch.protectFromOutput({run.logPath, "ascii.hdr", "ascii.ftr"});
+  ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
+  try {
+    TemplateList avatars;
+    std::int16_t count = 0;
+    discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", avatars, count);
+    ch.protectFromOutput(templateNames(avatars, count));
+  } catch (const RunError&) {
+    // None found now: nothing more to protect, and no reason to stop yet.
+  }
 }
 
 // A colour left out writes no pipe code at all: a bare "|" would show as a bar.
@@ -95,10 +113,16 @@ void writeAnsiAndText(RunContext& run) {
   run.ansName = run.outputBase + ".ANS";
   run.step = step::nameAnsiTemplate;
   run.templateName = slotName(run.templateList, run.templateIndex);
-  protectTemplates(run);
-  ch.protectFromOutput({"ascii.hdr", "ascii.ftr"});
+  protectInputs(run);
 
   run.step = step::openFiles;
+  // Runs writing the same bulletins take turns, from the first bulletin
+  // opened to the last published.
+  try {
+    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
+  } catch (const RunError& e) {
+    throw RunError(e.number(), channel::textBulletin);
+  }
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
   openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, "the ANSI bulletin");
@@ -127,7 +151,7 @@ void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
   run.step = step::findAvatarTemplates;
   discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
-  protectTemplates(run);
+  run.channels.protectFromOutput(templateNames(run.templateList, run.templateCount));
   run.step = step::pickAvatarTemplate;
   run.templateIndex = pickTemplate(run.templateCount, run.random.next());
   run.step = step::nameAvatarBulletin;
@@ -200,8 +224,8 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
          " at address " + location;
 }
 
-int runVornel(Host& host, const std::string& commandTail) {
-  RunContext run(host);
+int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
+  RunContext run(host, options);
   try {
     runSteps(run, commandTail);
     return 0;

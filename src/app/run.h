@@ -57,11 +57,19 @@ inline constexpr int avatarTemplate = 1;
 inline constexpr int avatarBulletin = 2;
 }  // namespace channel
 
+/// What the caller may choose of a run.
+struct RunOptions {
+  /// How long a run waits for another one writing the same bulletins.
+  unsigned lockWaitSeconds = 60;
+};
+
 /// Everything one run owns; nothing outlives it.
 struct RunContext {
-  explicit RunContext(Host& h) : host(h), channels(h), random(h.hundredthsSinceMidnight()) {}
+  RunContext(Host& h, const RunOptions& o)
+      : host(h), options(o), channels(h), random(h.hundredthsSinceMidnight()) {}
 
   Host& host;
+  RunOptions options;
   Channels channels;
   RandomSequence random;
 
@@ -98,7 +106,7 @@ struct RunContext {
 
 /// Runs the program on a command tail and gives its exit status: 0 after a
 /// complete run or the usage line, the error's number after a stop.
-int runVornel(Host& host, const std::string& commandTail);
+int runVornel(Host& host, const std::string& commandTail, const RunOptions& options = {});
 
 /// The stop report's line for an error raised at `step` in `module`.
 std::string stopReportLine(int number, std::string_view module, int step, int channel);

@@ -29,6 +29,8 @@ TEST(Run, ConsoleOnTerminalsClearsAndAwaitsAKeyAfterAStop) {
                  {"", "File not found in module VORNEL30 at address 000C:0001", "",
                   "Hit any key to return to system", ""}));
   EXPECT_EQ(host.keysAwaited, 1);
+  // The next run need not wait for the sysop to read the report.
+  EXPECT_FALSE(host.lockedAtKeyWait);
 }
 
 TEST(Run, RedirectedConsoleIsNeverClearedNorWaitedOn) {
@@ -131,6 +133,35 @@ TEST(Run, StopsAreExplainedApartFromTheConsole) {
     EXPECT_NE(runVornel(host, c.tail), 0) << c.what;
     EXPECT_EQ(host.console, plus(c.afterBanner ? banner : Lines{}, {"", c.report})) << c.what;
     EXPECT_EQ(host.diagnostics, Lines{c.diagnostic}) << c.what;
+  }
+}
+
+TEST(Run, MoreTemplatesThanTheCountHoldsAreAllButTheFirstPassedOver) {
+  // 32,800 ANSI templates: the count stops at 32,767, and the run picks one
+  // of the first 32,767 in directory order.
+  FakeHost host;
+  const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < 32800; ++n) {
+    std::string name = "GRAVU";
+    name += digits[n / (36 * 36)];
+    name += digits[n / 36 % 36];
+    name += digits[n % 36];
+    names.push_back(name + ".ANS");
+    host.addFile("/work/" + names.back(), names.back());
+  }
+  host.addFile("/work/GRAVU1.AVT", "v");
+  host.addFile("/work/SYSOP.LOG", "Total mins active..: 6\r\n");
+  host.addFile("/work/ASCII.HDR", "");
+  host.addFile("/work/ASCII.FTR", "");
+  for (std::uint32_t clock : {0u, 8639999u}) {
+    host.clock = clock;
+    ASSERT_EQ(runVornel(host, "sysop.log out"), 0) << host.console.back();
+    const std::string chosen = *host.contents("/work/OUT.ANS");
+    // The fake lists in name order, which is the order the names were made in.
+    const auto at = std::find(names.begin(), names.end(), chosen);
+    ASSERT_NE(at, names.end()) << chosen;
+    EXPECT_LT(at - names.begin(), 32767) << chosen;
   }
 }
 

@@ -123,6 +123,19 @@ void Channels::refuseSameFile(const std::string& canonical, const EntryInfo& inf
   }
 }
 
+// What the name of a bulletin may not be. The file is never opened: the
+// bulletin is a new file, so a name swapped after this check can only be
+// replaced, never written into.
+void Channels::refuseAsOutput(const std::string& canonical, const EntryInfo& info) const {
+  // A bulletin is never written through a link nor replaces one, whatever
+  // it points to.
+  if (info.symbolicLink) throw RunError(err::pathFileAccessError);
+  refuseSameFile(canonical, info);
+  // Device nodes are not files; writing a disk device would do something
+  // else entirely. (An input is found out on its open handle.)
+  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
+}
+
 void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
   try {
     openOn(name, channel, mode);
@@ -140,18 +153,15 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
   const std::string hostPath = resolveOnHost(host_, canon);
-  const EntryInfo info = host_.inspect(hostPath);
-  if (mode == ChannelMode::Output) refuseSameFile(canonical, info);
-  // Device nodes are not files; reading a terminal or writing a disk
-  // device would do something else entirely.
-  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
+  if (mode == ChannelMode::Output) refuseAsOutput(canonical, host_.inspect(hostPath));
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
   r->buffer.resize(mode == ChannelMode::Input ? inputBufferSize : outputBufferSize);
   r->canonicalName = canonical;
+  if (mode == ChannelMode::Output) r->hostPath = hostPath;
   HostFailure f = mode == ChannelMode::Input ? host_.openForReading(hostPath, r->handle)
-                                             : host_.createForWriting(hostPath, r->handle);
+                                             : host_.createUnpublished(hostPath, r->handle);
   if (f != HostFailure::none) {
     throw RunError(mode == ChannelMode::Input ? errorForOpenInput(f) : errorForOpenOutput(f));
   }
@@ -164,11 +174,12 @@ void Channels::protectFromOutput(const std::vector<std::string>& names) {
   ListingCache listings;
   for (const std::string& name : names) {
     try {
-      CanonicalName canon = canonicalName(host_, name);
-      EntryInfo info = host_.inspect(resolveOnHost(host_, canon, &listings));
-      Protected p{canon.text(), std::nullopt};
-      if (info.kind != EntryKind::missing) p.id = info.id;
-      protected_.push_back(std::move(p));
+      const CanonicalName canon = canonicalName(host_, name);
+      protected_.push_back({canon.text(), std::nullopt});
+      for (const std::string& path : everySpellingOnHost(host_, canon, &listings)) {
+        const EntryInfo info = host_.inspect(path);
+        if (info.kind != EntryKind::missing) protected_.push_back({canon.text(), info.id});
+      }
     } catch (const RunError&) {
       // A name that cannot be opened cannot be overwritten either.
     }
@@ -327,16 +338,24 @@ std::uint8_t Channels::column(int channel) const {
   return r ? r->column : 0;
 }
 
+void Channels::publish(ChannelRecord& r, int channel) {
+  HostFailure f = host_.publish(r.handle, r.hostPath);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+}
+
 void Channels::closeAllChannels() {
   std::optional<RunError> first;
   for (std::size_t n = 1; n <= maxChannel; ++n) {
     auto& r = table_[n];
     if (!r) continue;
-    if (r->mode == ChannelMode::Output) {
+    // Each output is published on its own; once one fails, the rest keep
+    // what their names held.
+    if (r->mode == ChannelMode::Output && !first) {
       try {
         flush(*r, static_cast<int>(n));
+        publish(*r, static_cast<int>(n));
       } catch (const RunError& e) {
-        if (!first) first = e;
+        first = e;
       }
     }
     host_.closeFile(r->handle);
@@ -346,11 +365,30 @@ void Channels::closeAllChannels() {
 }
 
 void Channels::closeAllQuietly() {
-  try {
-    closeAllChannels();
-  } catch (const RunError&) {
-    // Already stopping: the first error is the one reported.
+  // An output closed unpublished is dropped by the host.
+  for (auto& r : table_) {
+    if (!r) continue;
+    host_.closeFile(r->handle);
+    r.reset();
   }
+  // Nothing is left to publish: the next run need not wait for this one's
+  // stop report to be read.
+  if (locked_) host_.unlockDirectories();
+  locked_ = false;
+}
+
+void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds) {
+  std::string hostPath;
+  try {
+    hostPath = resolveOnHost(host_, canonicalName(host_, name));
+  } catch (const RunError&) {
+    return;
+  }
+  HostFailure f = host_.lockDirectoryOf(hostPath, waitSeconds);
+  if (f == HostFailure::sharingConflict) throw RunError(err::permissionDenied);
+  // Any other failure means there is no directory to write in: the opening
+  // of the bulletin says so with its own error.
+  locked_ = locked_ || f == HostFailure::none;
 }
 
 }  // namespace vornel

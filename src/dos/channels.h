@@ -26,6 +26,7 @@ inline constexpr std::size_t outputBufferSize = 512;
 struct ChannelRecord {
   ChannelMode mode = ChannelMode::Input;
   std::string canonicalName;
+  std::string hostPath;      ///< output: the name the file is published under
   FileId id;
   FileHandle handle = -1;
   std::vector<char> buffer;  ///< inputBufferSize or outputBufferSize bytes
@@ -42,7 +43,9 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  /// Opens `name` on `channel`. Output creates or empties the file.
+  /// Opens `name` on `channel`. Output creates a new, unpublished file:
+  /// the file under `name` keeps its bytes until the channel is closed by
+  /// closeAllChannels. A name that is a symbolic link is refused (75).
   void openChannel(const std::string& name, int channel, ChannelMode mode);
   /// The lowest channel number with no record.
   int nextFreeChannel() const;
@@ -62,14 +65,24 @@ class Channels {
   void writeText(int channel, std::string_view text);
   /// Writes CR LF.
   void endLine(int channel);
-  /// Writes out and closes every channel; the first write failure is raised
-  /// after all of them are closed.
+  /// Writes out, publishes and closes every channel, in channel order. An
+  /// output file takes its name only once all of it is written; after the
+  /// first failure (raised once all are closed) the rest are dropped.
   void closeAllChannels();
-  /// Closes everything without raising, for the way out of a stopped run.
+  /// Closes everything without raising, drops every unpublished output and
+  /// lets go of the lock, for the way out of a stopped run.
   void closeAllQuietly();
 
+  /// Takes the lock that makes runs writing into the directory of `name`
+  /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
+  /// Held until closeAllQuietly or the end of this object. A name that
+  /// cannot be resolved is left to its opening to report.
+  void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
+
   /// Refuses, with error 55, any later opening for output of these files
-  /// (by canonical name or host identity). Bad names are ignored.
+  /// (by canonical name, or by host identity of the file and of every name
+  /// on disk that differs from it only in case), as long as this object
+  /// lives. Bad names are ignored.
   void protectFromOutput(const std::vector<std::string>& names);
 
   /// The column count of an output channel.
@@ -83,15 +96,18 @@ class Channels {
   int readByteSlowly(ChannelRecord& r, int channel);
   void putBack(ChannelRecord& r);
   void flush(ChannelRecord& r, int channel);
+  void publish(ChannelRecord& r, int channel);
   void refuseSameFile(const std::string& canonical, const EntryInfo& info) const;
+  void refuseAsOutput(const std::string& canonical, const EntryInfo& info) const;
 
   Host& host_;
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};
   struct Protected {
     std::string canonicalName;
-    std::optional<FileId> id;
+    std::optional<FileId> id;  ///< none when the name is absent or its twins' entry
   };
   std::vector<Protected> protected_;
+  bool locked_ = false;
 };
 
 }  // namespace vornel

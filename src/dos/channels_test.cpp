@@ -219,7 +219,7 @@ TEST(Channels, TransferFailures) {
                 {HostFailure::deviceOther, err::deviceIoError}};
   for (const auto& c : writes) {
     FakeHost host;
-    auto& out = host.addFile("/work/OUT.ASC");
+    auto& out = host.addFile("/work/OUT.ASC", "yesterday");
     out.writeCapacity = 700;
     out.writeFailure = c.failure;
     Channels ch(host);
@@ -227,9 +227,11 @@ TEST(Channels, TransferFailures) {
     ch.writeText(2, std::string(512, 'x'));  // held, not yet written
     EXPECT_EQ(errorOf([&] { ch.writeText(2, std::string(512, 'y')); }), 0);
     EXPECT_EQ(errorOf([&] { ch.closeAllChannels(); }), c.error);
-    EXPECT_EQ(host.contents("/work/OUT.ASC"), std::string(512, 'x') + std::string(188, 'y'));
+    // The file written in part is dropped; the name keeps its bytes.
+    EXPECT_EQ(host.contents("/work/OUT.ASC"), "yesterday");
     EXPECT_FALSE(ch.isOpen(2));
     EXPECT_EQ(host.openHandles(), 0);
+    EXPECT_EQ(host.namelessFiles(), 0);
   }
 }
 
@@ -239,7 +241,9 @@ TEST(Channels, WritingColumnsAndClosing) {
   Channels ch(host);
   ch.openChannel("old.asc", 1, ChannelMode::Output);
   ch.openChannel("new.asc", 2, ChannelMode::Output);
-  EXPECT_EQ(host.contents("/work/OLD.ASC"), "");
+  // Until closed, the names hold what they held.
+  EXPECT_EQ(host.contents("/work/OLD.ASC"), "old contents");
+  EXPECT_FALSE(host.exists("/work/NEW.ASC"));
   ch.writeText(2, "ab\x1b[0m\t\n");
   EXPECT_EQ(ch.column(2), 5);  // "ab" "[0m": ESC, TAB and LF do not count
   ch.writeText(2, "x\rzz");

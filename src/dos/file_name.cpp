@@ -213,4 +213,25 @@ std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* c
   return path;
 }
 
+std::vector<std::string> everySpellingOnHost(Host& host, const CanonicalName& name,
+                                             ListingCache* cache) {
+  if (name.components.size() <= name.hostComponents) return {resolveOnHost(host, name, cache)};
+  CanonicalName parent = name;
+  parent.components.pop_back();
+  const std::string directory = resolveOnHost(host, parent, cache);
+  ListedDirectory uncached;
+  const bool hit = cache && cache->count(directory) != 0;
+  ListedDirectory& listing = cache ? (*cache)[directory] : uncached;
+  if (!hit) listInto(host, directory, listing);
+  const std::string key = upperAscii(name.components.back());
+  std::vector<std::string> paths = {resolveOnHost(host, name, cache)};
+  auto twin = std::lower_bound(listing.spellings.begin(), listing.spellings.end(),
+                               std::pair<std::string, std::string>(key, {}));
+  for (; twin != listing.spellings.end() && twin->first == key; ++twin) {
+    const std::string path = host.childPath(directory, twin->second);
+    if (path != paths.front()) paths.push_back(path);
+  }
+  return paths;
+}
+
 }  // namespace vornel

@@ -47,4 +47,10 @@ using ListingCache = std::map<std::string, ListedDirectory>;
 /// a component with no match keeps its canonical spelling.
 std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache = nullptr);
 
+/// The host paths of every name on disk the canonical name could match:
+/// resolveOnHost's first, then each other spelling of the last component
+/// that differs from it only in case.
+std::vector<std::string> everySpellingOnHost(Host& host, const CanonicalName& name,
+                                             ListingCache* cache = nullptr);
+
 }  // namespace vornel

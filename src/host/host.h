@@ -43,6 +43,9 @@ struct EntryInfo {
   EntryKind kind = EntryKind::missing;
   bool readOnly = false;  ///< the owner's write bit is clear
   FileId id;
+  /// The last component of the path is itself a symbolic link (on Windows:
+  /// a reparse point), whatever it points to, dangling included.
+  bool symbolicLink = false;
 };
 
 /// One name of a directory listing, as the host spells it.
@@ -64,8 +67,20 @@ class Host {
 
   /// Opens an existing regular file for reading only.
   virtual HostFailure openForReading(const std::string& path, FileHandle& handle) = 0;
-  /// Creates a file, or empties an existing one, and opens it for writing only.
-  virtual HostFailure createForWriting(const std::string& path, FileHandle& handle) = 0;
+  /// Creates a new file in the directory of `path`, nameless or under a
+  /// hidden name the BBS never opens, and opens it for writing only. The
+  /// file at `path` is not touched: the new one takes that name only by
+  /// publish(); closed unpublished, it is dropped and leaves nothing.
+  /// Refused when `path` is a symbolic link, a directory or an existing file
+  /// whose owner may not write it; invalidUnit when it is no regular file.
+  /// The new file has the permission bits of the file at `path` (and its
+  /// owner and group where the process may set them), or 0666 less the umask.
+  /// Leftovers of an earlier run killed while it published `path` are removed.
+  virtual HostFailure createUnpublished(const std::string& path, FileHandle& handle) = 0;
+  /// Flushes an unpublished file to disk, gives it the name `path` in one
+  /// step (whatever the name held is replaced, never written into), then
+  /// flushes the directory. The handle stays open until closeFile().
+  virtual HostFailure publish(FileHandle handle, const std::string& path) = 0;
   /// Reads at most `size` bytes; `got` is 0 at the end of the file.
   virtual HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
                                 std::size_t& got) = 0;
@@ -73,6 +88,7 @@ class Host {
   /// fewer than asked with no other failure is reported as shortWrite.
   virtual HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
                                  std::size_t& written) = 0;
+  /// Closes a file; an unpublished one is dropped.
   virtual void closeFile(FileHandle handle) = 0;
   /// The identity of an open file.
   virtual FileId identity(FileHandle handle) = 0;
@@ -84,7 +100,14 @@ class Host {
   /// The current directory as an absolute host path.
   virtual HostFailure currentDirectory(std::string& path) = 0;
   /// Every entry of a directory but "." and "..", in the host's own order.
+  /// An entry that cannot be inspected (a dangling link) is passed over.
   virtual HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
+  /// Takes an exclusive lock on the directory `path` lies in, which leaves
+  /// nothing behind in it, waiting up to `waitSeconds` for another holder
+  /// to let go (0: one try); sharingConflict when it does not. Held until
+  /// unlockDirectories() or the end of the process.
+  virtual HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) = 0;
+  virtual void unlockDirectories() = 0;
 
   // Host paths. Their separators are the host's business; the layers above
   // handle a path only as components from the root down. The defaults are

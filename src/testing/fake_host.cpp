@@ -32,8 +32,24 @@ std::string FakeHost::normal(const std::string& path) const {
   return out.empty() ? "/" : out;
 }
 
+std::string FakeHost::followed(const std::string& path) const {
+  std::string p = normal(path);
+  for (int hops = 0; hops < 8; ++hops) {
+    auto link = symlinks_.find(p);
+    if (link == symlinks_.end()) break;
+    p = normal(link->second);
+  }
+  return p;
+}
+
+FakeHost::Node* FakeHost::parentOf(const std::string& path) {
+  std::string p = normal(path);
+  auto slash = p.find_last_of('/');
+  return find(slash == 0 ? "/" : p.substr(0, slash));
+}
+
 FakeHost::Node* FakeHost::find(const std::string& path) {
-  auto it = names_.find(normal(path));
+  auto it = names_.find(followed(path));
   return it == names_.end() ? nullptr : byInode(it->second);
 }
 
@@ -85,12 +101,46 @@ void FakeHost::addLink(const std::string& path, const std::string& target) {
   names_[normal(path)] = it->second;
 }
 
-void FakeHost::remove(const std::string& path) { names_.erase(normal(path)); }
+void FakeHost::addSymlink(const std::string& path, const std::string& target) {
+  makeParents(path);
+  names_.erase(normal(path));
+  symlinks_[normal(path)] = target;
+}
 
-bool FakeHost::exists(const std::string& path) const { return names_.count(normal(path)) != 0; }
+void FakeHost::remove(const std::string& path) {
+  auto it = names_.find(normal(path));
+  symlinks_.erase(normal(path));
+  if (it == names_.end()) return;
+  const std::uint64_t inode = it->second;
+  names_.erase(it);
+  dropIfUnreached(inode);
+}
+
+// A file that lost its last name and handle is gone, as on a disk.
+void FakeHost::dropIfUnreached(std::uint64_t inode) {
+  for (const auto& [name, i] : names_) {
+    if (i == inode) return;
+  }
+  for (const auto& [handle, o] : open_) {
+    if (o.inode == inode) return;
+  }
+  nodes_.erase(inode);
+}
+
+bool FakeHost::exists(const std::string& path) const { return names_.count(followed(path)) != 0; }
+
+int FakeHost::namelessFiles() const {
+  int count = 0;
+  for (const auto& [inode, n] : nodes_) {
+    bool named = false;
+    for (const auto& [name, i] : names_) named = named || i == inode;
+    if (!named) ++count;
+  }
+  return count;
+}
 
 std::optional<std::string> FakeHost::contents(const std::string& path) const {
-  auto it = names_.find(normal(path));
+  auto it = names_.find(followed(path));
   if (it == names_.end()) return std::nullopt;
   return nodes_.at(it->second).bytes;
 }
@@ -113,23 +163,41 @@ HostFailure FakeHost::openForReading(const std::string& path, FileHandle& handle
   return HostFailure::none;
 }
 
-HostFailure FakeHost::createForWriting(const std::string& path, FileHandle& handle) {
+HostFailure FakeHost::createUnpublished(const std::string& path, FileHandle& handle) {
+  if (symlinks_.count(normal(path)) != 0) return HostFailure::refused;
   Node* n = find(path);
   if (n) {
     if (n->openFailure != HostFailure::none) return n->openFailure;
     if (n->kind == EntryKind::directory || n->readOnly) return HostFailure::refused;
     if (n->kind == EntryKind::device) return HostFailure::invalidUnit;
-  } else {
-    std::string p = normal(path);
-    auto slash = p.find_last_of('/');
-    Node* parent = find(slash == 0 ? "/" : p.substr(0, slash));
-    if (!parent || parent->kind != EntryKind::directory) return HostFailure::missingDirectory;
   }
+  Node* parent = parentOf(path);
+  if (!parent || parent->kind != EntryKind::directory) return HostFailure::missingDirectory;
+  if (parent->openFailure != HostFailure::none) return parent->openFailure;
   if (openHandles() >= handleLimit) return HostFailure::noHandle;
-  if (!n) n = &addFile(path);
-  n->bytes.clear();
+  const std::uint64_t inode = nextInode_++;
+  Node& fresh = nodes_[inode];
+  fresh.inode = inode;
+  if (n) {
+    fresh.writeCapacity = n->writeCapacity;
+    fresh.writeFailure = n->writeFailure;
+  }
   handle = nextHandle_++;
-  open_[handle] = Open{n->inode, 0, true};
+  open_[handle] = Open{inode, 0, true, true};
+  return HostFailure::none;
+}
+
+HostFailure FakeHost::publish(FileHandle handle, const std::string& path) {
+  auto it = open_.find(handle);
+  if (it == open_.end() || !it->second.unpublished) return HostFailure::refused;
+  if (auto f = publishFailures.find(normal(path)); f != publishFailures.end()) return f->second;
+  symlinks_.erase(normal(path));
+  const auto old = names_.find(normal(path));
+  const std::optional<std::uint64_t> replaced =
+      old == names_.end() ? std::nullopt : std::optional<std::uint64_t>(old->second);
+  names_[normal(path)] = it->second.inode;
+  it->second.unpublished = false;
+  if (replaced) dropIfUnreached(*replaced);
   return HostFailure::none;
 }
 
@@ -170,7 +238,12 @@ HostFailure FakeHost::writeBlock(FileHandle handle, const char* data, std::size_
   return HostFailure::none;
 }
 
-void FakeHost::closeFile(FileHandle handle) { open_.erase(handle); }
+void FakeHost::closeFile(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return;
+  if (it->second.unpublished) nodes_.erase(it->second.inode);
+  open_.erase(it);
+}
 
 FileId FakeHost::identity(FileHandle handle) {
   auto it = open_.find(handle);
@@ -178,9 +251,22 @@ FileId FakeHost::identity(FileHandle handle) {
 }
 
 EntryInfo FakeHost::inspect(const std::string& path) {
+  const bool symbolic = symlinks_.count(normal(path)) != 0;
   Node* n = find(path);
-  if (!n) return {};
-  return {n->kind, n->readOnly, {1, n->inode}};
+  EntryInfo info;
+  info.symbolicLink = symbolic;
+  if (!n) return info;
+  info.kind = n->kind;
+  info.readOnly = n->readOnly;
+  info.id = {1, n->inode};
+  return info;
+}
+
+HostFailure FakeHost::lockDirectoryOf(const std::string&, unsigned waitSeconds) {
+  lockWaitAsked = waitSeconds;
+  if (lockHeldElsewhere) return HostFailure::sharingConflict;
+  locked = true;
+  return HostFailure::none;
 }
 
 HostFailure FakeHost::currentDirectory(std::string& path) {
@@ -214,6 +300,13 @@ HostFailure FakeHost::listDirectory(const std::string& path, std::vector<DirEntr
     if (rest.find('/') != std::string::npos) continue;
     const Node& n = nodes_.at(inode);
     entries.push_back({rest, n.kind, n.readOnly, n.hidden, n.system});
+  }
+  // Symbolic links list as what they reach; a dangling one is passed over.
+  for (const auto& [name, target] : symlinks_) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string rest = name.substr(prefix.size());
+    if (rest.find('/') != std::string::npos) continue;
+    if (const Node* n = find(name)) entries.push_back({rest, n->kind, n->readOnly});
   }
   return HostFailure::none;
 }

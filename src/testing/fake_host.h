@@ -36,8 +36,10 @@ class FakeHost : public Host {
   Node& addFile(const std::string& path, std::string bytes = {});
   Node& addDirectory(const std::string& path);
   Node& addDevice(const std::string& path);
-  /// A second name for an existing node (a hard or symbolic link).
+  /// A second name for an existing node (a hard link).
   void addLink(const std::string& path, const std::string& target);
+  /// A symbolic link: reads and inspections reach `target`, which may be missing.
+  void addSymlink(const std::string& path, const std::string& target);
   void remove(const std::string& path);
   bool exists(const std::string& path) const;
   /// The bytes of a file; an absent file gives nullopt.
@@ -54,9 +56,17 @@ class FakeHost : public Host {
   std::vector<std::string> console;  ///< lines written; "<clear>" for a clear
   std::vector<std::string> diagnostics;  ///< lines written apart from the console
   int keysAwaited = 0;
+  /// Publishing under these (normalised) paths fails so.
+  std::map<std::string, HostFailure> publishFailures;
+  bool lockHeldElsewhere = false;  ///< the bulletins' directory is locked by another run
+  unsigned lockWaitAsked = 0;      ///< the wait of the last lock request
+  bool locked = false;
+  bool lockedAtKeyWait = false;  ///< the lock was held while a key was awaited
 
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
-  HostFailure createForWriting(const std::string& path, FileHandle& handle) override;
+  /// The new file takes over the write faults injected on the file it replaces.
+  HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
+  HostFailure publish(FileHandle handle, const std::string& path) override;
   HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
                         std::size_t& got) override;
   HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
@@ -68,29 +78,41 @@ class FakeHost : public Host {
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
   HostFailure driveDirectory(char letter, std::string& path) override;
+  HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) override;
+  void unlockDirectories() override { locked = false; }
   bool stdinIsTerminal() override { return stdinTerminal; }
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   void clearScreen() override { console.push_back("<clear>"); }
   void writeLine(const std::string& text) override { console.push_back(text); }
   void writeDiagnostic(const std::string& text) override { diagnostics.push_back(text); }
-  void waitForKey() override { ++keysAwaited; }
+  void waitForKey() override {
+    ++keysAwaited;
+    lockedAtKeyWait = locked;
+  }
   std::uint32_t hundredthsSinceMidnight() override { return clock; }
   std::string platformName() override { return "POSIX"; }
 
   int openHandles() const { return static_cast<int>(open_.size()); }
+  /// Files no name leads to: unpublished files left behind.
+  int namelessFiles() const;
 
  private:
   struct Open {
     std::uint64_t inode;
     std::size_t position;
     bool writing;
+    bool unpublished = false;
   };
   std::string normal(const std::string& path) const;
   Node* find(const std::string& path);
+  std::string followed(const std::string& path) const;
+  Node* parentOf(const std::string& path);
   Node* byInode(std::uint64_t inode);
   void makeParents(const std::string& path);
+  void dropIfUnreached(std::uint64_t inode);
 
   std::map<std::string, std::uint64_t> names_;  ///< normalised path -> inode
+  std::map<std::string, std::string> symlinks_;  ///< normalised path -> target
   std::map<std::uint64_t, Node> nodes_;
   std::map<FileHandle, Open> open_;
   std::uint64_t nextInode_ = 1;

@@ -1,0 +1,167 @@
+// End-to-end: how bulletins reach their names. A bulletin takes its name
+// whole or not at all, replaces only that name, never follows a link, and
+// runs on one board take turns.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "e2e_support.h"
+#include "host/platform_host.h"
+
+namespace vornel::e2e {
+namespace {
+
+std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
+
+// The minutes of the day go into both screen bulletins through @TM.
+struct Board {
+  ScratchDir dir;
+  Board() {
+    dir.write("sysop.log", "Total mins active..: 6\r\n");
+    dir.write("ascii.hdr", "");
+    dir.write("ascii.ftr", "");
+    dir.write("GRAVU1.ANS", "@TM");
+    dir.write("GRAVU1.AVT", "<@TM>");
+  }
+  void yesterdays() const {
+    for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
+      dir.write(name, std::string("yesterday's ") + name);
+    }
+  }
+  void expectYesterdays(const std::string& what) const {
+    for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
+      EXPECT_EQ(dir.read(name), std::string("yesterday's ") + name) << what;
+    }
+  }
+};
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(Publishing, ABulletinReplacesItsNameAndNothingElse) {
+  Board b;
+  b.yesterdays();
+  ::chmod(b.dir.at("OUT.ASC").c_str(), 0640);
+  ASSERT_EQ(::link(b.dir.at("OUT.ASC").c_str(), b.dir.at("KEEP.ASC").c_str()), 0);
+  std::filesystem::remove(b.dir.at("OUT.ANS"));
+  const mode_t saved = ::umask(077);
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  ::umask(saved);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.read("OUT.AVT"), "<6\x1b[1D>");
+  EXPECT_NE(b.dir.read("OUT.ASC")->find("Total mins active..: 6"), std::string::npos);
+  // The other name of yesterday's file keeps it; the bits go over to the new one.
+  EXPECT_EQ(b.dir.read("KEEP.ASC"), "yesterday's OUT.ASC");
+  EXPECT_EQ(modeOf(b.dir.at("OUT.ASC")), 0640u);
+  EXPECT_EQ(modeOf(b.dir.at("OUT.ANS")), 0600u);  // a first bulletin: 0666 less the umask
+  EXPECT_EQ(b.dir.names(),
+            (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "KEEP.ASC", "OUT.ANS", "OUT.ASC",
+                                      "OUT.AVT", "ascii.ftr", "ascii.hdr", "sysop.log"}));
+}
+
+TEST(Publishing, ASymbolicLinkUnderABulletinNameIsRefused) {
+  struct Case {
+    const char* bulletin;
+    const char* target;
+    const char* address;
+  } cases[] = {
+      {"OUT.ASC", "sysop.log", "000C:0002"},  {"OUT.ASC", "nowhere", "000C:0002"},
+      {"OUT.ANS", "GRAVU1.AVT", "000C:0003"}, {"OUT.ANS", "OLD.ANS", "000C:0003"},
+      {"OUT.AVT", "ascii.hdr", "0016:0002"},  {"OUT.AVT", "sysop.log", "0016:0002"},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.dir.write("OLD.ANS", "old");
+    ASSERT_EQ(::symlink(c.target, b.dir.at(c.bulletin).c_str()), 0);
+    const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+    const std::string what = std::string(c.bulletin) + " -> " + c.target;
+    EXPECT_EQ(r.status, 75) << what;
+    EXPECT_EQ(r.out, stopped(std::string("Path/File access error in module VORNEL30 at address ") +
+                             c.address))
+        << what;
+    EXPECT_EQ(std::filesystem::read_symlink(b.dir.at(c.bulletin)), c.target) << what;
+    EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << what;
+    EXPECT_EQ(b.dir.read("GRAVU1.AVT"), "<@TM>") << what;
+    EXPECT_EQ(b.dir.read("ascii.hdr"), "") << what;
+    EXPECT_EQ(b.dir.read("OLD.ANS"), "old") << what;
+  }
+}
+
+TEST(Publishing, AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    Board b;
+    b.yesterdays();
+    writeEndlessLog(b.dir.at("SYSOP1.LOG"));
+    const std::vector<std::string> before = b.dir.names();
+    const pid_t pid = startProgram(b.dir.path(), {"sysop1.log", "out"});
+    // ascii.ftr is the last file opened before the scan.
+    ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr"))) << signalNumber;
+    b.expectYesterdays("during the scan");
+    ::kill(pid, signalNumber);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
+    b.expectYesterdays("signal " + std::to_string(signalNumber));
+    EXPECT_EQ(b.dir.names(), before) << "signal " << signalNumber << " left a file behind";
+  }
+}
+
+TEST(Publishing, TwoRunsAtOnceTakeTurns) {
+  Board b;
+  b.dir.write("seven.log", "Total mins active..: 7\r\n");
+  for (int round = 0; round < 3; ++round) {
+    const pid_t first = startProgram(b.dir.path(), {"sysop.log", "out"});
+    const pid_t second = startProgram(b.dir.path(), {"seven.log", "out"});
+    for (pid_t pid : {first, second}) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    // All three from whichever run took the lock last.
+    const std::string ans = *b.dir.read("OUT.ANS");
+    ASSERT_TRUE(ans == "6\x1b[1D" || ans == "7\x1b[1D") << ans;
+    const char minutes = ans[0];
+    EXPECT_EQ(b.dir.read("OUT.AVT"), std::string("<") + minutes + "\x1b[1D>");
+    const std::string asc = *b.dir.read("OUT.ASC");
+    EXPECT_NE(asc.find(std::string("Total mins active..: ") + minutes), std::string::npos);
+    EXPECT_EQ(asc.substr(asc.size() - 5), "%PA\r\n");
+  }
+}
+
+TEST(Publishing, ARunThatFindsTheBoardLockedChangesNothing) {
+  Board b;
+  b.yesterdays();
+  const std::vector<std::string> before = b.dir.names();
+  const int lock = ::open(b.dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(b.dir.path());
+  const auto host = makePlatformHost();
+  RunOptions noWait;
+  noWait.lockWaitSeconds = 0;
+  const int locked = runVornel(*host, "sysop.log out", noWait);
+  ::close(lock);
+  const int free = runVornel(*host, "sysop.log out", noWait);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(locked, 70);
+  EXPECT_EQ(free, 0);
+  EXPECT_EQ(b.dir.names(), before);
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+}
+
+}  // namespace
+}  // namespace vornel::e2e
