@@ -106,7 +106,10 @@ void writeAnsiAndText(RunContext& run) {
   openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
   run.step = step::scanLog;
-  scanLog(ch, channel::log, run.stripCarets, run.dayStats);
+  for (const std::string& line :
+       warningLines(scanLog(ch, channel::log, run.stripCarets, run.dayStats), run.logPath)) {
+    run.host.writeDiagnostic(line);
+  }
   run.step = step::writeTextBulletin;
   writeTextBulletin(ch, channel::textBulletin, channel::header, channel::footer,
                     run.pipeColour5, run.pipeColour4, run.dayStats, creditLine);
