@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
 #include "dos/errors.h"
@@ -73,6 +74,7 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   run.step = step::usage;
   if (run.argCount == 0) {
     run.host.writeLine("Please see documentation for instructions.");
+    for (std::string_view line : synopsisLines) run.host.writeDiagnostic(std::string(line));
     return false;
   }
 
@@ -149,6 +151,27 @@ void writeAvatar(RunContext& run) {
   ch.closeAllChannels();
 }
 
+std::string_view withoutOuterBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// --help, -h or --version as the only argument answers on stdout, before
+// anything is searched or opened; true when it did.
+bool answeredConventionally(Host& host, const std::string& commandTail) {
+  const std::string_view only = withoutOuterBlanks(commandTail);
+  if (only == "--help" || only == "-h") {
+    for (std::string_view line : synopsisLines) host.writeLine(std::string(line));
+    return true;
+  }
+  if (only == "--version") {
+    host.writeLine(std::string(versionText));
+    return true;
+  }
+  return false;
+}
+
 void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
@@ -204,6 +227,7 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
 }
 
 int runVornel(Host& host, const std::string& commandTail) {
+  if (answeredConventionally(host, commandTail)) return 0;
   RunContext run(host);
   try {
     runSteps(run, commandTail);
