@@ -10,7 +10,7 @@ DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test asan fuzz demo bench install clean
+.PHONY: all build test asan fuzz demo picture bench install clean
 
 all: build
 
@@ -40,7 +40,13 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 
 # DEMO_LOG=SYSOP140.LOG shows a Renegade 1.40 day instead.
 demo: build
-	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG)
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
+
+# The demo's .ANS bulletin as ansilove draws it (Debian: ansilove), for the README.
+PICTURE ?= doc/demo-ans.png
+picture: build
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo >/dev/null
+	ansilove -q -o $(PICTURE) $(BUILD)/demo/BULLETIN.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
