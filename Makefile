@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
+INSTALL_BUILD ?= build-install
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line file_name reading log_scan text_bulletin expansion
 DEMO_LOG ?= SYSOP1.LOG
@@ -54,9 +55,14 @@ picture: build
 bench: build
 	sh bench/run.sh $(BUILD)
 
-# The binary and the man page, under $(DESTDIR)$(PREFIX).
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# The binary and the man page, under $(DESTDIR)$(PREFIX). A build of its own
+# without the tests, so that installing needs only the compiler and CMake.
+$(INSTALL_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF
+
+install: $(INSTALL_BUILD)/CMakeCache.txt
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vornel
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(INSTALL_BUILD)
