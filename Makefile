@@ -5,13 +5,14 @@ WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
+INSTALL_BUILD ?= build-install
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line file_name reading log_scan text_bulletin expansion
 DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test asan fuzz demo bench install clean windows test-windows
+.PHONY: all build test asan fuzz demo picture bench install clean windows test-windows
 
 all: build
 
@@ -41,7 +42,13 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 
 # DEMO_LOG=SYSOP140.LOG shows a Renegade 1.40 day instead.
 demo: build
-	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG)
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
+
+# The demo's .ANS bulletin as ansilove draws it (Debian: ansilove), for the README.
+PICTURE ?= doc/demo-ans.png
+picture: build
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo >/dev/null
+	ansilove -q -o $(PICTURE) $(BUILD)/demo/BULLETIN.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
@@ -49,9 +56,14 @@ demo: build
 bench: build
 	sh bench/run.sh $(BUILD)
 
-# The binary and the man page, under $(DESTDIR)$(PREFIX).
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# The binary and the man page, under $(DESTDIR)$(PREFIX). A build of its own
+# without the tests, so that installing needs only the compiler and CMake.
+$(INSTALL_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF
+
+install: $(INSTALL_BUILD)/CMakeCache.txt
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vornel
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)"
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -67,4 +79,4 @@ test-windows: build windows
 	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD)

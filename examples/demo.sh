@@ -1,12 +1,17 @@
 #!/bin/sh
 # Runs vornel on a copy of a bundled example log (SYSOP1.LOG, a Renegade
 # 1.25 day, unless another is named) and shows the ANSI bulletin.
-#   examples/demo.sh BINARY [LOG]
+#   examples/demo.sh BINARY [LOG [DIR]]   (DIR: where it works, build/demo)
 set -eu
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 log=${2:-SYSOP1.LOG}
 examples=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/vornel-demo.XXXXXX")
+# Under the build directory, so nothing is left outside the checkout; each
+# run starts it afresh.
+scratch=${3:-$examples/../build/demo}
+rm -rf "$scratch"
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
 
 cp "$examples/$log" "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
 cp "$examples"/GRAVU*.ANS "$examples"/GRAVU*.AVT "$scratch"/

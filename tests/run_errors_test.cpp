@@ -15,6 +15,10 @@ namespace {
 
 std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
 
+const std::string synopsis =
+    "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n"
+    "       vornel --help | --version\n";
+
 // A directory with a log, frame files and one template of each kind.
 struct Board {
   ScratchDir dir;
@@ -34,9 +38,36 @@ TEST(RunStops, NoArgumentsPrintsTheUsageLine) {
     RunResult r = runProgram(b.dir.path(), args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + "Please see documentation for instructions.\n");
+    EXPECT_EQ(r.err, synopsis);
   }
   EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.ftr",
                                                      "ascii.hdr", "sysop.log"}));
+}
+
+// Answered before the templates are searched: the folder has none.
+TEST(RunStops, HelpAndVersionAsTheOnlyArgumentAnswerOnStdout) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, 0, synopsis},
+      {{"-h"}, 0, synopsis},
+      {{"--version"}, 0, "vornel 3.0\n"},
+      // Not the only argument: the classic run, which finds no template.
+      {{"-h", "out"}, 9, "\nSubscript out of range in module VORNEL30 at address 0003:0000\n"},
+      {{"--HELP"}, 9, "\nSubscript out of range in module VORNEL30 at address 0003:0000\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    RunResult r = runProgram(dir.path(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "") << c.args[0];
+    }
+    EXPECT_TRUE(dir.names().empty()) << c.args[0];
+  }
 }
 
 TEST(RunStops, NoAnsiTemplateStopsBeforeTheBanner) {

@@ -83,4 +83,22 @@ std::string diagnosticLine(Host& host, const StopPlace& place) {
   return "vornel: stopped: " + plainCause(place.number);
 }
 
+std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {
+  const std::string log = "vornel: warning: the log \"" + logName + "\" ";
+  std::vector<std::string> lines;
+  if (warnings.noDayHeader) {
+    lines.push_back(log + "has no day header (\"Renegade SysOp Log for ...\"): the bulletins "
+                    "show no date; is it a Renegade SysOp log?");
+  }
+  if (warnings.noDaySummary) {
+    lines.push_back(log + "has no day-end summary (a log of the current day?): the summary "
+                    "figures are empty");
+  }
+  if (warnings.unfilteredColourCodes) {
+    lines.push_back(log + "has lines starting with Renegade colour codes but the third "
+                    "argument is not Y: those lines are not counted (vornel LOG BASE Y)");
+  }
+  return lines;
+}
+
 }  // namespace vornel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "log/log_scan.h"
 
 namespace vornel {
 
@@ -32,6 +33,10 @@ struct StopPlace {
 
 /// The diagnostic line, starting "vornel: ".
 std::string diagnosticLine(Host& host, const StopPlace& place);
+
+/// One line, starting "vornel: warning: ", for each thing the scan of the
+/// log named `logName` noticed.
+std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);
 
 /// The cause of an error number in plain words.
 std::string plainCause(int number);

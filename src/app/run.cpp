@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
 #include "dos/errors.h"
@@ -91,6 +92,7 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   run.step = step::usage;
   if (run.argCount == 0) {
     run.host.writeLine("Please see documentation for instructions.");
+    for (std::string_view line : synopsisLines) run.host.writeDiagnostic(std::string(line));
     return false;
   }
 
@@ -130,7 +132,10 @@ void writeAnsiAndText(RunContext& run) {
   openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
   run.step = step::scanLog;
-  scanLog(ch, channel::log, run.stripCarets, run.dayStats);
+  for (const std::string& line :
+       warningLines(scanLog(ch, channel::log, run.stripCarets, run.dayStats), run.logPath)) {
+    run.host.writeDiagnostic(line);
+  }
   run.step = step::writeTextBulletin;
   writeTextBulletin(ch, channel::textBulletin, channel::header, channel::footer,
                     run.pipeColour5, run.pipeColour4, run.dayStats, creditLine);
@@ -168,6 +173,27 @@ void writeAvatar(RunContext& run) {
   expandTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, run.summaryValues);
   run.step = step::end;
   ch.closeAllChannels();
+}
+
+std::string_view withoutOuterBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// --help, -h or --version as the only argument answers on stdout, before
+// anything is searched or opened; true when it did.
+bool answeredConventionally(Host& host, const std::string& commandTail) {
+  const std::string_view only = withoutOuterBlanks(commandTail);
+  if (only == "--help" || only == "-h") {
+    for (std::string_view line : synopsisLines) host.writeLine(std::string(line));
+    return true;
+  }
+  if (only == "--version") {
+    host.writeLine(std::string(versionText));
+    return true;
+  }
+  return false;
 }
 
 void runSteps(RunContext& run, const std::string& commandTail) {
@@ -225,6 +251,7 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
 }
 
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
+  if (answeredConventionally(host, commandTail)) return 0;
   RunContext run(host, options);
   try {
     runSteps(run, commandTail);

@@ -105,7 +105,8 @@ struct RunContext {
 };
 
 /// Runs the program on a command tail and gives its exit status: 0 after a
-/// complete run or the usage line, the error's number after a stop.
+/// complete run, the usage line, --help or --version, the error's number
+/// after a stop.
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options = {});
 
 /// The stop report's line for an error raised at `step` in `module`.

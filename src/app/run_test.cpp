@@ -130,6 +130,8 @@ TEST(Run, StopsAreExplainedApartFromTheConsole) {
         host.addFile(name, "x");
       }
     }
+    // A log with a header and a summary, so that no warning comes before the line.
+    host.addFile("/work/SYSOP.LOG", "Renegade SysOp Log for 10/26/21\r\nTotal mins: 6\r\n");
     EXPECT_NE(runVornel(host, c.tail), 0) << c.what;
     EXPECT_EQ(host.console, plus(c.afterBanner ? banner : Lines{}, {"", c.report})) << c.what;
     EXPECT_EQ(host.diagnostics, Lines{c.diagnostic}) << c.what;

@@ -12,6 +12,9 @@ namespace vornel {
 inline constexpr std::array<std::string_view, 2> bannerLines = {
     "Vornel", "Daily bulletins from the Renegade SysOp log"};
 inline constexpr std::string_view versionLineStart = "version 3.0 for ";
+/// What --version prints.
+inline constexpr std::string_view versionText = "vornel 3.0";
+static_assert(versionLineStart.substr(8, 3) == versionText.substr(7));
 
 /// The module a stop report names for the program's own code.
 inline constexpr std::string_view programModule = "VORNEL30";

@@ -91,6 +91,21 @@ void stripInto(std::string_view line, std::string& caretLastChar, std::string& r
   caretLastChar.assign(1, line.back());
 }
 
+// "^" and a digit after leading blanks: how Renegade colours a line it logs.
+bool startsWithColourCode(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
+}
+
+bool hasDaySummary(const DayStats& stats) {
+  // The texts after the log date are the seven summary lines.
+  for (std::size_t i = 1; i < dayStatsTexts.size(); ++i) {
+    if (!(stats.*dayStatsTexts[i].field).empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
@@ -99,7 +114,8 @@ std::string stripCaretCodes(const std::string& line, std::string& caretLastChar)
   return result;
 }
 
-void scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
+  LogWarnings warnings;
   std::string caretLastChar;
   std::string spill;
   std::string filtered;
@@ -109,9 +125,16 @@ void scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats)
       stripInto(line, caretLastChar, filtered);
       classifyLine(filtered, stats);
     } else {
+      // Looked for only until found, so a coloured log costs one look.
+      if (!warnings.unfilteredColourCodes) {
+        warnings.unfilteredColourCodes = startsWithColourCode(line);
+      }
       classifyLine(line, stats);
     }
   }
+  warnings.noDayHeader = stats.logDate.empty();
+  warnings.noDaySummary = !hasDaySummary(stats);
+  return warnings;
 }
 
 }  // namespace vornel

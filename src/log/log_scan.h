@@ -12,8 +12,17 @@ namespace vornel {
 /// the last byte examined from one line to the next for the whole scan.
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar);
 
+/// What a scan noticed that the sysop should hear of; the run goes on all the same.
+struct LogWarnings {
+  bool noDayHeader = false;   ///< no line gave the log's date
+  bool noDaySummary = false;  ///< none of the seven summary lines (a day not yet ended)
+  /// A line starts with a colour code ("^" and a digit, after leading blanks)
+  /// while the codes were not filtered out: the third argument was not Y.
+  bool unfilteredColourCodes = false;
+};
+
 /// Reads `channel` to its end, filtering each line when `stripCarets`,
 /// and classifies every line into `stats`.
-void scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats);
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats);
 
 }  // namespace vornel
