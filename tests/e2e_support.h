@@ -40,6 +40,9 @@ inline const std::string banner = std::string("Vornel\n") +
                                   "version 3.0 for " + (binaryIsWindows() ? "Windows" : "POSIX") +
                                   "\n";
 
+/// The console of a run stopped by an error: the banner, then the report.
+inline std::string stopped(const std::string& report) { return banner + "\n" + report + "\n"; }
+
 struct RunResult {
   int status = -1;  ///< exit status, or -1 when the program did not exit normally
   /// Everything written to stdout, the console text, and to stderr, the

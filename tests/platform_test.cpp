@@ -23,8 +23,6 @@ struct Board {
   }
 };
 
-std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
-
 TEST(Platform, ADriveLetterNamesThatDrivesCurrentDirectory) {
   const std::string here(1, currentDrive);
   struct Case {

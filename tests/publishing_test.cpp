@@ -22,8 +22,6 @@
 namespace vornel::e2e {
 namespace {
 
-std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
-
 // The minutes of the day go into both screen bulletins through @TM.
 struct Board {
   ScratchDir dir;

@@ -13,8 +13,6 @@
 namespace vornel::e2e {
 namespace {
 
-std::string stopped(const std::string& line) { return banner + "\n" + line + "\n"; }
-
 const std::string synopsis =
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n"
     "       vornel --help | --version\n";
