@@ -25,17 +25,17 @@ constexpr std::size_t stripSlack = block;
 // time into `out`, which has room for that past the line's length.
 char* stripBlocks(const char* p, const char* const end, bool afterCaret, char* out) {
   const __m128i caret = _mm_set1_epi8('^');
-  // The block, and room for a sixteen-byte load from any byte of it.
-  alignas(block) char from[2 * block] = {};
+  // A block near the end is copied first, so that no load reads past it.
+  alignas(block) char copy[2 * block] = {};
   while (p < end) {
     const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, block));
-    if (n < block) {
-      std::memset(from, 0, block);
-      std::memcpy(from, p, n);
-    } else {
-      std::memcpy(from, p, block);
+    const char* from = p;
+    if (end - p < static_cast<std::ptrdiff_t>(2 * block)) {
+      std::memset(copy, 0, block);
+      std::memcpy(copy, p, n);
+      from = copy;
     }
-    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const auto carets = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, caret)));
     const std::uint32_t dropped = carets | (carets << 1) | (afterCaret ? 1u : 0u);
     std::uint32_t kept = ~dropped & ((1u << n) - 1u);
@@ -75,21 +75,26 @@ char* stripBlocks(const char* p, const char* const end, bool afterCaret, char* o
 }
 #endif
 
-// Filters `line` into `result`, whose storage the scan reuses. A byte goes
-// when it is a "^" or follows one.
-void stripInto(std::string_view line, std::string& caretLastChar, std::string& result) {
-  if (line.empty()) {
-    result.clear();
-    return;  // an empty line leaves the memory as it was
+// The caret filter over the lines of one scan. A byte goes when it is a "^"
+// or follows one; the memory of the last byte outlives the line, so a caret
+// that ends one line takes the first byte of the next non-empty one with it.
+class CaretFilter {
+ public:
+  /// The filtered line, valid until the next call.
+  std::string_view filter(std::string_view line) {
+    if (line.empty()) return {};  // an empty line leaves the memory as it was
+    // Grown, never shrunk: no line is filled with zeros only to be overwritten.
+    if (buffer_.size() < line.size() + stripSlack) buffer_.resize(line.size() + stripSlack);
+    char* const out = stripBlocks(line.data(), line.data() + line.size(), afterCaret_, buffer_.data());
+    afterCaret_ = line.back() == '^';
+    return {buffer_.data(), static_cast<std::size_t>(out - buffer_.data())};
   }
-  // The memory outlives the line: a caret that ends one line takes the
-  // first byte of the next non-empty one with it.
-  const bool afterCaret = caretLastChar == "^";
-  result.resize(line.size() + stripSlack);
-  char* const out = stripBlocks(line.data(), line.data() + line.size(), afterCaret, result.data());
-  result.resize(static_cast<std::size_t>(out - result.data()));
-  caretLastChar.assign(1, line.back());
-}
+  void setAfterCaret(bool afterCaret) { afterCaret_ = afterCaret; }
+
+ private:
+  std::string buffer_;
+  bool afterCaret_ = false;
+};
 
 // "^" and a digit after leading blanks: how Renegade colours a line it logs.
 bool startsWithColourCode(std::string_view line) {
@@ -109,21 +114,21 @@ bool hasDaySummary(const DayStats& stats) {
 }  // namespace
 
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
-  std::string result;
-  stripInto(line, caretLastChar, result);
+  CaretFilter carets;
+  carets.setAfterCaret(caretLastChar == "^");
+  std::string result(carets.filter(line));
+  if (!line.empty()) caretLastChar.assign(1, line.back());
   return result;
 }
 
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
   LogWarnings warnings;
-  std::string caretLastChar;
+  CaretFilter carets;
   std::string spill;
-  std::string filtered;
   while (!channels.atEndOfFile(channel)) {
     const std::string_view line = channels.readLineView(channel, spill);
     if (stripCarets) {
-      stripInto(line, caretLastChar, filtered);
-      classifyLine(filtered, stats);
+      classifyLine(carets.filter(line), stats);
     } else {
       // Looked for only until found, so a coloured log costs one look.
       if (!warnings.unfilteredColourCodes) {
