@@ -64,8 +64,11 @@ TEST(Publishing, ABulletinReplacesItsNameAndNothingElse) {
   EXPECT_NE(b.dir.read("OUT.ASC")->find("Total mins active..: 6"), std::string::npos);
   // The other name of yesterday's file keeps it; the bits go over to the new one.
   EXPECT_EQ(b.dir.read("KEEP.ASC"), "yesterday's OUT.ASC");
-  EXPECT_EQ(modeOf(b.dir.at("OUT.ASC")), 0640u);
-  EXPECT_EQ(modeOf(b.dir.at("OUT.ANS")), 0600u);  // a first bulletin: 0666 less the umask
+  // Windows has no permission bits to take over (wine gives 0666 less its umask).
+  if (!binaryIsWindows()) {
+    EXPECT_EQ(modeOf(b.dir.at("OUT.ASC")), 0640u);
+    EXPECT_EQ(modeOf(b.dir.at("OUT.ANS")), 0600u);  // a first bulletin: 0666 less the umask
+  }
   EXPECT_EQ(b.dir.names(),
             (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "KEEP.ASC", "OUT.ANS", "OUT.ASC",
                                       "OUT.AVT", "ascii.ftr", "ascii.hdr", "sysop.log"}));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "e2e_support.h"
@@ -117,6 +118,9 @@ TEST(RunStops, OpeningErrors) {
        "Device unavailable in module VORNEL30 at address 000C:0002"},
   };
   for (const auto& c : cases) {
+    // To a Windows program (under wine) /proc is a directory like any other.
+    const auto onProc = [](const std::string& a) { return a.rfind("/proc/", 0) == 0; };
+    if (binaryIsWindows() && std::any_of(c.args.begin(), c.args.end(), onProc)) continue;
     Board b;
     if (c.setup) c.setup(b.dir);
     const std::vector<std::string> before = b.dir.names();

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "host/platform_host.h"
 
@@ -67,6 +68,63 @@ bool isModifierKey(WORD key) {
 bool isSharingConflict(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
          error == ERROR_ACCESS_DENIED;
+}
+
+// The directory part of a Windows path; a root keeps its backslash.
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  if (slash == std::string::npos) return ".";
+  std::string parent = path.substr(0, slash);
+  if (parent.empty() || (parent.size() == 2 && parent[1] == ':')) parent += '\\';
+  return parent;
+}
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+  return directory.back() == '\\' ? directory + name : directory + '\\' + name;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char a, char b) { return upper(a) == upper(b); });
+}
+
+HostFailure creationFailure(DWORD error) {
+  const HostFailure f = classifyWindowsError(error);
+  return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+}
+
+// The hidden names a bulletin lies under between its creation and its
+// publishing: this, the run's process id and a number.
+std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel-"; }
+
+// What an earlier run killed while publishing `name` left behind.
+void removeLeftovers(const std::string& directory, const std::string& name) {
+  const std::string prefix = hiddenPrefix(name);
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileExA(joined(directory, prefix + "*").c_str(), FindExInfoBasic,
+                                     &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    // The finder also matches short names; only the long one counts.
+    if (startsWithIgnoringCase(found.cFileName, prefix)) {
+      ::DeleteFileA(joined(directory, found.cFileName).c_str());
+    }
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+}
+
+// The attributes a new bulletin takes over from the file it replaces; it
+// has been written, so it is due for backup like any changed file.
+DWORD attributesAfter(DWORD old) {
+  constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  return FILE_ATTRIBUTE_ARCHIVE | (old == INVALID_FILE_ATTRIBUTES ? 0 : old & kept);
 }
 
 }  // namespace
@@ -148,9 +206,8 @@ HostFailure replaceFile(const std::string& from, const std::string& to,
 }
 
 WindowsHost::~WindowsHost() {
-  for (void* h : open_) {
-    if (h != nullptr) ::CloseHandle(h);
-  }
+  for (std::size_t n = 0; n < open_.size(); ++n) closeFile(static_cast<FileHandle>(n));
+  unlockDirectories();
 }
 
 FileHandle WindowsHost::keep(void* systemHandle) {
@@ -183,33 +240,65 @@ HostFailure WindowsHost::openForReading(const std::string& path, FileHandle& han
   return HostFailure::none;
 }
 
-HostFailure WindowsHost::createForWriting(const std::string& path, FileHandle& handle) {
-  if (namesReservedDevice(path)) return HostFailure::invalidUnit;
+HostFailure WindowsHost::createUnpublished(const std::string& path, FileHandle& handle) {
+  const EntryInfo existing = inspect(path);
+  if (existing.symbolicLink || existing.kind == EntryKind::directory) return HostFailure::refused;
+  if (existing.kind == EntryKind::device) return HostFailure::invalidUnit;
+  if (existing.readOnly) return HostFailure::refused;
   const std::string target = windowsPath(path);
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostFailure::refused;
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return HostFailure::invalidUnit;
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return HostFailure::refused;
+  const DWORD old = ::GetFileAttributesA(target.c_str());
+  const std::string directory = parentOf(target);
+  const std::string name = baseNameOf(target);
+  removeLeftovers(directory, name);
+  // Windows has no nameless files: the new one is hidden under a name the
+  // BBS never opens until it is published.
+  const std::string own = hiddenPrefix(name) + std::to_string(::GetCurrentProcessId()) + "-";
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string hidden = joined(directory, own + std::to_string(attempt));
+    HANDLE h = ::CreateFileA(hidden.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      if (!isDiskFile(h)) {
+        ::CloseHandle(h);
+        return HostFailure::invalidUnit;
+      }
+      handle = keep(h);
+      unpublished_[handle] = {hidden, attributesAfter(old)};
+      return HostFailure::none;
+    }
+    const DWORD error = ::GetLastError();
+    if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+    return creationFailure(error);
   }
-  // Opened, then emptied: creating over it would refuse a hidden or system file.
-  HANDLE h = ::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const HostFailure f = classifyWindowsError(::GetLastError());
-    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+}
+
+HostFailure WindowsHost::publish(FileHandle handle, const std::string& path) {
+  auto it = unpublished_.find(handle);
+  if (it == unpublished_.end()) return HostFailure::refused;
+  const Unpublished u = it->second;
+  unpublished_.erase(it);
+  HANDLE h = systemHandle(handle);
+  HostFailure f = HostFailure::none;
+  if (!::FlushFileBuffers(h)) {
+    f = classifyWindowsError(::GetLastError());
+    if (f == HostFailure::deviceOther) f = HostFailure::writeFault;
   }
-  if (!isDiskFile(h)) {
-    ::CloseHandle(h);
-    return HostFailure::invalidUnit;
+  if (f == HostFailure::none) {
+    // Zero times are left as they are.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = u.attributes;
+    ::SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
   }
-  if (!::SetEndOfFile(h)) {
-    const HostFailure f = classifyWindowsError(::GetLastError());
-    ::CloseHandle(h);
-    return f;
+  // Windows moves no file that is open without FILE_SHARE_DELETE, so the
+  // handle goes first; its number stays taken until closeFile().
+  ::CloseHandle(h);
+  open_[static_cast<std::size_t>(handle)] = INVALID_HANDLE_VALUE;
+  if (f == HostFailure::none) {
+    f = replaceFile(hostPathFrom(u.hiddenPath), path, publishPatience_);
+    if (f == HostFailure::shortWrite) f = HostFailure::noDirectoryRoom;
   }
-  handle = keep(h);
-  return HostFailure::none;
+  if (f != HostFailure::none) ::DeleteFileA(u.hiddenPath.c_str());
+  return f;
 }
 
 HostFailure WindowsHost::readBlock(FileHandle handle, char* buffer, std::size_t size,
@@ -243,10 +332,20 @@ HostFailure WindowsHost::writeBlock(FileHandle handle, const char* data, std::si
 }
 
 void WindowsHost::closeFile(FileHandle handle) {
-  void* h = systemHandle(handle);
-  if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
-  ::CloseHandle(h);
-  open_[static_cast<std::size_t>(handle)] = nullptr;
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return;
+  void*& h = open_[static_cast<std::size_t>(handle)];
+  if (h == nullptr) return;
+  // A published file's handle is already closed.
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  h = nullptr;
+  dropUnpublished(handle);
+}
+
+void WindowsHost::dropUnpublished(FileHandle handle) {
+  auto it = unpublished_.find(handle);
+  if (it == unpublished_.end()) return;
+  ::DeleteFileA(it->second.hiddenPath.c_str());
+  unpublished_.erase(it);
 }
 
 FileId WindowsHost::identity(FileHandle handle) {
@@ -258,16 +357,32 @@ FileId WindowsHost::identity(FileHandle handle) {
 EntryInfo WindowsHost::inspect(const std::string& path) {
   const std::string target = windowsPath(path);
   if (namesReservedDevice(path)) return {EntryKind::device, false, {}};
+  // The attributes of a link itself; the open below follows it. A pipe
+  // (under wine) has no attributes but opens.
   const DWORD attributes = ::GetFileAttributesA(target.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
-  EntryInfo entry{kindOf(attributes), (attributes & FILE_ATTRIBUTE_READONLY) != 0, {}};
+  const bool known = attributes != INVALID_FILE_ATTRIBUTES;
+  const bool link = known && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // Asking for no access opens even a file that another program holds.
   HANDLE h = ::CreateFileA(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return entry;
+  if (h == INVALID_HANDLE_VALUE) {
+    EntryInfo unopened;
+    if (known && !link) {
+      unopened.kind = kindOf(attributes);
+      unopened.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+    unopened.symbolicLink = link;  // a dangling link is missing
+    return unopened;
+  }
+  EntryInfo entry{known ? kindOf(attributes) : EntryKind::regular,
+                  known && (attributes & FILE_ATTRIBUTE_READONLY) != 0, {}, link};
   BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(h, &info)) {
+    entry.id = idOf(info);
+    entry.kind = kindOf(info.dwFileAttributes);
+    entry.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
   if (!isDiskFile(h)) entry.kind = EntryKind::device;
-  if (::GetFileInformationByHandle(h, &info)) entry.id = idOf(info);
   ::CloseHandle(h);
   return entry;
 }
@@ -301,8 +416,16 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
     const std::string_view name = found.cFileName;
     if (name == "." || name == "..") continue;
     const DWORD a = found.dwFileAttributes;
-    entries.push_back({std::string(name), kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
-                       (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0});
+    DirEntry entry{std::string(name), kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
+                   (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0};
+    if ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A link is what it points to; a dangling one is no file to find.
+      const EntryInfo info = inspect(childPath(path, entry.name));
+      if (info.kind == EntryKind::missing) continue;
+      entry.kind = info.kind;
+      entry.readOnly = info.readOnly;
+    }
+    entries.push_back(std::move(entry));
   } while (::FindNextFileA(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
@@ -341,6 +464,47 @@ HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
   buffer.resize(length);
   path = hostPathFrom(buffer);
   return HostFailure::none;
+}
+
+// A named mutex for the directory's file identity: every spelling of the
+// directory meets at one name, nothing is left in the directory, and a run
+// that dies lets go with it. (A directory opened without sharing would keep
+// the BBS, and the run itself, from listing it and moving files into it.)
+// It takes turns between runs on one computer; a thread that holds it may
+// take it again.
+HostFailure WindowsHost::lockDirectoryOf(const std::string& path, unsigned waitSeconds) {
+  HANDLE directory = ::CreateFileA(parentOf(windowsPath(path)).c_str(), 0, shareAll, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(directory, &info) != 0;
+  ::CloseHandle(directory);
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return HostFailure::missingDirectory;
+  }
+  const FileId id = idOf(info);
+  // Global: a scheduled run and the sysop's own take turns across sessions.
+  const std::string name = "Global\\vornel-directory-" + std::to_string(id.device) + "-" +
+                           std::to_string(id.inode);
+  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return classifyWindowsError(::GetLastError());
+  constexpr unsigned longestWait = 24 * 3600;
+  const DWORD got = ::WaitForSingleObject(mutex, std::min(waitSeconds, longestWait) * 1000u);
+  // Abandoned: its holder died, and the lock is this run's now.
+  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+    locks_.push_back(mutex);
+    return HostFailure::none;
+  }
+  ::CloseHandle(mutex);
+  return HostFailure::sharingConflict;
+}
+
+void WindowsHost::unlockDirectories() {
+  for (void* mutex : locks_) {
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+  }
+  locks_.clear();
 }
 
 bool WindowsHost::stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }

@@ -4,6 +4,7 @@
 // host turns them into Windows paths itself.
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,17 @@ namespace vornel {
 
 class WindowsHost : public Host {
  public:
-  WindowsHost() = default;
+  /// `publishPatience`: how long publishing waits for another program
+  /// to let go of the bulletin's name.
+  explicit WindowsHost(std::chrono::milliseconds publishPatience = std::chrono::seconds(5))
+      : publishPatience_(publishPatience) {}
   ~WindowsHost() override;
   WindowsHost(const WindowsHost&) = delete;
   WindowsHost& operator=(const WindowsHost&) = delete;
 
   HostFailure openForReading(const std::string& path, FileHandle& handle) override;
-  HostFailure createForWriting(const std::string& path, FileHandle& handle) override;
+  HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
+  HostFailure publish(FileHandle handle, const std::string& path) override;
   HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
                         std::size_t& got) override;
   HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
@@ -31,6 +36,8 @@ class WindowsHost : public Host {
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
   HostFailure driveDirectory(char letter, std::string& path) override;
+  HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) override;
+  void unlockDirectories() override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
@@ -41,10 +48,20 @@ class WindowsHost : public Host {
   std::string platformName() override;
 
  private:
+  /// A new file not yet under its bulletin's name.
+  struct Unpublished {
+    std::string hiddenPath;        ///< its Windows path
+    unsigned long attributes = 0;  ///< what it gets when published
+  };
   FileHandle keep(void* systemHandle);
   void* systemHandle(FileHandle handle) const;
+  void dropUnpublished(FileHandle handle);
 
-  std::vector<void*> open_;  ///< by FileHandle; null where closed
+  std::chrono::milliseconds publishPatience_;
+  /// By FileHandle; null where free, INVALID_HANDLE_VALUE once published.
+  std::vector<void*> open_;
+  std::map<FileHandle, Unpublished> unpublished_;
+  std::vector<void*> locks_;  ///< the mutexes of locked directories
 };
 
 /// The failure class of a Windows error code from a request on `path`.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vornel {
@@ -37,7 +39,26 @@ struct Scratch {
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& e : fs::directory_iterator(dir)) all.push_back(e.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
 };
+
+// A new file for `path` holding `bytes`, not yet published.
+FileHandle unpublished(WindowsHost& host, const std::string& path, const std::string& bytes) {
+  FileHandle h = -1;
+  EXPECT_EQ(host.createUnpublished(path, h), HostFailure::none) << path;
+  std::size_t written = 0;
+  EXPECT_EQ(host.writeBlock(h, bytes.data(), bytes.size(), written), HostFailure::none);
+  return h;
+}
 
 TEST(WindowsHost, HostPathsBecomeWindowsPaths) {
   const std::pair<std::string, std::string> cases[] = {
@@ -76,34 +97,28 @@ TEST(WindowsHost, FailureClasses) {
   EXPECT_EQ(host.openForReading(s.at("sub"), h), HostFailure::refused);
   EXPECT_EQ(host.openForReading(s.at("NUL"), h), HostFailure::invalidUnit);
   EXPECT_EQ(host.openForReading(s.at("sub/con.log"), h), HostFailure::invalidUnit);
-  EXPECT_EQ(host.createForWriting(s.at("NODIR/OUT.ASC"), h), HostFailure::missingDirectory);
-  EXPECT_EQ(host.createForWriting(s.at("sub"), h), HostFailure::refused);
-  EXPECT_EQ(host.createForWriting(s.at("RO.TXT"), h), HostFailure::refused);
-  EXPECT_EQ(host.createForWriting(s.at("LPT1.ASC"), h), HostFailure::invalidUnit);
+  EXPECT_EQ(host.createUnpublished(s.at("NODIR/OUT.ASC"), h), HostFailure::missingDirectory);
+  EXPECT_EQ(host.createUnpublished(s.at("sub"), h), HostFailure::refused);
+  EXPECT_EQ(host.createUnpublished(s.at("RO.TXT"), h), HostFailure::refused);
+  EXPECT_EQ(host.createUnpublished(s.at("LPT1.ASC"), h), HostFailure::invalidUnit);
   EXPECT_EQ(host.inspect(s.at("COM1.ANS")).kind, EntryKind::device);
   EXPECT_EQ(host.inspect(s.at("NONE.TXT")).kind, EntryKind::missing);
   EXPECT_TRUE(host.inspect(s.at("RO.TXT")).readOnly);
+  EXPECT_FALSE(host.inspect(s.at("LOG.TXT")).symbolicLink);
 
-  // A bulletin being written is no one else's to write.
-  FileHandle writer = -1;
-  ASSERT_EQ(host.createForWriting(s.at("OUT.ASC"), writer), HostFailure::none);
-  EXPECT_EQ(host.createForWriting(s.at("OUT.ASC"), h), HostFailure::sharingConflict);
   // The log stays readable while the board writes it.
+  std::ofstream board(s.dir / "LOG.TXT", std::ios::app);
   FileHandle reader = -1;
-  EXPECT_EQ(host.openForReading(s.at("OUT.ASC"), reader), HostFailure::none);
+  EXPECT_EQ(host.openForReading(s.at("LOG.TXT"), reader), HostFailure::none);
   host.closeFile(reader);
-  host.closeFile(writer);
 }
 
 TEST(WindowsHost, FilesAreWrittenReadAndKnownByIdentity) {
   Scratch s;
   WindowsHost host;
-  FileHandle out = -1;
-  ASSERT_EQ(host.createForWriting(s.at("OUT.ASC"), out), HostFailure::none);
-  std::size_t written = 0;
-  EXPECT_EQ(host.writeBlock(out, "line\r\n\x1a", 7, written), HostFailure::none);
-  EXPECT_EQ(written, 7u);
+  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "line\r\n\x1a");
   const FileId writtenId = host.identity(out);
+  ASSERT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::none);
   host.closeFile(out);
 
   FileHandle in = -1;
@@ -121,11 +136,86 @@ TEST(WindowsHost, FilesAreWrittenReadAndKnownByIdentity) {
   s.write("OTHER.ASC", "");
   EXPECT_NE(host.inspect(s.at("OTHER.ASC")).id, writtenId);
   EXPECT_NE(writtenId, FileId{});
+}
 
-  // Creating empties what was there.
-  ASSERT_EQ(host.createForWriting(s.at("OUT.ASC"), out), HostFailure::none);
+TEST(WindowsHost, ABulletinIsHiddenUntilPublishedAndDroppedWhenClosedUnpublished) {
+  Scratch s;
+  s.write("OUT.ASC", "old");
+  s.write(".OUT.ASC.vornel-1-0", "killed run");
+  s.write(".OUT.ANS.vornel-1-0", "another bulletin's");
+  WindowsHost host;
+  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "new");
+  // The killed run's leftover is gone; the new file is hidden beside the old.
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
+  std::vector<DirEntry> pending;
+  for (const DirEntry& e : entries) {
+    if (e.name.rfind(".OUT.ASC.vornel-", 0) == 0) pending.push_back(e);
+  }
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_TRUE(pending[0].hidden) << pending[0].name;
+  EXPECT_FALSE(fs::exists(s.dir / ".OUT.ASC.vornel-1-0"));
+  EXPECT_EQ(s.read("OUT.ASC"), "old");
+
+  ASSERT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::none);
   host.closeFile(out);
-  EXPECT_EQ(fs::file_size(s.dir / "OUT.ASC"), 0u);
+  EXPECT_EQ(s.read("OUT.ASC"), "new");
+  const std::vector<std::string> published{".OUT.ANS.vornel-1-0", "OUT.ASC", "sub"};
+  EXPECT_EQ(s.names(), published);
+  entries.clear();
+  ASSERT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
+  for (const DirEntry& e : entries) EXPECT_FALSE(e.name == "OUT.ASC" && e.hidden);
+
+  // Closed unpublished: dropped, the name keeps what it held.
+  host.closeFile(unpublished(host, s.at("OUT.ASC"), "dropped"));
+  host.closeFile(unpublished(host, s.at("FIRST.ASC"), "dropped"));
+  EXPECT_EQ(s.read("OUT.ASC"), "new");
+  EXPECT_EQ(s.names(), published);
+}
+
+TEST(WindowsHost, PublishingWaitsForTheBoardToLetGoOfTheBulletin) {
+  Scratch s;
+  s.write("OUT.ASC", "old");
+  WindowsHost host(std::chrono::milliseconds(0));
+  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "new");
+  {
+    // A caller's node showing the bulletin, opened as programs open files:
+    // without letting it be deleted or replaced.
+    std::ifstream shown(s.dir / "OUT.ASC", std::ios::binary);
+    ASSERT_TRUE(shown.is_open());
+    EXPECT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::sharingConflict);
+  }
+  host.closeFile(out);
+  EXPECT_EQ(s.read("OUT.ASC"), "old");
+  EXPECT_EQ(s.names(), (std::vector<std::string>{"OUT.ASC", "sub"}));
+}
+
+TEST(WindowsHost, TheDirectoryLockTakesTurnsAndLeavesNothingBehind) {
+  Scratch s;
+  WindowsHost first;
+  ASSERT_EQ(first.lockDirectoryOf(s.at("OUT.ASC"), 0), HostFailure::none);
+  // The holder's own thread may take it again; another run may not.
+  const auto elsewhere = [&s](const std::string& name) {
+    HostFailure f = HostFailure::none;
+    std::thread([&] {
+      WindowsHost second;
+      f = second.lockDirectoryOf(s.at(name), 0);
+    }).join();
+    return f;
+  };
+  EXPECT_EQ(elsewhere("other.ans"), HostFailure::sharingConflict);
+  EXPECT_EQ(elsewhere("sub/OUT.ASC"), HostFailure::none);
+  // The locked directory can be listed and published into.
+  WindowsHost& host = first;
+  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "new");
+  EXPECT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::none);
+  host.closeFile(out);
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
+  EXPECT_EQ(s.names(), (std::vector<std::string>{"OUT.ASC", "sub"}));
+  first.unlockDirectories();
+  EXPECT_EQ(elsewhere("other.ans"), HostFailure::none);
+  EXPECT_NE(first.lockDirectoryOf(s.at("NODIR/OUT.ASC"), 0), HostFailure::none);
 }
 
 TEST(WindowsHost, ListingGivesEveryEntryWithItsAttributes) {
@@ -205,11 +295,12 @@ TEST(WindowsHost, ReplacingMovesTheNewFileOverTheOld) {
   WindowsHost host;
   FileHandle holder = -1;
   ASSERT_EQ(host.openForReading(s.at("NEW.TMP"), holder), HostFailure::none);
-  FileHandle busy = -1;
-  ASSERT_EQ(host.createForWriting(s.at("BUSY.ASC"), busy), HostFailure::none);
-  EXPECT_EQ(replaceFile(s.at("NEW.TMP"), s.at("BUSY.ASC"), std::chrono::milliseconds(0)),
-            HostFailure::sharingConflict);
-  host.closeFile(busy);
+  {
+    s.write("BUSY.ASC", "");
+    std::ofstream busy(s.dir / "BUSY.ASC", std::ios::app);
+    EXPECT_EQ(replaceFile(s.at("NEW.TMP"), s.at("BUSY.ASC"), std::chrono::milliseconds(0)),
+              HostFailure::sharingConflict);
+  }
   host.closeFile(holder);
   EXPECT_EQ(replaceFile(s.at("NEW.TMP"), s.at("MISSING/X.ASC"), std::chrono::milliseconds(0)),
             HostFailure::missingDirectory);

@@ -33,8 +33,26 @@ echo "== Windows unit tests (vornel_tests.exe under wine)"
 (cd "$windows_build" && ctest --output-on-failure -V)
 
 echo "== End-to-end tests against vornel.exe under wine"
-# The console tests drive the POSIX binary in a pseudo-terminal; they are
-# not about vornel.exe.
+# Left out, each for a reason of the platform:
+# - Console.*: they drive the POSIX binary in a pseudo-terminal; they are not
+#   about vornel.exe.
+# - Publishing.ASymbolicLinkUnderABulletinNameIsRefused: wine shows a Unix
+#   symbolic link as the file it points to, never as a reparse point, so no
+#   Windows program can tell it is a link.
+# - Publishing.AnInterruptDuringTheScanKeepsYesterdaysBulletins: Windows has
+#   no SIGTERM, SIGINT or SIGHUP; a Unix signal kills wine's loader, not a
+#   Windows program that could clean up.
+# - RunStops.AKernelFileAsATemplateIsADevice: /proc/self/pagemap is Linux's;
+#   to a Windows program it is a file of endless bytes, so the run would fill
+#   the disk (Windows has no kernel file system to find out).
+# - RunStops.ClosedStandardDescriptorsAreReopenedOnNull: Windows programs
+#   have standard handles, not descriptors 0 to 2, and the test reads the
+#   process's /proc/PID/fd.
+excluded='^(Console\.|man_page_lint$'
+excluded+='|Publishing\.ASymbolicLinkUnderABulletinNameIsRefused$'
+excluded+='|Publishing\.AnInterruptDuringTheScanKeepsYesterdaysBulletins$'
+excluded+='|RunStops\.AKernelFileAsATemplateIsADevice$'
+excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$)'
 VORNEL_BINARY="$root/tests/wine/vornel.sh" VORNEL_BINARY_PLATFORM=Windows \
 VORNEL_EXE="$windows_build/vornel.exe" \
-  ctest --test-dir "$posix_build" --output-on-failure -j "$jobs" -E '^(Console\.|man_page_lint$)'
+  ctest --test-dir "$posix_build" --output-on-failure -j "$jobs" -E "$excluded"
