@@ -53,6 +53,10 @@ excluded+='|Publishing\.ASymbolicLinkUnderABulletinNameIsRefused$'
 excluded+='|Publishing\.AnInterruptDuringTheScanKeepsYesterdaysBulletins$'
 excluded+='|RunStops\.AKernelFileAsATemplateIsADevice$'
 excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$)'
+# Under load wine now and then fails to start a program at all (status 1,
+# no output, a few milliseconds; vornel itself never exits with 1): a test
+# that fails is run once more, and a second failure fails the run.
 VORNEL_BINARY="$root/tests/wine/vornel.sh" VORNEL_BINARY_PLATFORM=Windows \
 VORNEL_EXE="$windows_build/vornel.exe" \
-  ctest --test-dir "$posix_build" --output-on-failure -j "$jobs" -E "$excluded"
+  ctest --test-dir "$posix_build" --output-on-failure -j "$jobs" -E "$excluded" \
+    --repeat until-pass:2
