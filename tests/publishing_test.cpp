@@ -94,6 +94,9 @@ TEST(Publishing, ASymbolicLinkUnderABulletinNameIsRefused) {
     EXPECT_EQ(r.out, stopped(std::string("Path/File access error in module VORNEL30 at address ") +
                              c.address))
         << what;
+    // The plain-words line names the link as the reason.
+    EXPECT_NE(r.err.find("a symbolic link, which a bulletin name may not be"), std::string::npos)
+        << what << ": " << r.err;
     EXPECT_EQ(std::filesystem::read_symlink(b.dir.at(c.bulletin)), c.target) << what;
     EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << what;
     EXPECT_EQ(b.dir.read("GRAVU1.AVT"), "<@TM>") << what;

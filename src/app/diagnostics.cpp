@@ -22,10 +22,14 @@ std::string plainCause(int number) {
              "and 3)";
     case err::tooManyFiles: return "no file handle left";
     case err::deviceUnavailable:
-      return "not a file on drive C: (a device, another drive, or an unreadable current "
-             "directory)";
-    case err::permissionDenied: return "permission denied or the file is locked";
-    case err::pathFileAccessError: return "access refused (read-only, or a directory)";
+      return "not a plain file (a device, a pipe, a kernel file, a drive that is not there, "
+             "or an unreadable current directory)";
+    case err::permissionDenied:
+      return "permission denied, the file is locked, or another vornel run is writing these "
+             "bulletins";
+    case err::pathFileAccessError:
+      return "access refused (read-only, a directory, or a symbolic link, which a bulletin "
+             "name may not be)";
     case err::pathNotFound: return "a directory in the path does not exist";
     default: return errorMessage(number);
   }
