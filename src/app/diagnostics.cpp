@@ -5,6 +5,9 @@
 
 namespace vornel {
 
+namespace {
+
+// The cause of an error number in plain words.
 std::string plainCause(int number) {
   switch (number) {
     case err::overflow: return "a count or a sum passed 32,767";
@@ -35,7 +38,6 @@ std::string plainCause(int number) {
   }
 }
 
-namespace {
 
 // The host path a name leads to, or nothing when the name rules refuse it.
 std::string hostPathOf(Host& host, const std::string& name) {

@@ -23,7 +23,6 @@ struct NamedChannel {
 /// Where a stop happened, as far as the wording needs it.
 struct StopPlace {
   int number = 0;   ///< the error
-  int step = 0;     ///< step:: of the run
   int channel = 0;  ///< the channel the failing operation worked on, 0 when none
   /// The channel being opened when the error came, 0 when none was.
   int openingChannel = 0;
@@ -37,8 +36,5 @@ std::string diagnosticLine(Host& host, const StopPlace& place);
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);
-
-/// The cause of an error number in plain words.
-std::string plainCause(int number);
 
 }  // namespace vornel

@@ -222,7 +222,6 @@ void reportStop(RunContext& run, const RunError& e) {
   run.channels.closeAllQuietly();
   StopPlace place;
   place.number = e.number();
-  place.step = run.step;
   place.channel = e.channel();
   place.openingChannel = run.openingChannel;
   place.templatePattern = templatePatternOf(run.step);
