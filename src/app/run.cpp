@@ -156,7 +156,7 @@ void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
   run.step = step::findAvatarTemplates;
   discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
-  run.channels.protectFromOutput(templateNames(run.templateList, run.templateCount));
+  ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
   run.step = step::pickAvatarTemplate;
   run.templateIndex = pickTemplate(run.templateCount, run.random.next());
   run.step = step::nameAvatarBulletin;

@@ -342,7 +342,7 @@ HostFailure PosixHost::createHidden(Unpublished& u, const std::string& path, int
   for (unsigned attempt = 0;; ++attempt) {
     u.hiddenName = hiddenName(u.name, attempt);
     InterruptsHeld held;  // the name is known to the handler before it exists
-    u.pendingSlot = rememberPending(parentOf(path) + "/" + u.hiddenName);
+    u.pendingSlot = rememberPending(childPath(parentOf(path), u.hiddenName));
     fd = ::openat(u.directory, u.hiddenName.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd >= 0) return HostFailure::none;
