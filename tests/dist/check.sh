@@ -70,6 +70,10 @@ for doc in "$root"/README.md "$root"/doc/*.md; do
 done
 [ "$found" = yes ] || fail "NIGHTLY.BAT is not the batch file the README shows"
 
+for f in "$deb" "$zip" "$tarball"; do
+  grep -qF "$(basename "$f")" "$root/README.md" || fail "the README does not name $(basename "$f")"
+done
+
 step "dist/: no build paths"
 mkdir -p "$scratch/deb" "$scratch/src"
 dpkg-deb -x "$deb" "$scratch/deb"
