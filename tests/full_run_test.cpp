@@ -199,7 +199,8 @@ TEST(FullRun, Renegade140DayGivesTheFiguresCountedByHand) {
 // One layout line: the left text from column 13, the right from column 54,
 // the closing blank in column 80.
 std::string row(const std::string& left, const std::string& right) {
-  return "|03|11" + sp(6) + left + sp(41 - left.size()) + right + sp(26 - right.size()) + " " + crlf;
+  return "|03|11" + sp(6) + left + sp(41 - left.size()) + right + sp(26 - right.size()) + " " +
+         crlf;
 }
 
 // The first line of the ANSI template, every code in its order, each value

@@ -10,8 +10,8 @@ namespace vornel {
 
 /// What a line says of the line after it.
 enum class NextLine : std::uint8_t {
-  anyLine,      ///< classified like every line
-  callersWords, ///< the reason a caller typed when paging the sysop: not classified
+  anyLine,       ///< classified like every line
+  callersWords,  ///< the reason a caller typed when paging the sysop: not classified
 };
 
 /// Updates `stats` with what `currentLine` means for the day. The caller
