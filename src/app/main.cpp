@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   const auto host = vornel::makePlatformHost();
-  return vornel::runVornel(*host, vornel::tailFromArgv(argc, argv));
+  return vornel::runVornel(*host, vornel::tailFromArguments(vornel::commandArguments(argc, argv)));
 }

@@ -598,6 +598,10 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
 
 std::string PosixHost::platformName() { return "POSIX"; }
 
+std::vector<std::string> commandArguments(int argc, char** argv) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
 std::unique_ptr<Host> makePlatformHost() { return std::make_unique<PosixHost>(); }
 
 }  // namespace vornel

@@ -1,6 +1,7 @@
 #include "host/windows_host.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "host/code_page.h"
 #include "host/platform_host.h"
+#include "host/wide_path.h"
 
 namespace vornel {
 
@@ -19,6 +22,20 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 constexpr std::size_t largestTransfer = 1u << 30;
 
 bool isDiskFile(HANDLE h) { return ::GetFileType(h) == FILE_TYPE_DISK; }
+
+// Paths go to the system through the wide calls, their bytes read as code
+// page 437 as a DOS program meant them, in the long form past the classic
+// limits.
+std::wstring wide(const std::string& windowsPath) {
+  const std::u16string path = widePath(windowsPath);
+  return std::wstring(path.begin(), path.end());
+}
+
+// A name or path from the system in code page 437; `exact` is cleared when
+// it holds a character that code page lacks.
+std::string narrow(std::wstring_view text, bool* exact = nullptr) {
+  return cp437::encode(std::u16string(text.begin(), text.end()), exact);
+}
 
 FileId idOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
@@ -94,6 +111,26 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
                     [](char a, char b) { return upper(a) == upper(b); });
 }
 
+// A directory Windows names in full, in code page 437. A folder whose long
+// name that code page cannot spell is given by its short name, as a DOS
+// program saw it; without a short name either, it is no place to work in.
+HostFailure dosSpelling(const std::wstring& directory, std::string& path) {
+  bool exact = true;
+  std::string bytes = narrow(directory, &exact);
+  if (!exact) {
+    const DWORD size = ::GetShortPathNameW(directory.c_str(), nullptr, 0);
+    std::wstring shortForm(size, L'\0');
+    const DWORD length = size == 0 ? 0 : ::GetShortPathNameW(directory.c_str(), shortForm.data(), size);
+    if (length == 0 || length >= size) return HostFailure::invalidUnit;
+    shortForm.resize(length);
+    exact = true;
+    bytes = narrow(shortForm, &exact);
+    if (!exact) return HostFailure::invalidUnit;
+  }
+  path = hostPathFrom(bytes);
+  return HostFailure::none;
+}
+
 HostFailure creationFailure(DWORD error) {
   const HostFailure f = classifyWindowsError(error);
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
@@ -106,16 +143,18 @@ std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel
 // What an earlier run killed while publishing `name` left behind.
 void removeLeftovers(const std::string& directory, const std::string& name) {
   const std::string prefix = hiddenPrefix(name);
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileExA(joined(directory, prefix + "*").c_str(), FindExInfoBasic,
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW(wide(joined(directory, prefix + "*")).c_str(), FindExInfoBasic,
                                      &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     // The finder also matches short names; only the long one counts.
-    if (startsWithIgnoringCase(found.cFileName, prefix)) {
-      ::DeleteFileA(joined(directory, found.cFileName).c_str());
+    bool exact = true;
+    const std::string leftover = narrow(found.cFileName, &exact);
+    if (exact && startsWithIgnoringCase(leftover, prefix)) {
+      ::DeleteFileW(wide(joined(directory, leftover)).c_str());
     }
-  } while (::FindNextFileA(search, &found));
+  } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
 
@@ -187,13 +226,13 @@ bool namesReservedDevice(const std::string& path) {
 HostFailure replaceFile(const std::string& from, const std::string& to,
                         std::chrono::milliseconds patience) {
   const std::string target = windowsPath(to);
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return HostFailure::refused;
   }
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    if (::MoveFileExA(windowsPath(from).c_str(), target.c_str(),
+    if (::MoveFileExW(wide(windowsPath(from)).c_str(), wide(target).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return HostFailure::none;
     }
@@ -224,7 +263,7 @@ void* WindowsHost::systemHandle(FileHandle handle) const {
 
 HostFailure WindowsHost::openForReading(const std::string& path, FileHandle& handle) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
-  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
+  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
@@ -246,7 +285,7 @@ HostFailure WindowsHost::createUnpublished(const std::string& path, FileHandle& 
   if (existing.kind == EntryKind::device) return HostFailure::invalidUnit;
   if (existing.readOnly) return HostFailure::refused;
   const std::string target = windowsPath(path);
-  const DWORD old = ::GetFileAttributesA(target.c_str());
+  const DWORD old = ::GetFileAttributesW(wide(target).c_str());
   const std::string directory = parentOf(target);
   const std::string name = baseNameOf(target);
   removeLeftovers(directory, name);
@@ -255,7 +294,7 @@ HostFailure WindowsHost::createUnpublished(const std::string& path, FileHandle& 
   const std::string own = hiddenPrefix(name) + std::to_string(::GetCurrentProcessId()) + "-";
   for (unsigned attempt = 0;; ++attempt) {
     const std::string hidden = joined(directory, own + std::to_string(attempt));
-    HANDLE h = ::CreateFileA(hidden.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    HANDLE h = ::CreateFileW(wide(hidden).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       if (!isDiskFile(h)) {
@@ -297,7 +336,7 @@ HostFailure WindowsHost::publish(FileHandle handle, const std::string& path) {
     f = replaceFile(hostPathFrom(u.hiddenPath), path, publishPatience_);
     if (f == HostFailure::shortWrite) f = HostFailure::noDirectoryRoom;
   }
-  if (f != HostFailure::none) ::DeleteFileA(u.hiddenPath.c_str());
+  if (f != HostFailure::none) ::DeleteFileW(wide(u.hiddenPath).c_str());
   return f;
 }
 
@@ -344,7 +383,7 @@ void WindowsHost::closeFile(FileHandle handle) {
 void WindowsHost::dropUnpublished(FileHandle handle) {
   auto it = unpublished_.find(handle);
   if (it == unpublished_.end()) return;
-  ::DeleteFileA(it->second.hiddenPath.c_str());
+  ::DeleteFileW(wide(it->second.hiddenPath).c_str());
   unpublished_.erase(it);
 }
 
@@ -359,11 +398,11 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
   if (namesReservedDevice(path)) return {EntryKind::device, false, {}};
   // The attributes of a link itself; the open below follows it. A pipe
   // (under wine) has no attributes but opens.
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   const bool known = attributes != INVALID_FILE_ATTRIBUTES;
   const bool link = known && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // Asking for no access opens even a file that another program holds.
-  HANDLE h = ::CreateFileA(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = ::CreateFileW(wide(target).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     EntryInfo unopened;
@@ -388,14 +427,13 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
 }
 
 HostFailure WindowsHost::currentDirectory(std::string& path) {
-  const DWORD size = ::GetCurrentDirectoryA(0, nullptr);
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
-  std::string buffer(size, '\0');
-  const DWORD length = ::GetCurrentDirectoryA(size, buffer.data());
+  std::wstring buffer(size, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
   if (length == 0 || length >= size) return HostFailure::invalidUnit;
   buffer.resize(length);
-  path = hostPathFrom(buffer);
-  return HostFailure::none;
+  return dosSpelling(buffer, path);
 }
 
 HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
@@ -404,8 +442,8 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
   // Every name, matched by the finder itself: Windows would also match
   // a pattern against the short names.
   pattern += '*';
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW(wide(pattern).c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
@@ -413,10 +451,12 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
     return error == ERROR_FILE_NOT_FOUND ? HostFailure::none : classifyWindowsError(error);
   }
   do {
-    const std::string_view name = found.cFileName;
-    if (name == "." || name == "..") continue;
+    bool exact = true;
+    const std::string name = narrow(found.cFileName, &exact);
+    // A name code page 437 cannot spell is one no DOS name can match.
+    if (!exact || name == "." || name == "..") continue;
     const DWORD a = found.dwFileAttributes;
-    DirEntry entry{std::string(name), kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
+    DirEntry entry{name, kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
                    (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0};
     if ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       // A link is what it points to; a dangling one is no file to find.
@@ -426,7 +466,7 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
       entry.readOnly = info.readOnly;
     }
     entries.push_back(std::move(entry));
-  } while (::FindNextFileA(search, &found));
+  } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   return error == ERROR_NO_MORE_FILES ? HostFailure::none : classifyWindowsError(error);
@@ -455,15 +495,14 @@ HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
   if (letter == 0) return currentDirectory(path);
   if (!driveExists(letter)) return HostFailure::invalidUnit;
   // "X:" alone is that drive's current directory as Windows keeps it.
-  const std::string drive{letter, ':'};
-  const DWORD size = ::GetFullPathNameA(drive.c_str(), 0, nullptr, nullptr);
+  const std::wstring drive{static_cast<wchar_t>(letter), L':'};
+  const DWORD size = ::GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
-  std::string buffer(size, '\0');
-  const DWORD length = ::GetFullPathNameA(drive.c_str(), size, buffer.data(), nullptr);
+  std::wstring buffer(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(drive.c_str(), size, buffer.data(), nullptr);
   if (length == 0 || length >= size) return HostFailure::invalidUnit;
   buffer.resize(length);
-  path = hostPathFrom(buffer);
-  return HostFailure::none;
+  return dosSpelling(buffer, path);
 }
 
 // A named mutex for the directory's file identity: every spelling of the
@@ -473,7 +512,7 @@ HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
 // It takes turns between runs on one computer; a thread that holds it may
 // take it again.
 HostFailure WindowsHost::lockDirectoryOf(const std::string& path, unsigned waitSeconds) {
-  HANDLE directory = ::CreateFileA(parentOf(windowsPath(path)).c_str(), 0, shareAll, nullptr,
+  HANDLE directory = ::CreateFileW(wide(parentOf(windowsPath(path))).c_str(), 0, shareAll, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (directory == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
@@ -486,7 +525,7 @@ HostFailure WindowsHost::lockDirectoryOf(const std::string& path, unsigned waitS
   // Global: a scheduled run and the sysop's own take turns across sessions.
   const std::string name = "Global\\vornel-directory-" + std::to_string(id.device) + "-" +
                            std::to_string(id.inode);
-  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, wide(name).c_str());
   if (mutex == nullptr) return classifyWindowsError(::GetLastError());
   constexpr unsigned longestWait = 24 * 3600;
   const DWORD got = ::WaitForSingleObject(mutex, std::min(waitSeconds, longestWait) * 1000u);
@@ -516,7 +555,7 @@ void WindowsHost::clearScreen() {
   if (!::GetConsoleScreenBufferInfo(out, &screen)) return;
   const auto cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
   DWORD done = 0;
-  ::FillConsoleOutputCharacterA(out, ' ', cells, {0, 0}, &done);
+  ::FillConsoleOutputCharacterW(out, L' ', cells, {0, 0}, &done);
   ::FillConsoleOutputAttribute(out, screen.wAttributes, cells, {0, 0}, &done);
   ::SetConsoleCursorPosition(out, {0, 0});
 }
@@ -537,7 +576,7 @@ void WindowsHost::waitForKey() {
   // Console input records are never echoed; a shift or lock key alone is no key.
   INPUT_RECORD record{};
   DWORD got = 0;
-  while (::ReadConsoleInputA(in, &record, 1, &got)) {
+  while (::ReadConsoleInputW(in, &record, 1, &got)) {
     if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
         !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
       return;
@@ -555,5 +594,21 @@ std::uint32_t WindowsHost::hundredthsSinceMidnight() {
 std::string WindowsHost::platformName() { return "Windows"; }
 
 std::unique_ptr<Host> makePlatformHost() { return std::make_unique<WindowsHost>(); }
+
+std::vector<std::string> argumentsOf(const wchar_t* commandLine) {
+  int count = 0;
+  LPWSTR* words = ::CommandLineToArgvW(commandLine, &count);
+  if (words == nullptr) return {};
+  std::vector<std::string> arguments;
+  for (int n = 1; n < count; ++n) arguments.push_back(narrow(words[n]));
+  ::LocalFree(words);
+  return arguments;
+}
+
+// Not argv: the C run-time makes it from the ANSI command line, where a
+// character from 128 up arrives through another code page, or as '?'.
+std::vector<std::string> commandArguments(int, char**) {
+  return argumentsOf(::GetCommandLineW());
+}
 
 }  // namespace vornel
