@@ -10,6 +10,7 @@
 #endif
 
 #include "log/classify.h"
+#include "log/coded_keys.h"
 
 namespace vornel {
 
@@ -126,6 +127,7 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
   CaretFilter carets;
   std::string spill;
   NextLine next = NextLine::anyLine;
+  CodedKeyWatch codedKeys;
   while (!channels.atEndOfFile(channel)) {
     const std::string_view read = channels.readLineView(channel, spill);
     // The caller's words are filtered too: the filter's memory runs on.
@@ -133,6 +135,7 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
     if (next == NextLine::callersWords) {
       // Only that one line: whatever it holds, it tells nothing of the day.
       next = NextLine::anyLine;
+      if (!stripCarets) codedKeys.look(line, next);
       continue;
     }
     // Looked for only until found, so a coloured log costs one look.
@@ -140,7 +143,9 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
       warnings.unfilteredColourCodes = startsWithColourCode(line);
     }
     next = classifyLine(line, stats);
+    if (!stripCarets) codedKeys.look(line, next);
   }
+  if (codedKeys.found()) warnings.codedKeyLine = codedKeys.line();
   warnings.noDayHeader = stats.logDate.empty();
   warnings.noDaySummary = !hasDaySummary(stats);
   return warnings;
