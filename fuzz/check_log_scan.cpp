@@ -50,18 +50,20 @@ bool lineByLine(Channels& ch, bool stripCarets, DayStats& stats) {
   CaretFilter carets;
   std::string spill;
   bool colourCodes = false;
+  NextLine next = NextLine::anyLine;
   while (!ch.atEndOfFile(1)) {
-    const std::string_view line = ch.readLineView(1, spill);
-    if (stripCarets) {
-      classifyLine(carets.filter(line), stats);
-    } else {
-      if (!colourCodes) {
-        std::size_t i = 0;
-        while (i < line.size() && line[i] == ' ') ++i;
-        colourCodes = i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
-      }
-      classifyLine(line, stats);
+    const std::string_view read = ch.readLineView(1, spill);
+    const std::string_view line = stripCarets ? carets.filter(read) : read;
+    if (next == NextLine::callersWords) {
+      next = NextLine::anyLine;  // the caller's words after "Chat attempt:"
+      continue;
     }
+    if (!stripCarets && !colourCodes) {
+      std::size_t i = 0;
+      while (i < line.size() && line[i] == ' ') ++i;
+      colourCodes = i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
+    }
+    next = classifyLine(line, stats);
   }
   return colourCodes;
 }
@@ -116,13 +118,20 @@ void checkLogScan(std::string_view input) {
   }
 
   // The same day line by line from the model of reading and filtering,
-  // each line classified on its own.
+  // each line classified on its own but the one after "Chat attempt:",
+  // which is the caller's words (filtered all the same).
   DayStats expected = stats;
   int expectedError = 0;
   char last = 0;
   try {
+    NextLine next = NextLine::anyLine;
     for (std::string& line : modelLines(log)) {
-      classifyLine(stripCarets ? modelStrip(line, last) : line, expected);
+      const std::string text = stripCarets ? modelStrip(line, last) : line;
+      if (next == NextLine::callersWords) {
+        next = NextLine::anyLine;
+        continue;
+      }
+      next = classifyLine(text, expected);
     }
   } catch (const RunError& e) {
     expectedError = e.number();

@@ -141,13 +141,23 @@ BlockScan::BlockScan(bool stripCarets, DayStats& stats, MaskKernel kernel)
     : stripCarets_(stripCarets), stats_(stats), kernel_(kernel), prefixes_(&prefixTable()) {}
 
 void BlockScan::classifyWhole(std::string_view line) {
-  classifyLine(stripCarets_ ? carets_.filter(line) : line, stats_);
+  next_ = classifyLine(stripCarets_ ? carets_.filter(line) : line, stats_);
 }
 
 void BlockScan::line(std::string_view line) {
+  if (next_ == NextLine::callersWords) {
+    passOverCallersWords(line);
+    return;
+  }
   // Looked for only until found, so a coloured log costs one look.
   if (!stripCarets_ && !sawColourCodes_) sawColourCodes_ = startsWithColourCode(line);
   classifyWhole(line);
+}
+
+void BlockScan::passOverCallersWords(std::string_view line) {
+  // Only that one line, whatever it holds; the filter's memory runs on.
+  next_ = NextLine::anyLine;
+  if (stripCarets_) carets_.passOver(line);
 }
 
 void BlockScan::mask(const Channels::HeldInput& held) {
@@ -246,6 +256,10 @@ inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) c
 template <bool strip>
 inline void BlockScan::judge(std::size_t begin, std::size_t end) {
   const char* const p = base_;
+  if (next_ == NextLine::callersWords) {
+    passOverCallersWords({p + begin, end - begin});
+    return;
+  }
   if (begin == end) return;  // nothing to classify; the filter's memory stays
   // A caret that ended the last line drops this one's first byte.
   std::size_t first = firstKept(begin + (strip && carets_.afterCaret() ? 1 : 0), end);
@@ -274,6 +288,7 @@ inline void BlockScan::judge(std::size_t begin, std::size_t end) {
       }
     }
   }
+  // A line no key begins is no chat attempt either: the next is classified.
   if (whole) {
     classifyWhole({p + begin, end - begin});
   } else if constexpr (strip) {

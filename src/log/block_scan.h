@@ -10,6 +10,7 @@
 
 #include "dos/channels.h"
 #include "log/caret_filter.h"
+#include "log/classify.h"
 #include "log/day_stats.h"
 #include "log/line_masks.h"
 
@@ -44,6 +45,7 @@ class BlockScan {
   std::size_t firstKept(std::size_t from, std::size_t end) const;
   std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
   void classifyWhole(std::string_view line);
+  void passOverCallersWords(std::string_view line);
   void mask(const Channels::HeldInput& held);
   std::size_t nextStop(std::size_t from) const;
 
@@ -53,6 +55,7 @@ class BlockScan {
   const PrefixTable* prefixes_;
   CaretFilter carets_;
   bool sawColourCodes_ = false;
+  NextLine next_ = NextLine::anyLine;  ///< what the last line classified said of this one
 
   // The block whose masks are held: its bytes from `base_`, its number.
   const char* base_ = nullptr;

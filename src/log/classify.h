@@ -1,6 +1,7 @@
 #pragma once
 // Recognising one log line by its first characters.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -8,8 +9,15 @@
 
 namespace vornel {
 
-/// Updates `stats` with what `currentLine` means for the day.
-void classifyLine(std::string_view currentLine, DayStats& stats);
+/// What a line says of the line after it.
+enum class NextLine : std::uint8_t {
+  anyLine,       ///< classified like every line
+  callersWords,  ///< the reason a caller typed when paging the sysop: not classified
+};
+
+/// Updates `stats` with what `currentLine` means for the day. The caller
+/// skips the next line when told it holds the caller's words.
+NextLine classifyLine(std::string_view currentLine, DayStats& stats);
 
 /// How the lines that classifyLine can do anything with begin, once their
 /// leading blanks and a time stamp are gone: a line that begins otherwise
