@@ -7,7 +7,7 @@
 
 namespace vornel {
 
-void discoverTemplates(Host& host, const std::string& countPattern,
+void discoverTemplates(FileSystem& host, const std::string& countPattern,
                        const std::string& listPattern, TemplateList& list,
                        std::int16_t& templateCount) {
   // Neither finder code is looked at: a failed search counts as an empty one.

@@ -16,7 +16,7 @@ struct TemplateList {
 
 /// Counts with `countPattern`, dimensions the list to the count (0 stops the
 /// run with error 9), lists with `listPattern`.
-void discoverTemplates(Host& host, const std::string& countPattern,
+void discoverTemplates(FileSystem& host, const std::string& countPattern,
                        const std::string& listPattern, TemplateList& list,
                        std::int16_t& templateCount);
 
