@@ -1,6 +1,5 @@
 #include "log/coded_keys.h"
 
-#include "log/log_scan.h"
 
 namespace vornel {
 
@@ -18,13 +17,12 @@ void CodedKeyWatch::look(std::string_view line, NextLine nextAsItStands) {
   if (found_) return;
   // Without a caret, and none just before, the filter changes nothing: the
   // line does in a filtered scan what it does as it stands.
-  if (lastByte_ != "^" && line.find('^') == std::string_view::npos) {
-    if (!line.empty()) lastByte_.assign(1, line.back());
+  if (!carets_.afterCaret() && line.find('^') == std::string_view::npos) {
     const bool skipped = skipNext_;
     skipNext_ = !skipped && nextAsItStands == NextLine::callersWords;
     return;
   }
-  const std::string filtered = stripCaretCodes(std::string(line), lastByte_);
+  const std::string_view filtered = carets_.filter(line);
   if (skipNext_) {
     skipNext_ = false;  // the caller's words: classified in neither scan
     return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "log/caret_filter.h"
 #include "log/classify.h"
 
 namespace vornel {
@@ -24,7 +25,7 @@ class CodedKeyWatch {
   const std::string& line() const { return line_; }
 
  private:
-  std::string lastByte_;  ///< the filter's memory, as stripCaretCodes keeps it
+  CaretFilter carets_;  ///< as a filtered scan would run it
   bool skipNext_ = false;  ///< the filtered scan would skip the next line
   bool found_ = false;
   std::string line_;
