@@ -5,6 +5,7 @@
 
 #include "log/day_stats.h"
 #include "dos/channels.h"
+#include "log/line_masks.h"
 
 namespace vornel {
 
@@ -19,10 +20,15 @@ struct LogWarnings {
   /// A line starts with a colour code ("^" and a digit, after leading blanks)
   /// while the codes were not filtered out: the third argument was not Y.
   bool unfilteredColourCodes = false;
+  /// Unfiltered: the first line that counts only once its colour codes are
+  /// filtered out (see CodedKeyWatch), as it stands; empty when none.
+  std::string codedKeyLine;
 };
 
 /// Reads `channel` to its end, filtering each line when `stripCarets`,
-/// and classifies every line into `stats`.
-LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats);
+/// and classifies every line into `stats`, exactly as reading it line by
+/// line would. `kernel` finds the bytes that matter in each block.
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                    MaskKernel kernel = bestMaskKernel().kernel);
 
 }  // namespace vornel
