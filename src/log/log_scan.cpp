@@ -103,14 +103,6 @@ bool startsWithColourCode(std::string_view line) {
   return i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
 }
 
-bool hasDaySummary(const DayStats& stats) {
-  // The texts after the log date are the seven summary lines.
-  for (std::size_t i = 1; i < dayStatsTexts.size(); ++i) {
-    if (!(stats.*dayStatsTexts[i].field).empty()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
