@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/run_context.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
@@ -14,6 +15,42 @@ namespace vornel {
 namespace {
 
 constexpr std::int16_t maxArgs = 5;
+
+// What tells the two kinds of template apart, for both phases of the run:
+// the search, the steps that find and pick one, the bulletin's extension
+// and how the diagnostics name each file.
+struct TemplateKind {
+  std::string_view pattern;
+  int findStep;
+  int pickStep;
+  int nameBulletinStep;
+  int nameTemplateStep;
+  std::string_view bulletinExtension;
+  std::string_view templateRole;
+  std::string_view bulletinRole;
+};
+
+constexpr TemplateKind ansiKind{.pattern = "GRAVU*.ANS",
+                                .findStep = step::findAnsiTemplates,
+                                .pickStep = step::pickAnsiTemplate,
+                                .nameBulletinStep = step::nameAnsiBulletin,
+                                .nameTemplateStep = step::nameAnsiTemplate,
+                                .bulletinExtension = ".ANS",
+                                .templateRole = "the ANSI template",
+                                .bulletinRole = "the ANSI bulletin"};
+constexpr TemplateKind avatarKind{.pattern = "GRAVU*.AVT",
+                                  .findStep = step::findAvatarTemplates,
+                                  .pickStep = step::pickAvatarTemplate,
+                                  .nameBulletinStep = step::nameAvatarBulletin,
+                                  .nameTemplateStep = step::nameAvatarTemplate,
+                                  .bulletinExtension = ".AVT",
+                                  .templateRole = "the AVATAR template",
+                                  .bulletinRole = "the AVATAR bulletin"};
+constexpr TemplateKind templateKinds[] = {ansiKind, avatarKind};
+
+void findTemplates(Host& host, const TemplateKind& kind, TemplateList& list, std::int16_t& count) {
+  discoverTemplates(host, std::string(kind.pattern), list, count);
+}
 
 std::string withoutFillingBlanks(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -41,7 +78,7 @@ void protectInputs(RunContext& run) {
   try {
     TemplateList avatars;
     std::int16_t count = 0;
-    discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", avatars, count);
+    findTemplates(run.host, avatarKind, avatars, count);
     ch.protectFromOutput(templateNames(avatars, count));
   } catch (const RunError&) {
     // None found now: nothing more to protect, and no reason to stop yet.
@@ -106,15 +143,22 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   return true;
 }
 
+// The steps that pick a template of `kind` at random and name it and its
+// bulletin; the name of the bulletin.
+std::string pickAndName(RunContext& run, const TemplateKind& kind) {
+  run.step = kind.pickStep;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = kind.nameBulletinStep;
+  std::string bulletinName = run.outputBase + std::string(kind.bulletinExtension);
+  run.step = kind.nameTemplateStep;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+  return bulletinName;
+}
+
 // Steps 9 to 17: the log, the text bulletin and the ANSI bulletin.
 void writeAnsiAndText(RunContext& run) {
   Channels& ch = run.channels;
-  run.step = step::pickAnsiTemplate;
-  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
-  run.step = step::nameAnsiBulletin;
-  run.ansName = run.outputBase + ".ANS";
-  run.step = step::nameAnsiTemplate;
-  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.ansName = pickAndName(run, ansiKind);
   protectInputs(run);
 
   run.step = step::openFiles;
@@ -127,7 +171,7 @@ void writeAnsiAndText(RunContext& run) {
   }
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
-  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, "the ANSI bulletin");
+  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, ansiKind.bulletinRole);
   openNamed(run, "ascii.hdr", channel::header, ChannelMode::Input, "the header");
   openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
@@ -145,7 +189,7 @@ void writeAnsiAndText(RunContext& run) {
   run.step = step::expandAnsi;
   run.templateChannel = ch.nextFreeChannel();
   openNamed(run, withoutFillingBlanks(run.templateName), run.templateChannel, ChannelMode::Input,
-            "the ANSI template");
+            ansiKind.templateRole);
   expandTemplate(ch, run.templateChannel, channel::ansiBulletin, run.summaryValues);
   run.step = step::closeAnsi;
   ch.closeAllChannels();
@@ -154,21 +198,16 @@ void writeAnsiAndText(RunContext& run) {
 // Steps 18 to 24: the AVATAR bulletin.
 void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
-  run.step = step::findAvatarTemplates;
-  discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
+  run.step = avatarKind.findStep;
+  findTemplates(run.host, avatarKind, run.templateList, run.templateCount);
   ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
-  run.step = step::pickAvatarTemplate;
-  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
-  run.step = step::nameAvatarBulletin;
-  run.avtName = run.outputBase + ".AVT";
-  run.step = step::nameAvatarTemplate;
-  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.avtName = pickAndName(run, avatarKind);
 
   run.step = step::openAvatarFiles;
   openNamed(run, withoutFillingBlanks(run.templateName), channel::avatarTemplate,
-            ChannelMode::Input, "the AVATAR template");
+            ChannelMode::Input, avatarKind.templateRole);
   openNamed(run, run.avtName, channel::avatarBulletin, ChannelMode::Output,
-            "the AVATAR bulletin");
+            avatarKind.bulletinRole);
   run.step = step::expandAvatar;
   expandTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, run.summaryValues);
   run.step = step::end;
@@ -200,8 +239,8 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
 
-  run.step = step::findAnsiTemplates;
-  discoverTemplates(run.host, "GRAVU*.ANS", "gravu*.ans", run.templateList, run.templateCount);
+  run.step = ansiKind.findStep;
+  findTemplates(run.host, ansiKind, run.templateList, run.templateCount);
 
   if (!takeArguments(run, commandTail)) return;
   writeAnsiAndText(run);
@@ -210,8 +249,9 @@ void runSteps(RunContext& run, const std::string& commandTail) {
 
 // The template pattern of the steps that search for templates or pick one.
 std::string_view templatePatternOf(int at) {
-  if (at == step::findAnsiTemplates || at == step::pickAnsiTemplate) return "GRAVU*.ANS";
-  if (at == step::findAvatarTemplates || at == step::pickAvatarTemplate) return "GRAVU*.AVT";
+  for (const TemplateKind& kind : templateKinds) {
+    if (at == kind.findStep || at == kind.pickStep) return kind.pattern;
+  }
   return {};
 }
 
@@ -238,7 +278,7 @@ void reportStop(RunContext& run, const RunError& e) {
 }  // namespace
 
 // The location names where the run stopped: the first number is the step
-// of the run (see step:: in run.h), the second the channel the failing
+// of the run (see step:: in run_context.h), the second the channel the failing
 // operation worked on (0 when none). "000C:0004" is thus a failure opening
 // ascii.hdr.
 std::string stopReportLine(int number, std::string_view module, int step, int channel) {

@@ -14,10 +14,9 @@ struct TemplateList {
   std::vector<TemplateSlot> slots;  ///< slot n is slots[n - 1]
 };
 
-/// Counts with `countPattern`, dimensions the list to the count (0 stops the
-/// run with error 9), lists with `listPattern`.
-void discoverTemplates(Host& host, const std::string& countPattern,
-                       const std::string& listPattern, TemplateList& list,
+/// Counts the names matching `pattern`, dimensions the list to the count
+/// (0 stops the run with error 9), then lists them.
+void discoverTemplates(Host& host, const std::string& pattern, TemplateList& list,
                        std::int16_t& templateCount);
 
 /// INT(count * r + 1), r in [0, 1).
