@@ -12,7 +12,7 @@ DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test asan fuzz demo picture bench install clean windows test-windows
+.PHONY: all build test asan fuzz demo picture bench install clean windows test-windows dist
 
 all: build
 
@@ -78,5 +78,11 @@ test-windows: build windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests
 	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 
+# The release files in dist/: vornel_<version>-1_<arch>.deb built with
+# debhelper, VORNEL<ver>.ZIP for Windows and vornel-<version>.tar.gz, all
+# from the one source tree, working in build-dist/.
+dist:
+	sh packaging/dist.sh $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist

@@ -24,13 +24,20 @@ void checkLogScan(std::string_view input) {
   const std::string log = fields.rest();
 
   // The same day line by line from the model of reading and filtering,
-  // each line classified on its own.
+  // each line classified on its own but the one after "Chat attempt:",
+  // which is the caller's words (filtered all the same).
   DayStats expected = stats;
   int expectedError = 0;
   char last = 0;
   try {
+    NextLine next = NextLine::anyLine;
     for (std::string& line : modelLines(log)) {
-      classifyLine(stripCarets ? modelStrip(line, last) : line, expected);
+      const std::string text = stripCarets ? modelStrip(line, last) : line;
+      if (next == NextLine::callersWords) {
+        next = NextLine::anyLine;
+        continue;
+      }
+      next = classifyLine(text, expected);
     }
   } catch (const RunError& e) {
     expectedError = e.number();

@@ -124,6 +124,28 @@ TEST(Publishing, AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
   }
 }
 
+// A nameless file cannot be given a name without /proc: the bulletins go
+// out under hidden names instead, and nothing else is left.
+TEST(Publishing, WithoutProcTheBulletinsArePublishedAllTheSame) {
+  if (binaryIsWindows()) GTEST_SKIP() << "wine needs /proc to run vornel.exe at all";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's run-time reads its options and the threads from /proc";
+#endif
+  Board b;
+  b.yesterdays();
+  std::string whyNot;
+  const auto r = runInMountNamespace(b.dir.path(), "mount -t tmpfs none /proc",
+                                     {"sysop.log", "out"}, whyNot);
+  if (!r) GTEST_SKIP() << whyNot;
+  ASSERT_EQ(r->status, 0) << r->out << r->err;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.read("OUT.AVT"), "<6\x1b[1D>");
+  EXPECT_NE(b.dir.read("OUT.ASC")->find("Total mins active..: 6"), std::string::npos);
+  EXPECT_EQ(b.dir.names(),
+            (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "OUT.ANS", "OUT.ASC", "OUT.AVT",
+                                      "ascii.ftr", "ascii.hdr", "sysop.log"}));
+}
+
 TEST(Publishing, TwoRunsAtOnceTakeTurns) {
   Board b;
   b.dir.write("seven.log", "Total mins active..: 7\r\n");

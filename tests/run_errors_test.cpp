@@ -146,6 +146,42 @@ TEST(RunStops, AKernelFileAsATemplateIsADevice) {
                                                      "ascii.hdr", "sysop.log"}));
 }
 
+// A message queue reads as a short text, but it is the kernel's, like
+// every file of a pseudo file system: no log, template or bulletin.
+TEST(RunStops, AMessageQueueIsADevice) {
+  if (binaryIsWindows()) GTEST_SKIP() << "to vornel.exe under wine /dev is refused by its name";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* templateLink;  // GRAVU1.ANS made a link to this, or nullptr
+    const char* report;
+  } cases[] = {
+      {"the log", {"mq/sysop.log", "out"}, nullptr,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"a template", {"sysop.log", "out"}, "mq/sysop.log",
+       "Device unavailable in module VORNEL30 at address 0010:0006"},
+      {"the bulletins' directory", {"sysop.log", "mq/out"}, nullptr,
+       "Device unavailable in module VORNEL30 at address 000C:0002"},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    std::filesystem::create_directory(b.dir.at("mq"));
+    if (c.templateLink != nullptr) {
+      std::filesystem::remove(b.dir.at("GRAVU1.ANS"));
+      ASSERT_EQ(::symlink(c.templateLink, b.dir.at("GRAVU1.ANS").c_str()), 0);
+    }
+    const std::vector<std::string> before = b.dir.names();
+    std::string whyNot;
+    const auto r = runInMountNamespace(
+        b.dir.path(), "mount -t mqueue none mq && : >mq/sysop.log", c.args, whyNot);
+    if (!r) GTEST_SKIP() << whyNot;
+    EXPECT_EQ(r->status, 68) << c.what << ": " << r->err;
+    EXPECT_EQ(r->out, stopped(c.report)) << c.what;
+    EXPECT_EQ(b.dir.names(), before) << c.what;
+    EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << c.what;
+  }
+}
+
 TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {
   struct Case {
     const char* what;

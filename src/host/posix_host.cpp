@@ -96,30 +96,57 @@ HostFailure creationFailure(int error) {
 }
 
 // File systems whose files are windows on the kernel, not data: reading one
-// can block or never end, writing one changes the system.
-bool onPseudoFileSystem(int fd) {
-  struct statfs fs {};
-  if (::fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
+// can block or never end, writing one changes the system. Every such file
+// system the kernel names a magic number for; the ones that hold data as a
+// disk does (tmpfs, ramfs, hugetlbfs) are not among them.
+bool isKernelFileSystem(unsigned long type) {
+  switch (type) {
     case 0x9fa0:      // proc
     case 0x62656572:  // sysfs
     case 0x64626720:  // debugfs
     case 0x74726163:  // tracefs
     case 0x27e0eb:    // cgroup
     case 0x63677270:  // cgroup2
+    case 0x7655821:   // resctrl
     case 0x73636673:  // securityfs
+    case 0x5a3c69f0:  // apparmorfs
+    case 0xf97cff8c:  // selinuxfs
+    case 0x43415d53:  // smackfs
     case 0xcafe4a11:  // bpf
     case 0x6165676c:  // pstore
     case 0x62656570:  // configfs
     case 0xde5e81e4:  // efivarfs
-    case 0xf97cff8c:  // selinuxfs
     case 0x42494e4d:  // binfmt_misc
     case 0x65735543:  // fusectl
     case 0x1cd1:      // devpts
+    case 0x19800202:  // mqueue
+    case 0x6e736673:  // nsfs
+    case 0x50494446:  // pidfs
+    case 0x50495045:  // pipefs
+    case 0x534f434b:  // sockfs
+    case 0x09041934:  // anon_inodefs
+    case 0x62646576:  // bdev
+    case 0x444d4142:  // dma-buf
+    case 0x5345434d:  // secretmem
+    case 0x454d444d:  // devmem
+    case 0x6c6f6f70:  // binderfs
+    case 0x9fa1:      // openprom
+    case 0x9fa2:      // usbdevfs
+    case 0x67596969:  // rpc_pipefs
+    case 0x6e667364:  // nfsd
+    case 0xabba1974:  // xenfs
+    case 0xaee71ee7:  // gadgetfs
+    case 0xa647361:   // functionfs
       return true;
     default:
       return false;
   }
+}
+
+bool onPseudoFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  return isKernelFileSystem(static_cast<unsigned long>(fs.f_type));
 }
 
 // Hidden files not yet published, for the interrupt handler to remove.
@@ -323,15 +350,18 @@ HostFailure PosixHost::createIn(Unpublished& u, const std::string& path, FileHan
   removeLeftovers(u.directory, u.name);
   // Nameless first: a kill of any kind then leaves nothing at all. Naming
   // such a file later needs /proc/self/fd (or a privilege).
+  // Without /proc the answer is "not supported" whatever access() left in
+  // errno: the hidden name then serves.
   int fd = -1;
-  errno = EOPNOTSUPP;
+  int error = EOPNOTSUPP;
   if (::access("/proc/self/fd", X_OK) == 0) {
     fd = ::openat(u.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) error = errno;
   }
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
     if (HostFailure f = createHidden(u, path, fd); f != HostFailure::none) return f;
   } else if (fd < 0) {
-    return creationFailure(errno);
+    return creationFailure(error);
   }
   if (replacing) takeOver(fd, old);
   handle = fd;

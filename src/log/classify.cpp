@@ -44,14 +44,17 @@ struct ShortKey {
   Case match;
   LineField capture;  // a summary line, kept whole
   CountField count;   // an event line
+  bool callersWordsNext = false;
   LineField clears = nullptr;  // the other line of the same place
 };
 
 // Renegade 1.19 to 1.25 write "Timebank:" for the menu transactions but
 // "TimeBank:" at logon, hence the caseless time-bank keys.
 constexpr std::array shortKeys = {
-    ShortKey{"Total mins", Case::exact, &DayStats::totalMinsLine, nullptr, &DayStats::activityLine},
-    ShortKey{"Percent of", Case::exact, &DayStats::percentLine, nullptr, &DayStats::callersLine},
+    ShortKey{"Total mins", Case::exact, &DayStats::totalMinsLine, nullptr, false,
+             &DayStats::activityLine},
+    ShortKey{"Percent of", Case::exact, &DayStats::percentLine, nullptr, false,
+             &DayStats::callersLine},
     ShortKey{"New users.", Case::exact, &DayStats::newUsersLine, nullptr},
     ShortKey{"Public pos", Case::exact, &DayStats::publicPostsLine, nullptr},
     ShortKey{"Private ma", Case::exact, &DayStats::privateMailLine, nullptr},
@@ -59,7 +62,9 @@ constexpr std::array shortKeys = {
     ShortKey{"Uploads to", Case::exact, &DayStats::uploadsLine, nullptr},
     ShortKey{"Opened doo", Case::exact, nullptr, &DayStats::doorsOpened},
     ShortKey{"-= Hung Up", Case::exact, nullptr, &DayStats::droppedCarriers},
-    ShortKey{"Chat attem", Case::exact, nullptr, &DayStats::chatAttempts},
+    // Up to the 1.25 release the reason the caller typed follows on a line
+    // of its own, at column 1: free text that may look like any event.
+    ShortKey{"Chat attem", Case::exact, nullptr, &DayStats::chatAttempts, true},
     ShortKey{"Added choi", Case::exact, nullptr, &DayStats::newChoices},
     ShortKey{"Added topi", Case::exact, nullptr, &DayStats::newTopics},
     // What every Renegade release actually writes for a new topic.
@@ -70,8 +75,10 @@ constexpr std::array shortKeys = {
     // Renegade 1.30 on: the summary as "Callers         : 7" and so on, in
     // the places of the lines they replace, and the one-line page.
     // After the classic keys, so those always win.
-    ShortKey{"Callers   ", Case::exact, &DayStats::callersLine, nullptr, &DayStats::percentLine},
-    ShortKey{"Activity  ", Case::exact, &DayStats::activityLine, nullptr, &DayStats::totalMinsLine},
+    ShortKey{"Callers   ", Case::exact, &DayStats::callersLine, nullptr, false,
+             &DayStats::percentLine},
+    ShortKey{"Activity  ", Case::exact, &DayStats::activityLine, nullptr, false,
+             &DayStats::totalMinsLine},
     ShortKey{"New Users ", Case::exact, &DayStats::newUsersLine, nullptr},
     ShortKey{"Public Pos", Case::exact, &DayStats::publicPostsLine, nullptr},
     ShortKey{"Private Ma", Case::exact, &DayStats::privateMailLine, nullptr},
@@ -98,6 +105,11 @@ constexpr std::array longKeys = {
 // Downloaded "DARKSIDE.QWK" from Offline Mail.
 constexpr std::string_view qwkDownloadStart = "Downloaded \"";
 constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
+// or through the batch queue, where a packet's area is "QWK Download" and
+// a *.QWK from any other area is an ordinary file:
+// Batch downloaded: "DARKSIDE.QWK" from QWK Download.
+constexpr std::string_view batchDownloadStart = "Batch downloaded: \"";
+constexpr std::string_view batchQwkEnd = ".QWK\" from QWK Download.";
 
 // For each first byte, the keys that can match a line starting with it, one
 // bit per key in table order: a line is compared with those keys only, and
@@ -128,6 +140,7 @@ constexpr std::array<Candidates, 256> candidatesByFirstByte = [] {
     markFirstByte(table, longKeys[i].key, longKeys[i].match, &Candidates::longKeys, 1u << i);
   }
   table[static_cast<unsigned char>(qwkDownloadStart[0])].qwkDownload = true;
+  table[static_cast<unsigned char>(batchDownloadStart[0])].qwkDownload = true;
   return table;
 }();
 
@@ -191,9 +204,21 @@ std::string_view withoutLeadingBlanks(std::string_view line) {
   return line;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view line) {
+  const auto last = line.find_last_not_of(' ');
+  return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+bool isQwkDownload(std::string_view trimmedLine) {
+  if (trimmedLine.starts_with(qwkDownloadStart)) return findFirst(trimmedLine, qwkDownloadArea) > 0;
+  // The area name is the whole rest of the line: "QWK Downloads" is another.
+  return trimmedLine.starts_with(batchDownloadStart) &&
+         withoutTrailingBlanks(trimmedLine).ends_with(batchQwkEnd);
+}
+
 }  // namespace
 
-void classifyLine(std::string_view currentLine, DayStats& stats) {
+NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
   // Views, not copies: this runs once for every line of the log.
   const std::string_view withStamp = withoutLeadingBlanks(currentLine);
   // Key positions, the time-bank amounts' included, count from after a stamp.
@@ -205,15 +230,15 @@ void classifyLine(std::string_view currentLine, DayStats& stats) {
   if (keyEquals(longKey, headerKey, Case::any)) {
     // The last word, not a fixed width: dates are 8 or 10 characters long.
     stats.logDate = lastWord(currentLine);
-    return;
+    return NextLine::anyLine;
   }
   if (isCentredHeader(trimmedLine)) {
     stats.logDate = centredHeaderDate(currentLine);
-    return;
+    return NextLine::anyLine;
   }
 
   // A line too short for any key means nothing for the figures.
-  if (shortKey.size() < shortKeyLength) return;
+  if (shortKey.size() < shortKeyLength) return NextLine::anyLine;
   const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(shortKey[0])];
 
   for (std::uint32_t set = candidates.shortKeys; set != 0;) {
@@ -226,6 +251,7 @@ void classifyLine(std::string_view currentLine, DayStats& stats) {
       if (entry.clears != nullptr) (stats.*entry.clears).clear();
     } else {
       countOne(stats.*entry.count);
+      if (entry.callersWordsNext) return NextLine::callersWords;
     }
     break;
   }
@@ -241,13 +267,11 @@ void classifyLine(std::string_view currentLine, DayStats& stats) {
     } else {
       countOne(stats.*entry.count);
     }
-    return;
+    return NextLine::anyLine;
   }
 
-  if (candidates.qwkDownload && trimmedLine.starts_with(qwkDownloadStart) &&
-      findFirst(trimmedLine, qwkDownloadArea) > 0) {
-    countOne(stats.qwkDownloads);
-  }
+  if (candidates.qwkDownload && isQwkDownload(trimmedLine)) countOne(stats.qwkDownloads);
+  return NextLine::anyLine;
 }
 
 }  // namespace vornel

@@ -117,17 +117,21 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
   LogWarnings warnings;
   CaretFilter carets;
   std::string spill;
+  NextLine next = NextLine::anyLine;
   while (!channels.atEndOfFile(channel)) {
-    const std::string_view line = channels.readLineView(channel, spill);
-    if (stripCarets) {
-      classifyLine(carets.filter(line), stats);
-    } else {
-      // Looked for only until found, so a coloured log costs one look.
-      if (!warnings.unfilteredColourCodes) {
-        warnings.unfilteredColourCodes = startsWithColourCode(line);
-      }
-      classifyLine(line, stats);
+    const std::string_view read = channels.readLineView(channel, spill);
+    // The caller's words are filtered too: the filter's memory runs on.
+    const std::string_view line = stripCarets ? carets.filter(read) : read;
+    if (next == NextLine::callersWords) {
+      // Only that one line: whatever it holds, it tells nothing of the day.
+      next = NextLine::anyLine;
+      continue;
     }
+    // Looked for only until found, so a coloured log costs one look.
+    if (!stripCarets && !warnings.unfilteredColourCodes) {
+      warnings.unfilteredColourCodes = startsWithColourCode(line);
+    }
+    next = classifyLine(line, stats);
   }
   warnings.noDayHeader = stats.logDate.empty();
   warnings.noDaySummary = !hasDaySummary(stats);
