@@ -1,5 +1,6 @@
 // End-to-end: how the real binary starts, stops and refuses, in a scratch directory.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -180,6 +181,33 @@ TEST(RunStops, AMessageQueueIsADevice) {
     EXPECT_EQ(b.dir.names(), before) << c.what;
     EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << c.what;
   }
+}
+
+// The template count stops at 32,767 and only that many are candidates;
+// every template found is protected all the same. The one the directory
+// lists last lies well past the count.
+TEST(RunStops, ATemplatePastTheLargestCountIsNeverABulletin) {
+  Board b;
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int n = 0; n < 40000; ++n) {
+    const std::string name = std::string("GRAVU") + digits[n / 1296] + digits[n / 36 % 36] +
+                             digits[n % 36] + ".ANS";
+    const int fd = ::open(b.dir.at(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  std::string last;
+  for (const auto& e : std::filesystem::directory_iterator(b.dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("GRAVU", 0) == 0 && name.size() == 12 && name.substr(8) == ".ANS") last = name;
+  }
+  b.dir.write(last, "late");
+  const std::vector<std::string> before = b.dir.names();
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", last.substr(0, 8)});
+  EXPECT_EQ(r.status, 55) << last;
+  EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address 000C:0003")) << last;
+  EXPECT_EQ(b.dir.read(last), "late");
+  EXPECT_TRUE(b.dir.names() == before) << "a file was left or lost";
 }
 
 TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {

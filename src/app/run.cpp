@@ -57,31 +57,16 @@ std::string withoutFillingBlanks(std::string name) {
   return name;
 }
 
-std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count) {
-  std::vector<std::string> names;
-  // An int: a 16-bit counter would wrap past the largest count.
-  for (int i = 1; i <= count; ++i) {
-    names.push_back(withoutFillingBlanks(slotName(list, static_cast<std::int16_t>(i))));
-  }
-  return names;
-}
-
 // No bulletin may be a file the run reads, from the first bulletin opened
 // to the end of the run: the log, the frame files and every template of
-// both kinds (whichever is chosen), also under another name. The AVATAR
-// templates are searched for here only to be protected; the search at
-// their own step still decides which there are.
+// both kinds (whichever is chosen), also under another name. Every
+// template found, not only the 32,767 the count reaches and the pick
+// chooses from.
 void protectInputs(RunContext& run) {
   Channels& ch = run.channels;
   ch.protectFromOutput({run.logPath, "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
-  try {
-    TemplateList avatars;
-    std::int16_t count = 0;
-    findTemplates(run.host, avatarKind, avatars, count);
-    ch.protectFromOutput(templateNames(avatars, count));
-  } catch (const RunError&) {
-    // None found now: nothing more to protect, and no reason to stop yet.
+  for (const TemplateKind& kind : templateKinds) {
+    ch.protectFromOutput(everyTemplateName(run.host, std::string(kind.pattern)));
   }
 }
 
@@ -200,7 +185,7 @@ void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
   run.step = avatarKind.findStep;
   findTemplates(run.host, avatarKind, run.templateList, run.templateCount);
-  ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
+  ch.protectFromOutput(everyTemplateName(run.host, std::string(avatarKind.pattern)));
   run.avtName = pickAndName(run, avatarKind);
 
   run.step = step::openAvatarFiles;

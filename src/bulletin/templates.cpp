@@ -25,6 +25,11 @@ void discoverTemplates(Host& host, const std::string& pattern, TemplateList& lis
   LISTFILES(host, pattern, 0, list.slots.data(), list.slots.size(), errorCode);
 }
 
+std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern) {
+  std::int16_t errorCode = 0;
+  return listEveryFile(host, listPattern, 0, errorCode);
+}
+
 std::int16_t pickTemplate(std::int16_t templateCount, double r) {
   const double index = std::floor(static_cast<double>(templateCount) * r + 1.0);
   // Rounding of count * r + 1 can reach count + 1 when r is just below 1.

@@ -19,6 +19,10 @@ struct TemplateList {
 void discoverTemplates(Host& host, const std::string& pattern, TemplateList& list,
                        std::int16_t& templateCount);
 
+/// Every template `listPattern` finds, past the 32,767 the count and the
+/// list stop at; none when the search fails.
+std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern);
+
 /// INT(count * r + 1), r in [0, 1).
 std::int16_t pickTemplate(std::int16_t templateCount, double r);
 

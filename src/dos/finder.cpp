@@ -183,4 +183,12 @@ void LISTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
   for (std::size_t i = written; i < capacity; ++i) firstSlot[i].fill(' ');
 }
 
+std::vector<std::string> listEveryFile(Host& host, const std::string& pattern,
+                                       std::int16_t attributes, std::int16_t& errorCode) {
+  std::vector<std::string> names;
+  errorCode = runSearch(host, pattern, attributes,
+                        [&](const std::string& name) { names.push_back(name); });
+  return names;
+}
+
 }  // namespace vornel

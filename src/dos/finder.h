@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -49,6 +50,12 @@ void COUNTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
 /// Entries beyond the capacity are passed over.
 void LISTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
                TemplateSlot* firstSlot, std::size_t capacity, std::int16_t& errorCode);
+
+/// Every name matching `pattern` under `attributes`, in directory order,
+/// however many: COUNTFILES stops at 32,767, this does not. Protecting
+/// the templates needs all of them, not only those the count could reach.
+std::vector<std::string> listEveryFile(Host& host, const std::string& pattern,
+                                       std::int16_t attributes, std::int16_t& errorCode);
 
 /// The 8.3 match of a name (as the search reports it) against a pattern's name part.
 bool matches83(const std::string& pattern, const std::string& name);
