@@ -255,6 +255,8 @@ void reportStop(RunContext& run, const RunError& e) {
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
     host.writeLine("");
     host.writeLine("Hit any key to return to system");
+    // A moment to see the report before keys count.
+    host.pause(30);
     host.waitForKey();
     host.writeLine("");
   }

@@ -7,7 +7,7 @@
 
 namespace vornel {
 
-void discoverTemplates(Host& host, const std::string& pattern, TemplateList& list,
+void discoverTemplates(FileSystem& host, const std::string& pattern, TemplateList& list,
                        std::int16_t& templateCount) {
   // Neither finder code is looked at: a failed search counts as an empty one.
   std::int16_t errorCode = 0;

@@ -16,7 +16,7 @@ struct TemplateList {
 
 /// Counts the names matching `pattern`, dimensions the list to the count
 /// (0 stops the run with error 9), then lists them.
-void discoverTemplates(Host& host, const std::string& pattern, TemplateList& list,
+void discoverTemplates(FileSystem& host, const std::string& pattern, TemplateList& list,
                        std::int16_t& templateCount);
 
 /// Every template `listPattern` finds, past the 32,767 the count and the

@@ -42,13 +42,13 @@ inline constexpr std::int16_t sharingViolation = 32;
 }  // namespace finderCode
 
 /// Counts the entries matching `pattern` under `attributes` (negative: exact mode).
-void COUNTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
+void COUNTFILES(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                 std::int16_t& count, std::int16_t& errorCode);
 
 /// Writes the names of the matching entries into consecutive slots from
 /// `firstSlot`, never more than `capacity`; unfilled slots hold 12 blanks.
 /// Entries beyond the capacity are passed over.
-void LISTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
+void LISTFILES(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                TemplateSlot* firstSlot, std::size_t capacity, std::int16_t& errorCode);
 
 /// Every name matching `pattern` under `attributes`, in directory order,
