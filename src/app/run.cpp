@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/history_run.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
@@ -209,9 +210,12 @@ void runSteps(RunContext& run, const std::string& commandTail) {
 }
 
 // The template pattern of the steps that search for templates or pick one.
-std::string_view templatePatternOf(int at) {
-  if (at == step::findAnsiTemplates || at == step::pickAnsiTemplate) return "GRAVU*.ANS";
-  if (at == step::findAvatarTemplates || at == step::pickAvatarTemplate) return "GRAVU*.AVT";
+std::string_view templatePatternOf(const RunContext& run) {
+  const int at = run.step;
+  if (at == step::findAnsiTemplates || at == step::pickAnsiTemplate) return run.ansiTemplatePattern;
+  if (at == step::findAvatarTemplates || at == step::pickAvatarTemplate) {
+    return run.avatarTemplatePattern;
+  }
   return {};
 }
 
@@ -224,7 +228,7 @@ void reportStop(RunContext& run, const RunError& e) {
   place.number = e.number();
   place.channel = e.channel();
   place.openingChannel = run.openingChannel;
-  place.templatePattern = templatePatternOf(run.step);
+  place.templatePattern = templatePatternOf(run);
   place.named = &run.named;
   host.writeDiagnostic(diagnosticLine(host, place));
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
@@ -249,8 +253,22 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
          " at address " + location;
 }
 
+namespace shared {
+void printBanner(Host& host) { vornel::printBanner(host); }
+void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
+               std::string_view role) {
+  vornel::openNamed(run, name, channel, mode, role);
+}
+void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e); }
+std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
+std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count) {
+  return vornel::templateNames(list, count);
+}
+}  // namespace shared
+
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
   if (answeredConventionally(host, commandTail)) return 0;
+  if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
   RunContext run(host, options);
   try {
     runSteps(run, commandTail);

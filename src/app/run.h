@@ -11,6 +11,7 @@
 #include "bulletin/placeholders.h"
 #include "bulletin/templates.h"
 #include "dos/channels.h"
+#include "dos/errors.h"
 #include "host/host.h"
 #include "log/day_stats.h"
 
@@ -99,6 +100,10 @@ struct RunContext {
   /// The channel being opened, 0 between openings.
   int openingChannel = 0;
 
+  /// What the templates of each kind are searched for by, for the diagnostic.
+  std::string_view ansiTemplatePattern = "GRAVU*.ANS";
+  std::string_view avatarTemplatePattern = "GRAVU*.AVT";
+
   /// Where the run is, for the stop report.
   int step = step::seedRandom;
   std::string_view module = programModule;
@@ -111,5 +116,19 @@ int runVornel(Host& host, const std::string& commandTail, const RunOptions& opti
 
 /// The stop report's line for an error raised at `step` in `module`.
 std::string stopReportLine(int number, std::string_view module, int step, int channel);
+
+/// The day run's pieces that the history run (history_run.h) shares.
+namespace shared {
+void printBanner(Host& host);
+/// Opens a channel and keeps its name and role for the diagnostic after a stop.
+void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
+               std::string_view role);
+/// The stop report, the diagnostic after it and the key wait at a terminal.
+void reportStop(RunContext& run, const RunError& e);
+/// "|" and the colour, nothing for a colour left out.
+std::string pipeCode(const std::string& colour);
+/// The names of a template list without their filling blanks.
+std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count);
+}  // namespace shared
 
 }  // namespace vornel

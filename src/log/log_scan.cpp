@@ -121,25 +121,42 @@ std::string stripCaretCodes(const std::string& line, std::string& caretLastChar)
   return result;
 }
 
-LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
+namespace {
+
+LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                           LineWatcher* watcher) {
   LogWarnings warnings;
   CaretFilter carets;
   std::string spill;
   while (!channels.atEndOfFile(channel)) {
     const std::string_view line = channels.readLineView(channel, spill);
     if (stripCarets) {
-      classifyLine(carets.filter(line), stats);
+      const std::string_view filtered = carets.filter(line);
+      classifyLine(filtered, stats);
+      if (watcher != nullptr) watcher->watch(filtered);
     } else {
       // Looked for only until found, so a coloured log costs one look.
       if (!warnings.unfilteredColourCodes) {
         warnings.unfilteredColourCodes = startsWithColourCode(line);
       }
       classifyLine(line, stats);
+      if (watcher != nullptr) watcher->watch(line);
     }
   }
   warnings.noDayHeader = stats.logDate.empty();
   warnings.noDaySummary = !hasDaySummary(stats);
   return warnings;
+}
+
+}  // namespace
+
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
+  return scanLogWatched(channels, channel, stripCarets, stats, nullptr);
+}
+
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                    LineWatcher& watcher) {
+  return scanLogWatched(channels, channel, stripCarets, stats, &watcher);
 }
 
 }  // namespace vornel

@@ -2,6 +2,7 @@
 // Reading the SysOp log line by line, with the optional caret-code filter.
 
 #include <string>
+#include <string_view>
 
 #include "log/day_stats.h"
 #include "dos/channels.h"
@@ -24,5 +25,17 @@ struct LogWarnings {
 /// Reads `channel` to its end, filtering each line when `stripCarets`,
 /// and classifies every line into `stats`.
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats);
+
+/// Sees every line of a scan as it is classified, after the filter.
+class LineWatcher {
+ public:
+  virtual ~LineWatcher() = default;
+  virtual void watch(std::string_view line) = 0;
+};
+
+/// scanLog that also shows every line to `watcher` (the history run's
+/// logon hours and extra summary lines), so each log is still read once.
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                    LineWatcher& watcher);
 
 }  // namespace vornel
