@@ -38,6 +38,16 @@ int hourOfTime(std::string_view s) {
   return hour % 12 + (pm ? 12 : 0);
 }
 
+// "FeedBack sent......: 2" (to 1.25) or "Feedback        : 2" (from 1.30):
+// the label at the start of the line, as Renegade writes the summary, and
+// nothing but dots and blanks up to the colon. Lines with blanks in front
+// are events, whose words may be a caller's.
+bool isSummaryLine(std::string_view line, std::string_view label) {
+  if (!startsCaseless(line, label)) return false;
+  const std::size_t colon = line.find_first_not_of(". ", label.size());
+  return colon != std::string_view::npos && line[colon] == ':';
+}
+
 }  // namespace
 
 // Every Renegade writes the logon time inside the brackets:
@@ -61,12 +71,11 @@ void noteExtraLine(std::string_view line, DayExtras& extras) {
     const int hour = logonHour(text);
     if (hour >= 0) ++extras.logonsByHour[static_cast<std::size_t>(hour)];
   } else if (first == 'f') {
-    // "FeedBack sent......: 2" to 1.25, "Feedback        : 2" from 1.30.
-    if (startsCaseless(text, "Feedback ") || startsCaseless(text, "Feedback sent.")) {
-      extras.feedbackLine = std::string(text);
+    if (isSummaryLine(line, "Feedback sent") || isSummaryLine(line, "Feedback")) {
+      extras.feedbackLine = std::string(line);
     }
   } else if (first == 'c') {
-    if (startsCaseless(text, "Critical errors")) extras.criticalErrorsLine = std::string(text);
+    if (isSummaryLine(line, "Critical errors")) extras.criticalErrorsLine = std::string(line);
   }
 }
 
