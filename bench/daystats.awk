@@ -26,6 +26,8 @@ BEGIN {
   split("attempts chats timebank deposited withdrawn booth doors topics hangups choices qwk rep", order, " ")
   for (i in order) n[order[i]] = 0
   caret = 0   # the last byte of the last non-empty line was a "^"
+  reason = 0  # the line before was "Chat attempt:"
+  batchQwk = ".QWK\" from QWK Download."
 }
 
 {
@@ -45,6 +47,8 @@ BEGIN {
     }
     caret = lastCaret
   }
+  # The line after "Chat attempt:" is the caller's own words (up to 1.25).
+  if (reason) { reason = 0; next }
   sub(/^ +/, "", line)
   # Later builds can stamp each line with the time.
   if (substr(line, 1, 1) == "[") sub(/^\[[0-9]?[0-9]:[0-9][0-9]:[0-9][0-9] [AaPp][Mm]\] */, "", line)
@@ -53,6 +57,7 @@ BEGIN {
   short = substr(line, 1, 10)
   if (short in key) {
     n[key[short]]++
+    reason = short == "Chat attem"
   } else if (((c = substr(short, 1, 1)) == "T" || c == "t") && tolower(short) == "timebank: ") {
     # "TimeBank:" at logon, "Timebank:" from the menu.
     n["timebank"]++
@@ -66,6 +71,11 @@ BEGIN {
   if (long == "Downloaded QWK pac") n["qwk"]++
   else if (long == "Uploaded REP packe") n["rep"]++
   else if (substr(line, 1, 12) == "Downloaded \"" && index(line, ".QWK\" from Offline Mail")) n["qwk"]++
+  else if (substr(line, 1, 19) == "Batch downloaded: \"") {
+    # A packet from the batch queue: the area is "QWK Download" exactly.
+    sub(/ +$/, "", line)
+    if (substr(line, length(line) - length(batchQwk) + 1) == batchQwk) n["qwk"]++
+  }
 }
 
 # sum + the number the text starts with, rounded half to even; past 16

@@ -48,6 +48,7 @@ void checkTextBulletin(std::string_view input) {
     l.text(line);
     l.endLine();
   }
+  const std::size_t layoutFrom = l.out.size();
   const auto open = [&] {
     l.text(pipeColour5);
     l.text(pipeColour4);
@@ -102,6 +103,7 @@ void checkTextBulletin(std::string_view input) {
   l.tab(13);
   l.text(creditLine);
   close();
+  l.out = l.out.substr(0, layoutFrom) + withoutBlanksPastColumn79(l.out.substr(layoutFrom));
   for (const std::string& line : modelLines(footer)) {
     l.text(line);
     l.endLine();

@@ -120,6 +120,15 @@ logs = {
     "renegadey2k": source("tests/fixtures/renegadey2k.log"),
     "renegade140": source("tests/fixtures/renegade140.log"),
     "renegade140strip": source("tests/fixtures/renegade140strip.log"),
+    "renegade119reasons": source("tests/fixtures/renegade119reasons.log"),
+    "renegade125reasons": source("tests/fixtures/renegade125reasons.log"),
+    "renegade140batch": source("tests/fixtures/renegade140batch.log"),
+    # The caller's words after a chat attempt, and packets from the batch queue.
+    "reasons": b"   ^4Chat attempt:\r\nOpened door X\r\nChat attempt:\r\n\r\nOpened door Y\r\n"
+               b"Chat attempt:\r\nwhy^\r\nxOpened door Z\r\nChat attempt:",
+    "batch": b'   ^3Batch downloaded: "^5A.QWK^3" from ^5QWK Download.^1\r\n'
+             b'Batch downloaded: "B.QWK" from QWK Downloads.\r\n'
+             b'Batch downloaded: "C.QWK" from QWK Download.  \r\n',
     # Renegade 1.30 on: stamps and their near misses, the centred header,
     # the later summary lines.
     "later": b"  [07:07:12 AM] Opened door X\r\n[7:07:12 AM] Opened door X\r\n"

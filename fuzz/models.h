@@ -4,6 +4,7 @@
 // bulletin's layout, and a small board on the fake host.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -180,6 +181,39 @@ class Layout {
   std::uint8_t column_ = 0;
 };
 
+
+// The lines of `text` (each ended by CR LF) as a screen of 79 columns needs
+// them: the blanks at a line's end that stand in column 80 or beyond taken
+// out, "|" and two digits counting as no column.
+inline std::string withoutBlanksPastColumn79(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    std::vector<int> columnOf(line.size(), 0);  // the column each byte stands in
+    int column = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool code = line[i] == '|' && i + 2 < line.size() &&
+                        std::isdigit(static_cast<unsigned char>(line[i + 1])) &&
+                        std::isdigit(static_cast<unsigned char>(line[i + 2]));
+      if (code) {
+        columnOf[i] = columnOf[i + 1] = columnOf[i + 2] = column;
+        i += 2;
+      } else {
+        columnOf[i] = ++column;
+      }
+    }
+    while (!line.empty() && line.back() == ' ' && columnOf[line.size() - 1] >= 80) {
+      line.pop_back();
+    }
+    out += line;
+    if (end < text.size()) out += "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------
 // A small board on the fake host, shared by the targets that run opens.

@@ -75,8 +75,9 @@ std::string withUnixLineEnds(const std::string& bytes) {
 }
 
 // In the child: stdin from /dev/null, stdout to `out` and stderr to `err`,
-// the descriptors in `closed` closed, then the program.
-[[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
+// the descriptors in `closed` closed, then `command` (its first word the
+// program, found on PATH).
+[[noreturn]] void execCommand(const std::string& dir, const std::vector<std::string>& command,
                               int out, int err, const std::vector<int>& closed = {}) {
   int devNull = ::open("/dev/null", O_RDONLY);
   ::dup2(devNull, 0);
@@ -84,19 +85,36 @@ std::string withUnixLineEnds(const std::string& bytes) {
   ::dup2(err, 2);
   for (int fd : closed) ::close(fd);
   if (::chdir(dir.c_str()) != 0) ::_exit(127);
+  std::vector<std::string> copies = command;
   std::vector<char*> argv;
-  std::string binary = programPath();
-  argv.push_back(binary.data());
-  std::vector<std::string> copies = args;
   for (auto& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
-  ::execv(binary.c_str(), argv.data());
+  ::execvp(argv[0], argv.data());
   ::_exit(127);
 }
 
-}  // namespace
+std::vector<std::string> programCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> command{programPath()};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
 
-RunResult runProgram(const std::string& dir, const std::vector<std::string>& args) {
+[[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
+                              int out, int err, const std::vector<int>& closed = {}) {
+  execCommand(dir, programCommand(args), out, err, closed);
+}
+
+// The command that makes a user and mount namespace (and an IPC one, for
+// mqueue), runs `mounts` in it with sh, then `command`.
+std::vector<std::string> inMountNamespace(const std::string& mounts,
+                                          const std::vector<std::string>& command) {
+  std::vector<std::string> wrapped{"unshare", "--user", "--map-root-user", "--mount", "--ipc",
+                                   "sh", "-c", mounts + " && exec \"$@\"", "sh"};
+  wrapped.insert(wrapped.end(), command.begin(), command.end());
+  return wrapped;
+}
+
+RunResult runCommand(const std::string& dir, const std::vector<std::string>& command) {
   int outFds[2];
   int errFds[2];
   if (::pipe(outFds) != 0 || ::pipe(errFds) != 0) throw std::runtime_error("pipe failed");
@@ -104,7 +122,7 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   if (pid == 0) {
     ::close(outFds[0]);
     ::close(errFds[0]);
-    execProgram(dir, args, outFds[1], errFds[1]);
+    execCommand(dir, command, outFds[1], errFds[1]);
   }
   ::close(outFds[1]);
   ::close(errFds[1]);
@@ -137,6 +155,24 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
     result.err = withUnixLineEnds(result.err);
   }
   return result;
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& dir, const std::vector<std::string>& args) {
+  return runCommand(dir, programCommand(args));
+}
+
+std::optional<RunResult> runInMountNamespace(const std::string& dir, const std::string& mounts,
+                                             const std::vector<std::string>& args,
+                                             std::string& whyNot) {
+  const RunResult probe = runCommand(dir, inMountNamespace(mounts, {"true"}));
+  if (probe.status != 0) {
+    whyNot = "no user and mount namespace with \"" + mounts + "\" here (unshare: status " +
+             std::to_string(probe.status) + ", " + probe.err + ")";
+    return std::nullopt;
+  }
+  return runCommand(dir, inMountNamespace(mounts, programCommand(args)));
 }
 
 pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,

@@ -57,6 +57,14 @@ struct RunResult {
 /// Runs the program in `dir` with `args`, stdin from /dev/null.
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args);
 
+/// Runs the program as runProgram does, in a user and mount namespace of its
+/// own in which the shell commands `mounts` ran first (run as root there, in
+/// `dir`): /proc hidden, say. nullopt, with the reason in `whyNot`, where
+/// the machine allows no such namespace.
+std::optional<RunResult> runInMountNamespace(const std::string& dir, const std::string& mounts,
+                                             const std::vector<std::string>& args,
+                                             std::string& whyNot);
+
 /// Starts the program in `dir` with `args`, stdin, stdout and stderr on
 /// /dev/null but for the descriptors in `closed`; the caller waits for the
 /// process it gets.

@@ -34,17 +34,18 @@ const std::string ansFiller = [] {
 const std::string avtFiller(1500, '\xdb');
 
 // The text bulletin of that log with both colours left out, so no pipe
-// codes: every layout line 80 bytes before CR LF.
+// codes: every layout line ends in column 79, its closing blank (which
+// would stand in column 80) left out.
 std::string expectedAsc() {
   const auto right = [&](const std::string& left, const char* label) {
-    return blanks(12) + left + blanks(41 - left.size()) + label + " 0 " + blanks(2) + " \r\n";
+    return blanks(12) + left + blanks(41 - left.size()) + label + " 0 " + blanks(2) + "\r\n";
   };
   const auto both = [&](const char* left, const char* value, const char* label) {
-    return blanks(12) + left + value + blanks(17) + label + " 0 " + blanks(2) + " \r\n";
+    return blanks(12) + left + value + blanks(17) + label + " 0 " + blanks(2) + "\r\n";
   };
   return "%CL\r\nHeader\r\n" +
-         blanks(31) + "Statistics for 10-25-2021" + blanks(23) + " \r\n" +
-         blanks(31) + std::string(24, '-') + blanks(24) + " \r\n" +
+         blanks(31) + "Statistics for 10-25-2021" + blanks(23) + "\r\n" +
+         blanks(31) + std::string(24, '-') + blanks(24) + "\r\n" +
          right("Total mins active..: 6", "Chat attempts.......:") +
          right("", "Chats entered.......:") +
          right("", "Time bank entries...:") +
@@ -54,7 +55,7 @@ std::string expectedAsc() {
          both("Doors opened........:", " 1 ", "  New topics........:") +
          both("Dropped Carriers....:", " 0 ", "  New choices.......:") +
          both("QWK downloads.......:", " 0 ", "REP uploads.........:") +
-         blanks(12) + std::string(creditLine) + blanks(79 - 12 - creditLine.size()) + " \r\n" +
+         blanks(12) + std::string(creditLine) + blanks(79 - 12 - creditLine.size()) + "\r\n" +
          "Footer\r\n%PA\r\n";
 }
 

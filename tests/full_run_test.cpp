@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -191,6 +193,120 @@ TEST(FullRun, Renegade140DayGivesTheFiguresCountedByHand) {
     EXPECT_EQ(b.dir.read("OUT.ANS"), laterAnsiExpected);
     EXPECT_EQ(b.dir.read("OUT.AVT"), laterAvatarExpected);
     EXPECT_EQ(b.dir.read("sysop1.log"), log);
+  }
+}
+
+// One layout line: the left text from column 13, the right from column 54,
+// the closing blank in column 80.
+std::string row(const std::string& left, const std::string& right) {
+  return "|03|11" + sp(6) + left + sp(41 - left.size()) + right + sp(26 - right.size()) + " " +
+         crlf;
+}
+
+// The first line of the ANSI template, every code in its order, each value
+// followed by the cursor's move back over it.
+std::string codesExpanded(const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string out;
+  for (const auto& [code, value] : values) {
+    if (!out.empty()) out += ' ';
+    out += code + "=" + value + (value.empty() ? "" : back(static_cast<int>(value.size())));
+  }
+  return out;
+}
+
+struct HandCountedDay {
+  std::string fixture;
+  std::string date;
+  std::vector<std::string> rows;  // the nine rows between the rule and the credit
+  std::vector<std::pair<std::string, std::string>> codes;
+  std::string doorsAndCalls;  // @DO and @NC in the AVATAR template
+};
+
+// Callers who typed events as their reason for paging the sysop (1.19 and
+// 1.25: the reason has a line of its own), and a 1.40 day with packets and
+// a *.QWK file fetched from the batch queue. Counted by hand:
+// - renegade119reasons.log: reasons "Opened door LORD.BAT ...", "Timebank:
+//   Deposited 999 minutes.", "Chat attempt:" (the real door line after it
+//   counts) and "Added voting topic: ..." count nothing; 4 attempts; the
+//   door BRE; deposit 10, withdrawal 25; VORNBBS.QWK from QWK Download is a
+//   packet, FIDONEWS.QWK from Offline Readers is not; one REP packet.
+// - renegade125reasons.log: reasons "Renegade SysOp Log for 12-25-2021"
+//   (the date stays 11-02-2021), "TimeBank: Withdrew 500 minutes at
+//   logon.", "Downloaded QWK packet.", "Uploaded REP packet" and "Added
+//   choice to ...:" count nothing; 5 attempts; one door, one hang-up, one
+//   chat, the DARKSIDE.QWK packet, one REP packet, one topic, one choice,
+//   withdrawal 15.
+// - renegade140batch.log: DARKSIDE.QWK from QWK Download is a packet;
+//   ACID0897.ZIP and FIDONEWS.QWK from file areas and the queue's "Batch
+//   DL Add" lines are not; one page (its reason, inside the line, names a
+//   door), one chat, one door, deposit 10.
+TEST(FullRun, CallersReasonsAndBatchPacketsGiveTheFiguresCountedByHand) {
+  const std::vector<HandCountedDay> days = {
+      {"tests/fixtures/renegade119reasons.log", "02-14-2013",
+       {row("Total mins active..: 67", "Chat attempts.......: 4 "),
+        row("Percent of activity: 4 (3 calls)", "Chats entered.......: 1 "),
+        row("New users..........: 0", "Time bank entries...: 2 "),
+        row("Public posts.......: 1", "  Mins deposited....: 10 "),
+        row("Downloads today....: 2-64 KB", "  Mins withdrawn....: 25 "),
+        row("Uploads today......: 0-0 KB", "Voting booth entries: 0 "),
+        row("Doors opened........: 1 ", "  New topics........: 0 "),
+        row("Dropped Carriers....: 1 ", "  New choices.......: 0 "),
+        row("QWK downloads.......: 1 ", "REP uploads.........: 1 ")},
+       {{"TM", "67"}, {"DK", "64 KB"}, {"UK", "0 KB"}, {"UN", "0"}, {"LD", "02-14-2013"},
+        {"VC", "0"}, {"VN", "0"}, {"VE", "0"}, {"MW", "25"}, {"MD", "10"}, {"TE", "2"},
+        {"CE", "1"}, {"CA", "4"}, {"RU", "1"}, {"QD", "1"}, {"DC", "1"}, {"DO", "1"},
+        {"DN", "2"}, {"PM", "0"}, {"NU", "0"}, {"NC", "3"}, {"PA", "4"}, {"PP", "1"}},
+       "1" + back(1) + "3" + back(1)},
+      {"tests/fixtures/renegade125reasons.log", "11-02-2021",
+       {row("Total mins active..: 78", "Chat attempts.......: 5 "),
+        row("Percent of activity: 5 (3 calls)", "Chats entered.......: 1 "),
+        row("New users..........: 0", "Time bank entries...: 1 "),
+        row("Public posts.......: 1", "  Mins deposited....: 0 "),
+        row("Downloads today....: 1-38 KB", "  Mins withdrawn....: 15 "),
+        row("Uploads today......: 0-0 KB", "Voting booth entries: 0 "),
+        row("Doors opened........: 1 ", "  New topics........: 1 "),
+        row("Dropped Carriers....: 1 ", "  New choices.......: 1 "),
+        row("QWK downloads.......: 1 ", "REP uploads.........: 1 ")},
+       {{"TM", "78"}, {"DK", "38 KB"}, {"UK", "0 KB"}, {"UN", "0"}, {"LD", "11-02-2021"},
+        {"VC", "1"}, {"VN", "1"}, {"VE", "0"}, {"MW", "15"}, {"MD", "0"}, {"TE", "1"},
+        {"CE", "1"}, {"CA", "5"}, {"RU", "1"}, {"QD", "1"}, {"DC", "1"}, {"DO", "1"},
+        {"DN", "1"}, {"PM", "0"}, {"NU", "0"}, {"NC", "3"}, {"PA", "5"}, {"PP", "1"}},
+       "1" + back(1) + "3" + back(1)},
+      {"tests/fixtures/renegade140batch.log", "03-11-2026",
+       {row("Activity        : 72 Minutes (5%)", "Chat attempts.......: 1 "),
+        row("Callers         : 2", "Chats entered.......: 1 "),
+        row("New Users       : 0", "Time bank entries...: 1 "),
+        row("Public Posts    : 0", "  Mins deposited....: 10 "),
+        row("Downloads       : 3 / 952 KB", "  Mins withdrawn....: 0 "),
+        row("Uploads         : 0 / 0 KB", "Voting booth entries: 0 "),
+        row("Doors opened........: 1 ", "  New topics........: 0 "),
+        row("Dropped Carriers....: 0 ", "  New choices.......: 0 "),
+        row("QWK downloads.......: 1 ", "REP uploads.........: 0 ")},
+       {{"TM", "72"}, {"DK", "952 KB"}, {"UK", "0 KB"}, {"UN", "0"}, {"LD", "03-11-2026"},
+        {"VC", "0"}, {"VN", "0"}, {"VE", "0"}, {"MW", "0"}, {"MD", "10"}, {"TE", "1"},
+        {"CE", "1"}, {"CA", "1"}, {"RU", "0"}, {"QD", "1"}, {"DC", "0"}, {"DO", "1"},
+        {"DN", "3"}, {"PM", "0"}, {"NU", "0"}, {"NC", "2"}, {"PA", "5"}, {"PP", "0"}},
+       "1" + back(1) + "2" + back(1)},
+  };
+  for (const HandCountedDay& day : days) {
+    SCOPED_TRACE(day.fixture);
+    Board b;
+    const std::string log = sourceFile(day.fixture);
+    ASSERT_NE(log.find("\r\n"), std::string::npos) << "missing or lost its CR LF";
+    b.dir.write("sysop1.log", log);
+    RunResult r = runProgram(b.dir.path(), {"sysop1.log", "out", "y", "11", "03"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner);
+    std::string text = "%CL" + crlf + "|15Today's callers" + crlf + "|03|11" + sp(25) +
+                       "Statistics for " + day.date + sp(23) + " " + crlf + "|03|11" + sp(25) +
+                       std::string(24, '-') + sp(24) + " " + crlf;
+    for (const std::string& line : day.rows) text += line;
+    text += "|03|11" + sp(6) + " Vornel v3.0 - daily statistics from the Renegade SysOp log" +
+            sp(8) + " " + crlf + "%PA" + crlf;
+    EXPECT_EQ(b.dir.read("OUT.ASC"), text);
+    EXPECT_EQ(b.dir.read("OUT.ANS"), esc + "[0;1;36m" + codesExpanded(day.codes) + esc + "[5C" +
+                                         crlf + "tm XY @TM" + crlf);
+    EXPECT_EQ(b.dir.read("OUT.AVT"), "\x16\x01\x1f" + day.doorsAndCalls + "\r\n\x16\x01\x07@");
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,31 @@
 
 namespace vornel::e2e {
 namespace {
+
+// Each test runs both ways a bulletin can be made: nameless (O_TMPFILE) and,
+// as on file systems without nameless files, under a hidden name.
+struct HiddenNames {
+  static inline bool active = false;
+  HiddenNames() {
+    ::setenv("VORNEL_TEST_NO_UNNAMED_FILES", "1", 1);
+    active = true;
+  }
+  ~HiddenNames() {
+    ::unsetenv("VORNEL_TEST_NO_UNNAMED_FILES");
+    active = false;
+  }
+  HiddenNames(const HiddenNames&) = delete;
+  HiddenNames& operator=(const HiddenNames&) = delete;
+};
+
+#define BOTH_WAYS(name)                                    \
+  void name();                                             \
+  TEST(Publishing, name) { name(); }                       \
+  TEST(PublishingUnderHiddenNames, name) {                 \
+    const HiddenNames hidden;                              \
+    name();                                                \
+  }                                                        \
+  void name()
 
 // The minutes of the day go into both screen bulletins through @TM.
 struct Board {
@@ -49,7 +75,7 @@ mode_t modeOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-TEST(Publishing, ABulletinReplacesItsNameAndNothingElse) {
+BOTH_WAYS(ABulletinReplacesItsNameAndNothingElse) {
   Board b;
   b.yesterdays();
   ::chmod(b.dir.at("OUT.ASC").c_str(), 0640);
@@ -74,7 +100,7 @@ TEST(Publishing, ABulletinReplacesItsNameAndNothingElse) {
                                       "OUT.AVT", "ascii.ftr", "ascii.hdr", "sysop.log"}));
 }
 
-TEST(Publishing, ASymbolicLinkUnderABulletinNameIsRefused) {
+BOTH_WAYS(ASymbolicLinkUnderABulletinNameIsRefused) {
   struct Case {
     const char* bulletin;
     const char* target;
@@ -105,7 +131,7 @@ TEST(Publishing, ASymbolicLinkUnderABulletinNameIsRefused) {
   }
 }
 
-TEST(Publishing, AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
+BOTH_WAYS(AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
   for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
     Board b;
     b.yesterdays();
@@ -120,11 +146,43 @@ TEST(Publishing, AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
     b.expectYesterdays("signal " + std::to_string(signalNumber));
+    if (signalNumber == SIGKILL && HiddenNames::active) {
+      // Nothing can catch a kill: its hidden files stay, for the next run
+      // to sweep as a dead run's.
+      for (const std::string& name : b.dir.names()) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) {
+          EXPECT_EQ(name.rfind(".OUT.A", 0), 0u) << name;
+        }
+      }
+      ASSERT_EQ(runProgram(b.dir.path(), {"sysop.log", "out"}).status, 0);
+    }
     EXPECT_EQ(b.dir.names(), before) << "signal " << signalNumber << " left a file behind";
   }
 }
 
-TEST(Publishing, TwoRunsAtOnceTakeTurns) {
+// A nameless file cannot be given a name without /proc: the bulletins go
+// out under hidden names instead, and nothing else is left.
+TEST(Publishing, WithoutProcTheBulletinsArePublishedAllTheSame) {
+  if (binaryIsWindows()) GTEST_SKIP() << "wine needs /proc to run vornel.exe at all";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's run-time reads its options and the threads from /proc";
+#endif
+  Board b;
+  b.yesterdays();
+  std::string whyNot;
+  const auto r = runInMountNamespace(b.dir.path(), "mount -t tmpfs none /proc",
+                                     {"sysop.log", "out"}, whyNot);
+  if (!r) GTEST_SKIP() << whyNot;
+  ASSERT_EQ(r->status, 0) << r->out << r->err;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.read("OUT.AVT"), "<6\x1b[1D>");
+  EXPECT_NE(b.dir.read("OUT.ASC")->find("Total mins active..: 6"), std::string::npos);
+  EXPECT_EQ(b.dir.names(),
+            (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "OUT.ANS", "OUT.ASC", "OUT.AVT",
+                                      "ascii.ftr", "ascii.hdr", "sysop.log"}));
+}
+
+BOTH_WAYS(TwoRunsAtOnceTakeTurns) {
   Board b;
   b.dir.write("seven.log", "Total mins active..: 7\r\n");
   for (int round = 0; round < 3; ++round) {
@@ -146,7 +204,7 @@ TEST(Publishing, TwoRunsAtOnceTakeTurns) {
   }
 }
 
-TEST(Publishing, ARunThatFindsTheBoardLockedChangesNothing) {
+BOTH_WAYS(ARunThatFindsTheBoardLockedChangesNothing) {
   Board b;
   b.yesterdays();
   const std::vector<std::string> before = b.dir.names();
@@ -154,7 +212,9 @@ TEST(Publishing, ARunThatFindsTheBoardLockedChangesNothing) {
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(b.dir.path());
-  const auto host = makePlatformHost();
+  PlatformOptions options;
+  options.unnamedFiles = !HiddenNames::active;
+  const auto host = makePlatformHost(options);
   RunOptions noWait;
   noWait.lockWaitSeconds = 0;
   const int locked = runVornel(*host, "sysop.log out", noWait);

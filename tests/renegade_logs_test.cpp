@@ -118,7 +118,8 @@ TEST(RenegadeLogs, OtherLineEndsGiveTheSameDay) {
     }
     return out;
   };
-  for (const char* name : {"renegade125.log", "renegadey2k.log"}) {
+  for (const char* name : {"renegade125.log", "renegadey2k.log", "renegade119reasons.log",
+                           "renegade125reasons.log", "renegade140batch.log"}) {
     const DayStats original = scanFixture(name);
     for (const char* end : {"\n", "\r"}) {
       const std::string bytes = withLineEnd(fixture(name), end);

@@ -1,5 +1,6 @@
 // End-to-end: how the real binary starts, stops and refuses, in a scratch directory.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -144,6 +145,69 @@ TEST(RunStops, AKernelFileAsATemplateIsADevice) {
   EXPECT_EQ(r.out, stopped("Device unavailable in module VORNEL30 at address 0010:0006"));
   EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.ftr",
                                                      "ascii.hdr", "sysop.log"}));
+}
+
+// A message queue reads as a short text, but it is the kernel's, like
+// every file of a pseudo file system: no log, template or bulletin.
+TEST(RunStops, AMessageQueueIsADevice) {
+  if (binaryIsWindows()) GTEST_SKIP() << "to vornel.exe under wine /dev is refused by its name";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* templateLink;  // GRAVU1.ANS made a link to this, or nullptr
+    const char* report;
+  } cases[] = {
+      {"the log", {"mq/sysop.log", "out"}, nullptr,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"a template", {"sysop.log", "out"}, "mq/sysop.log",
+       "Device unavailable in module VORNEL30 at address 0010:0006"},
+      {"the bulletins' directory", {"sysop.log", "mq/out"}, nullptr,
+       "Device unavailable in module VORNEL30 at address 000C:0002"},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    std::filesystem::create_directory(b.dir.at("mq"));
+    if (c.templateLink != nullptr) {
+      std::filesystem::remove(b.dir.at("GRAVU1.ANS"));
+      ASSERT_EQ(::symlink(c.templateLink, b.dir.at("GRAVU1.ANS").c_str()), 0);
+    }
+    const std::vector<std::string> before = b.dir.names();
+    std::string whyNot;
+    const auto r = runInMountNamespace(
+        b.dir.path(), "mount -t mqueue none mq && : >mq/sysop.log", c.args, whyNot);
+    if (!r) GTEST_SKIP() << whyNot;
+    EXPECT_EQ(r->status, 68) << c.what << ": " << r->err;
+    EXPECT_EQ(r->out, stopped(c.report)) << c.what;
+    EXPECT_EQ(b.dir.names(), before) << c.what;
+    EXPECT_EQ(b.dir.read("sysop.log"), "Total mins active..: 6\r\n") << c.what;
+  }
+}
+
+// The template count stops at 32,767 and only that many are candidates;
+// every template found is protected all the same. The one the directory
+// lists last lies well past the count.
+TEST(RunStops, ATemplatePastTheLargestCountIsNeverABulletin) {
+  Board b;
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int n = 0; n < 40000; ++n) {
+    const std::string name = std::string("GRAVU") + digits[n / 1296] + digits[n / 36 % 36] +
+                             digits[n % 36] + ".ANS";
+    const int fd = ::open(b.dir.at(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  std::string last;
+  for (const auto& e : std::filesystem::directory_iterator(b.dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("GRAVU", 0) == 0 && name.size() == 12 && name.substr(8) == ".ANS") last = name;
+  }
+  b.dir.write(last, "late");
+  const std::vector<std::string> before = b.dir.names();
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", last.substr(0, 8)});
+  EXPECT_EQ(r.status, 55) << last;
+  EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address 000C:0003")) << last;
+  EXPECT_EQ(b.dir.read(last), "late");
+  EXPECT_TRUE(b.dir.names() == before) << "a file was left or lost";
 }
 
 TEST(RunStops, NoBulletinEmptiesATemplateOrFrameFile) {

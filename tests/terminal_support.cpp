@@ -63,9 +63,11 @@ std::string describe(const Screen& screen) {
   return out;
 }
 
-Terminal::Terminal(const ScratchDir& dir)
-    : dir_(dir), tmux_("env -u TMUX LC_ALL=C.UTF-8 tmux -S " + quoted(dir.at("tmux.sock")) + " -f /dev/null") {
-  started_ = shell(tmux_ + " new-session -d -x 80 -y 25 -s caller 'env PS1= ENV= sh'" +
+Terminal::Terminal(const ScratchDir& dir, int columns, int rows)
+    : dir_(dir), tmux_("env -u TMUX LC_ALL=C.UTF-8 tmux -S " + quoted(dir.at("tmux.sock")) + " -f /dev/null"),
+      columns_(columns), rows_(rows) {
+  started_ = shell(tmux_ + " new-session -d -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows) + " -s caller 'env PS1= ENV= sh'" +
                    " \\; set-option -g status off").second;
 }
 
@@ -98,8 +100,8 @@ Screen Terminal::show(const std::string& cp437) {
       row += c;
     }
   }
-  screen.resize(screenRows);
-  for (auto& r : screen) r.resize(screenColumns, U' ');
+  screen.resize(static_cast<std::size_t>(rows_));
+  for (auto& r : screen) r.resize(static_cast<std::size_t>(columns_), U' ');
   return screen;
 }
 

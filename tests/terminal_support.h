@@ -27,7 +27,8 @@ std::string describe(const Screen& screen);
 
 class Terminal {
  public:
-  explicit Terminal(const ScratchDir& dir);
+  /// A pane of `columns` x `rows`, 80x25 unless said.
+  explicit Terminal(const ScratchDir& dir, int columns = screenColumns, int rows = screenRows);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -39,6 +40,8 @@ class Terminal {
  private:
   const ScratchDir& dir_;
   std::string tmux_;
+  int columns_;
+  int rows_;
   bool started_ = false;
   int shown_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -200,6 +201,74 @@ TEST_P(ScreenBulletins, ShowEveryFigureInItsFieldAndLeaveTheArt) {
 
 INSTANTIATE_TEST_SUITE_P(ExampleTemplates, ScreenBulletins,
                          testing::Combine(testing::Values(1, 2), testing::Bool()));
+
+// The text bulletin as the board shows it: "|" and two digits change the
+// colour and take no column.
+std::string withColoursShown(const std::string& asc) {
+  return std::regex_replace(asc, std::regex("\\|([0-9][0-9])"), "\x1b[0;3$1m");
+}
+
+std::string withoutColourCodes(const std::string& line) {
+  return std::regex_replace(line, std::regex("\\|[0-9][0-9]"), "");
+}
+
+std::string withoutOuterBlanks(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string rowText(const std::u32string& row) {
+  std::string out;
+  for (char32_t c : row) out += c < 0x80 ? static_cast<char>(c) : '#';
+  return out;
+}
+
+// A terminal of 79 columns wraps a line of 80 as one of 80 columns does when
+// the 80th is written: a line end after it would add an empty row. So on a
+// pane of 79, each line of the text bulletin must stand on a row of its own,
+// whether the sysop gives two colours, one or none.
+TEST(TextBulletinOnScreen, EachLineOnItsOwnRowWithTwoOneOrNoColours) {
+  for (const char* tool : {"tmux", "iconv"}) {
+    if (!commandExists(tool)) GTEST_SKIP() << tool << " is not installed: the bulletin is not drawn";
+  }
+  ScratchDir dir;
+  dir.write("SYSOP1.LOG", sourceFile("examples/SYSOP1.LOG"));
+  dir.write("ascii.hdr", "|15Today's callers\r\n");
+  dir.write("ascii.ftr", "|08See you tomorrow\r\n");
+  dir.write("GRAVU1.ANS", "a");
+  dir.write("GRAVU1.AVT", "v");
+  Terminal terminal(dir, 79, screenRows);
+  ASSERT_TRUE(terminal.started()) << "tmux did not start";
+  const std::vector<std::vector<std::string>> colourArguments = {{"11", "03"}, {"11"}, {}};
+  std::vector<std::string> firstRows;
+  for (const auto& colours : colourArguments) {
+    std::vector<std::string> args = {"SYSOP1.LOG", "OUT", "Y"};
+    args.insert(args.end(), colours.begin(), colours.end());
+    SCOPED_TRACE(std::to_string(colours.size()) + " colour arguments");
+    ASSERT_EQ(runProgram(dir.path(), args).status, 0);
+    const std::string asc = dir.read("OUT.ASC").value_or("");
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, at; (at = asc.find("\r\n", from)) != std::string::npos; from = at + 2) {
+      lines.push_back(withoutColourCodes(asc.substr(from, at - from)));
+      EXPECT_LE(lines.back().size(), 79u) << lines.back();
+    }
+    ASSERT_EQ(lines.size(), 16u);  // %CL, the header, 12 layout lines, the footer, %PA
+    const Screen screen = terminal.show(withColoursShown(asc));
+    std::vector<std::string> rows;
+    for (std::size_t r = 0; r < screen.size(); ++r) {
+      const std::string row = rowText(screen[r]);
+      if (r < lines.size()) {
+        EXPECT_EQ(withoutOuterBlanks(row), withoutOuterBlanks(lines[r])) << "row " << r + 1;
+        rows.push_back(withoutOuterBlanks(row));
+      } else {
+        EXPECT_EQ(withoutOuterBlanks(row), "") << "row " << r + 1 << " after the bulletin";
+      }
+    }
+    if (firstRows.empty()) firstRows = rows;
+    EXPECT_EQ(rows, firstRows) << "the rows differ from those with two colours";
+  }
+}
 
 }  // namespace
 }  // namespace vornel::e2e

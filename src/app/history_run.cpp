@@ -101,15 +101,8 @@ void protectHistoryInputs(RunContext& run, const HistoryRun& h) {
   Channels& ch = run.channels;
   ch.protectFromOutput(h.logNames);
   ch.protectFromOutput({"hist.hdr", "hist.ftr", "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(shared::templateNames(run.templateList, run.templateCount));
-  try {
-    TemplateList avatars;
-    std::int16_t count = 0;
-    discoverTemplates(run.host, "GRAVH*.Avt", "gravh*.avt", avatars, count);
-    ch.protectFromOutput(shared::templateNames(avatars, count));
-  } catch (const RunError&) {
-    // None found now: nothing more to protect, and no reason to stop yet.
-  }
+  ch.protectFromOutput(everyTemplateName(run.host, "gravh*.ans"));
+  ch.protectFromOutput(everyTemplateName(run.host, "gravh*.avt"));
 }
 
 // True when `name` leads to nothing on the host: the file does not exist,
@@ -169,7 +162,7 @@ void scanLogs(RunContext& run, HistoryRun& h) {
     if (!d.hasLog) continue;
     ExtrasWatcher watcher(d.extras);
     const LogWarnings w =
-        scanLog(run.channels, historyLogChannel(day), run.stripCarets, d.stats, watcher);
+        scanLogWatched(run.channels, historyLogChannel(day), run.stripCarets, d.stats, watcher);
     for (const std::string& line : warningLines(w, h.logNames[static_cast<std::size_t>(day - 1)])) {
       run.host.writeDiagnostic(line);
     }
@@ -215,7 +208,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
 
   run.step = step::findAvatarTemplates;
   discoverTemplates(run.host, "GRAVH*.Avt", "gravh*.avt", run.templateList, run.templateCount);
-  ch.protectFromOutput(shared::templateNames(run.templateList, run.templateCount));
+  ch.protectFromOutput(everyTemplateName(run.host, "gravh*.avt"));
   run.step = step::pickAvatarTemplate;
   run.templateIndex = pickTemplate(run.templateCount, run.random.next());
   run.step = step::nameAvatarTemplate;

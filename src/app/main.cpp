@@ -1,8 +1,14 @@
+#include <cstdlib>
+
 #include "app/command_line.h"
 #include "app/run.h"
 #include "host/platform_host.h"
 
 int main(int argc, char** argv) {
-  const auto host = vornel::makePlatformHost();
+  vornel::prepareProcess();
+  vornel::PlatformOptions options;
+  // For the tests: the way of file systems without nameless files.
+  if (std::getenv("VORNEL_TEST_NO_UNNAMED_FILES") != nullptr) options.unnamedFiles = false;
+  const auto host = vornel::makePlatformHost(options);
   return vornel::runVornel(*host, vornel::tailFromArgv(argc, argv));
 }

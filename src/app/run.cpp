@@ -21,32 +21,16 @@ std::string withoutFillingBlanks(std::string name) {
   return name;
 }
 
-std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count) {
-  std::vector<std::string> names;
-  // An int: a 16-bit counter would wrap past the largest count.
-  for (int i = 1; i <= count; ++i) {
-    names.push_back(withoutFillingBlanks(slotName(list, static_cast<std::int16_t>(i))));
-  }
-  return names;
-}
-
 // No bulletin may be a file the run reads, from the first bulletin opened
 // to the end of the run: the log, the frame files and every template of
-// both kinds (whichever is chosen), also under another name. The AVATAR
-// templates are searched for here only to be protected; the search at
-// their own step still decides which there are.
+// both kinds (whichever is chosen), also under another name. Every
+// template found, not only the 32,767 the count reaches and the pick
+// chooses from.
 void protectInputs(RunContext& run) {
   Channels& ch = run.channels;
   ch.protectFromOutput({run.logPath, "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
-  try {
-    TemplateList avatars;
-    std::int16_t count = 0;
-    discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", avatars, count);
-    ch.protectFromOutput(templateNames(avatars, count));
-  } catch (const RunError&) {
-    // None found now: nothing more to protect, and no reason to stop yet.
-  }
+  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.ans"));
+  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.avt"));
 }
 
 // A colour left out writes no pipe code at all: a bare "|" would show as a bar.
@@ -157,7 +141,7 @@ void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
   run.step = step::findAvatarTemplates;
   discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
-  ch.protectFromOutput(templateNames(run.templateList, run.templateCount));
+  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.avt"));
   run.step = step::pickAvatarTemplate;
   run.templateIndex = pickTemplate(run.templateCount, run.random.next());
   run.step = step::nameAvatarBulletin;
@@ -234,6 +218,8 @@ void reportStop(RunContext& run, const RunError& e) {
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
     host.writeLine("");
     host.writeLine("Hit any key to return to system");
+    // A moment to see the report before keys count.
+    host.pause(30);
     host.waitForKey();
     host.writeLine("");
   }
@@ -261,9 +247,6 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
 }
 void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e); }
 std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
-std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count) {
-  return vornel::templateNames(list, count);
-}
 }  // namespace shared
 
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {

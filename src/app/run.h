@@ -127,8 +127,6 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
 void reportStop(RunContext& run, const RunError& e);
 /// "|" and the colour, nothing for a colour left out.
 std::string pipeCode(const std::string& colour);
-/// The names of a template list without their filling blanks.
-std::vector<std::string> templateNames(const TemplateList& list, std::int16_t count);
 }  // namespace shared
 
 }  // namespace vornel

@@ -22,8 +22,7 @@ inline constexpr std::string_view programModule = "VORNEL30";
 inline constexpr std::string_view argumentsModule = "GETARGS ";
 
 /// The credit on the text bulletin's last layout line: one leading blank,
-/// at most 67 bytes, so that the closing blank of its line still falls in
-/// column 80.
+/// at most 67 bytes, so that it ends by column 79 even with no colour code.
 inline constexpr std::string_view creditLine =
     " Vornel v3.0 - daily statistics from the Renegade SysOp log";
 static_assert(creditLine.size() <= 67 && creditLine.front() == ' ');

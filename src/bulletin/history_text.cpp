@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "bulletin/text_columns.h"
+
 namespace vornel {
 namespace {
 
@@ -113,9 +115,8 @@ void writeHistoryTextBulletin(Channels& channels, int out, int header, int foote
   channels.endLine(out);
   copyFrameFile(channels, header, out);
   for (const std::string& line : historyTableLines(figures)) {
-    channels.writeText(out, pipeColour5);
-    channels.writeText(out, pipeColour4);
-    channels.writeText(out, line);
+    // Long colour arguments cannot push a line past column 79 either.
+    channels.writeText(out, withinTextWidth(pipeColour5 + pipeColour4 + line));
     channels.endLine(out);
   }
   copyFrameFile(channels, footer, out);

@@ -7,7 +7,7 @@
 
 namespace vornel {
 
-void discoverTemplates(Host& host, const std::string& countPattern,
+void discoverTemplates(FileSystem& host, const std::string& countPattern,
                        const std::string& listPattern, TemplateList& list,
                        std::int16_t& templateCount) {
   // Neither finder code is looked at: a failed search counts as an empty one.
@@ -24,6 +24,11 @@ void discoverTemplates(Host& host, const std::string& countPattern,
   }
 
   LISTFILES(host, listPattern, 0, list.slots.data(), list.slots.size(), errorCode);
+}
+
+std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern) {
+  std::int16_t errorCode = 0;
+  return listEveryFile(host, listPattern, 0, errorCode);
 }
 
 std::int16_t pickTemplate(std::int16_t templateCount, double r) {

@@ -16,9 +16,13 @@ struct TemplateList {
 
 /// Counts with `countPattern`, dimensions the list to the count (0 stops the
 /// run with error 9), lists with `listPattern`.
-void discoverTemplates(Host& host, const std::string& countPattern,
+void discoverTemplates(FileSystem& host, const std::string& countPattern,
                        const std::string& listPattern, TemplateList& list,
                        std::int16_t& templateCount);
+
+/// Every template `listPattern` finds, past the 32,767 the count and the
+/// list stop at; none when the search fails.
+std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern);
 
 /// INT(count * r + 1), r in [0, 1).
 std::int16_t pickTemplate(std::int16_t templateCount, double r);

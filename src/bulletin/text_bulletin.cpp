@@ -2,32 +2,80 @@
 
 #include <string>
 
+#include "bulletin/text_columns.h"
 #include "dos/strings.h"
 
 namespace vornel {
 
-void writeCount(Channels& channels, int channel, std::int16_t value) {
+namespace {
+
+// A sign byte (blank or "-"), the decimal digits and one blank.
+std::string countText(std::int16_t value) {
   // intToText already carries the "-"; a blank takes its place otherwise.
   const std::string digits = intToText(value);
-  channels.writeText(channel, value < 0 ? digits + " " : " " + digits + " ");
+  return value < 0 ? digits + " " : " " + digits + " ";
+}
+
+}  // namespace
+
+void writeCount(Channels& channels, int channel, std::int16_t value) {
+  channels.writeText(channel, countText(value));
 }
 
 namespace {
 
-// Pads `channel` with blanks so the next byte lands in column `n` (1..255);
-// a line already past that column is ended first.
-void tabTo(Channels& channels, int channel, int n) {
-  const int target = n - 1;
-  const int column = channels.column(channel);
-  if (column > target) {
-    // Text never wraps by itself, so a field that ran long pushes the rest
-    // of its line onto a fresh one.
-    channels.endLine(channel);
-    channels.writeText(channel, std::string(static_cast<std::size_t>(target), ' '));
-    return;
+// One line of the layout, held until it ends: its tabs count bytes as the
+// channel does, but blanks that would stand past the last column are never
+// written.
+class LayoutLine {
+ public:
+  LayoutLine(Channels& channels, int out) : channels_(channels), out_(out) {}
+
+  void text(std::string_view s) {
+    for (char c : s) {
+      held_ += c;
+      if (c == '\r') {
+        column_ = 0;
+      } else if (static_cast<unsigned char>(c) >= 0x20) {
+        column_ = static_cast<std::uint8_t>(column_ + 1);
+      }
+    }
   }
-  channels.writeText(channel, std::string(static_cast<std::size_t>(target - column), ' '));
-}
+
+  // Pads with blanks so the next byte lands in column `n` (1..255); a line
+  // already past that column is ended first.
+  void tabTo(int n) {
+    const int target = n - 1;
+    if (column_ > target) {
+      // Text never wraps by itself, so a field that ran long pushes the rest
+      // of its line onto a fresh one.
+      text("\r\n");
+      text(std::string(static_cast<std::size_t>(target), ' '));
+      return;
+    }
+    text(std::string(static_cast<std::size_t>(target - column_), ' '));
+  }
+
+  // Writes the held text, each of its lines within the screen's width, and CR LF.
+  void end() {
+    const std::string_view held = held_;
+    std::size_t from = 0;
+    for (std::size_t at; (at = held.find("\r\n", from)) != std::string_view::npos; from = at + 2) {
+      channels_.writeText(out_, withinTextWidth(held.substr(from, at - from)));
+      channels_.endLine(out_);
+    }
+    channels_.writeText(out_, withinTextWidth(held.substr(from)));
+    channels_.endLine(out_);
+    held_.clear();
+    column_ = 0;
+  }
+
+ private:
+  Channels& channels_;
+  int out_;
+  std::string held_;
+  std::uint8_t column_ = 0;  // lines start after a CR LF
+};
 
 // Copies every line of input channel `from` to `to`, each ended with CR LF.
 void copyFrameFile(Channels& channels, int from, int to) {
@@ -37,28 +85,26 @@ void copyFrameFile(Channels& channels, int from, int to) {
   }
 }
 
-
 // One labelled figure of a layout line.
 struct Figure {
   std::string_view label;
   std::int16_t DayStats::*field;
 };
 
-void openLine(Channels& channels, int out, const std::string& pipeColour5,
-              const std::string& pipeColour4) {
-  channels.writeText(out, pipeColour5);
-  channels.writeText(out, pipeColour4);
+void openLine(LayoutLine& line, const std::string& pipeColour5, const std::string& pipeColour4) {
+  line.text(pipeColour5);
+  line.text(pipeColour4);
 }
 
-void closeLine(Channels& channels, int out) {
-  tabTo(channels, out, 80);
-  channels.writeText(out, " ");
-  channels.endLine(out);
+void closeLine(LayoutLine& line) {
+  line.tabTo(80);
+  line.text(" ");
+  line.end();
 }
 
-void writeFigure(Channels& channels, int out, const DayStats& stats, const Figure& figure) {
-  channels.writeText(out, figure.label);
-  writeCount(channels, out, stats.*(figure.field));
+void writeFigure(LayoutLine& line, const DayStats& stats, const Figure& figure) {
+  line.text(figure.label);
+  line.text(countText(stats.*(figure.field)));
 }
 
 }  // namespace
@@ -69,17 +115,18 @@ void writeTextBulletin(Channels& channels, int out, int header, int footer,
   channels.writeText(out, "%CL");
   channels.endLine(out);
   copyFrameFile(channels, header, out);
+  LayoutLine line(channels, out);
 
-  openLine(channels, out, pipeColour5, pipeColour4);
-  tabTo(channels, out, 32);
-  channels.writeText(out, "Statistics for ");
-  channels.writeText(out, stats.logDate);
-  closeLine(channels, out);
+  openLine(line, pipeColour5, pipeColour4);
+  line.tabTo(32);
+  line.text("Statistics for ");
+  line.text(stats.logDate);
+  closeLine(line);
 
-  openLine(channels, out, pipeColour5, pipeColour4);
-  tabTo(channels, out, 32);
-  channels.writeText(out, "------------------------");
-  closeLine(channels, out);
+  openLine(line, pipeColour5, pipeColour4);
+  line.tabTo(32);
+  line.text("------------------------");
+  closeLine(line);
 
   // Lines 3 to 8: a captured log line on the left, a figure on the right.
   struct CapturedRow {
@@ -95,12 +142,12 @@ void writeTextBulletin(Channels& channels, int out, int header, int footer,
       {&DayStats::uploadsLine, {"Voting booth entries:", &DayStats::votingBoothEntries}},
   };
   for (const CapturedRow& row : capturedRows) {
-    openLine(channels, out, pipeColour5, pipeColour4);
-    tabTo(channels, out, 13);
-    channels.writeText(out, stats.*(row.left));
-    tabTo(channels, out, 54);
-    writeFigure(channels, out, stats, row.right);
-    closeLine(channels, out);
+    openLine(line, pipeColour5, pipeColour4);
+    line.tabTo(13);
+    line.text(stats.*(row.left));
+    line.tabTo(54);
+    writeFigure(line, stats, row.right);
+    closeLine(line);
   }
 
   // Lines 9 to 11: a figure on each side.
@@ -117,18 +164,18 @@ void writeTextBulletin(Channels& channels, int out, int header, int footer,
        {"REP uploads.........:", &DayStats::repUploads}},
   };
   for (const CountRow& row : countRows) {
-    openLine(channels, out, pipeColour5, pipeColour4);
-    tabTo(channels, out, 13);
-    writeFigure(channels, out, stats, row.left);
-    tabTo(channels, out, 54);
-    writeFigure(channels, out, stats, row.right);
-    closeLine(channels, out);
+    openLine(line, pipeColour5, pipeColour4);
+    line.tabTo(13);
+    writeFigure(line, stats, row.left);
+    line.tabTo(54);
+    writeFigure(line, stats, row.right);
+    closeLine(line);
   }
 
-  openLine(channels, out, pipeColour5, pipeColour4);
-  tabTo(channels, out, 13);
-  channels.writeText(out, credit);
-  closeLine(channels, out);
+  openLine(line, pipeColour5, pipeColour4);
+  line.tabTo(13);
+  line.text(credit);
+  closeLine(line);
 
   copyFrameFile(channels, footer, out);
   channels.writeText(out, "%PA");

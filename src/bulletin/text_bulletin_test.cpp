@@ -121,9 +121,10 @@ TEST(TextBulletin, LayoutVariations) {
        [](DayStats& d) { d.minsDeposited = 1500; },
        "|03", "|11", usualLead32, usualLead13,
        [](std::vector<std::string>& l) {
-         // " 1500 " ends in column 80, so tab 80 starts a line of 79 blanks.
+         // " 1500 " ends in byte column 80, so tab 80 starts a line of 79
+         // blanks; its closing blank would stand in column 80.
          l[5] = usualLead13 + "Public posts.......: 9" + sp(19) + "  Mins deposited....:" +
-                " 1500 " + crlf + sp(79) + " ";
+                " 1500 " + crlf + sp(79);
        }},
       {"captured line of 41 bytes meets the label",
        [](DayStats& d) { d.percentLine = "Percent of activity: 28 (17 calls) today!"; },
@@ -136,8 +137,10 @@ TEST(TextBulletin, LayoutVariations) {
        [](DayStats& d) { d.percentLine = "Percent of activity: 100 (117 calls) today"; },
        "|03", "|11", usualLead32, usualLead13,
        [](std::vector<std::string>& l) {
+         // The pushed part has no colour code: its closing blank would
+         // stand in column 80.
          l[3] = usualLead13 + "Percent of activity: 100 (117 calls) today" + crlf + sp(53) +
-                "Chats entered.......:" + " 1 " + sp(2) + " ";
+                "Chats entered.......:" + " 1 " + sp(2);
        }},
       {"TAB in a captured line is not counted",
        [](DayStats& d) { d.newUsersLine = "New users..........:\t2"; },
@@ -161,16 +164,23 @@ TEST(TextBulletin, LayoutVariations) {
        "|03", "|11", usualLead32, usualLead13,
        [](std::vector<std::string>& l) {
          l[6] = usualLead13 + "Downloads today....: 5-1840k" + sp(13) + "  Mins withdrawn....:" +
-                "-32768 " + crlf + sp(79) + " ";
+                "-32768 " + crlf + sp(79);
        }},
-      // Colours left out come as empty prefixes: the blanks take their place.
+      // Colours left out come as empty prefixes: the blanks take their
+      // place, and the closing blank, in column 80, is left out.
       {"no colour prefixes", [](DayStats&) {}, "", "", sp(31), sp(12),
-       [](std::vector<std::string>&) {}},
+       [](std::vector<std::string>& l) {
+         for (std::string& line : l) line.pop_back();
+       }},
       {"one colour prefix", [](DayStats&) {}, "", "|11", "|11" + sp(28), "|11" + sp(9),
        [](std::vector<std::string>&) {}},
+      // "|12" and "|89" take no column: 8 columns and 17 blanks before
+      // column 32; the lines after the break have no code to take a column.
       {"colour prefixes over 12 bytes stand on their own line", [](DayStats&) {}, "|1234567",
        "|89ABC", longPrefixes + sp(17), longPrefixes + crlf + sp(12),
-       [](std::vector<std::string>&) {}},
+       [](std::vector<std::string>& l) {
+         for (std::size_t i = 2; i < l.size(); ++i) l[i].pop_back();
+       }},
   };
   for (const Case& c : cases) {
     DayStats stats = usualDay();

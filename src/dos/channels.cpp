@@ -1,9 +1,10 @@
 #include "dos/channels.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VORNEL_PORTABLE_SCAN)
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +21,7 @@ constexpr int endOfData = -1;
 // every byte but CR, LF, NUL and Ctrl-Z. Those four are all below 0x1B, so
 // eight bytes at a time are passed over while none of them is that low.
 const char* plainRunEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VORNEL_PORTABLE_SCAN)
   // Sixteen bytes at a time: a block with no byte below 0x1B is passed over
   // whole; otherwise the bytes up to its first low byte are.
   const __m128i highestLow = _mm_set1_epi8(ctrlZ);
@@ -110,30 +111,13 @@ bool Channels::isOpen(int channel) const {
   return channel >= 1 && channel <= maxChannel && table_[static_cast<std::size_t>(channel)];
 }
 
-void Channels::refuseSameFile(const std::string& canonical, const EntryInfo& info) const {
-  const bool exists = info.kind != EntryKind::missing;
-  const auto same = [&](const std::string& name, std::optional<FileId> id) {
-    return name == canonical || (exists && id && *id == info.id);
-  };
+void Channels::refuseSameName(const std::string& canonical) const {
   for (const auto& r : table_) {
-    if (r && same(r->canonicalName, r->id)) throw RunError(err::fileAlreadyOpen);
+    if (r && r->canonicalName == canonical) throw RunError(err::fileAlreadyOpen);
   }
-  for (const auto& p : protected_) {
-    if (same(p.canonicalName, p.id)) throw RunError(err::fileAlreadyOpen);
+  for (const auto& name : protectedNames_) {
+    if (name == canonical) throw RunError(err::fileAlreadyOpen);
   }
-}
-
-// What the name of a bulletin may not be. The file is never opened: the
-// bulletin is a new file, so a name swapped after this check can only be
-// replaced, never written into.
-void Channels::refuseAsOutput(const std::string& canonical, const EntryInfo& info) const {
-  // A bulletin is never written through a link nor replaces one, whatever
-  // it points to.
-  if (info.symbolicLink) throw RunError(err::pathFileAccessError);
-  refuseSameFile(canonical, info);
-  // Device nodes are not files; writing a disk device would do something
-  // else entirely. (An input is found out on its open handle.)
-  if (info.kind == EntryKind::device) throw RunError(err::deviceUnavailable);
 }
 
 void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
@@ -148,37 +132,132 @@ void Channels::openChannel(const std::string& name, int channel, ChannelMode mod
 
 // Errors raised here carry no channel; openChannel adds it.
 void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
-  const CanonicalName canon = canonicalName(host_, name);
+  const CanonicalName canon = canonicalName(fs_, name);
   const std::string canonical = canon.text();
   if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
-  const std::string hostPath = resolveOnHost(host_, canon);
-  if (mode == ChannelMode::Output) refuseAsOutput(canonical, host_.inspect(hostPath));
+  const std::string hostPath = resolveOnHost(fs_, canon);
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
   r->buffer.resize(mode == ChannelMode::Input ? inputBufferSize : outputBufferSize);
   r->canonicalName = canonical;
-  if (mode == ChannelMode::Output) r->hostPath = hostPath;
-  HostFailure f = mode == ChannelMode::Input ? host_.openForReading(hostPath, r->handle)
-                                             : host_.createUnpublished(hostPath, r->handle);
-  if (f != HostFailure::none) {
-    throw RunError(mode == ChannelMode::Input ? errorForOpenInput(f) : errorForOpenOutput(f));
+  if (mode == ChannelMode::Input) {
+    openInput(*r, hostPath);
+  } else {
+    openOutput(*r, hostPath);
   }
-  r->id = host_.identity(r->handle);
   table_[static_cast<std::size_t>(channel)] = std::move(r);
 }
 
+void Channels::openInput(ChannelRecord& r, const std::string& hostPath) {
+  HostFailure f = fs_.openForReading(hostPath, r.input);
+  if (f != HostFailure::none) throw RunError(errorForOpenInput(f));
+  r.id = r.input->identity();
+  // What it is, taken from the handle: the file stays protected whatever
+  // becomes of its name.
+  guardOnce();
+  guard_.protect(placeOf(hostPath), r.id);
+}
+
+namespace {
+
+// The error a refusal to replace an entry stops the run with.
+int errorForRefusal(Refusal refusal, HostFailure failure) {
+  switch (refusal) {
+    case Refusal::input: return err::fileAlreadyOpen;
+    case Refusal::link: return err::pathFileAccessError;
+    case Refusal::device: return err::deviceUnavailable;
+    case Refusal::refused: return err::pathFileAccessError;
+    case Refusal::unlooked:
+    case Refusal::none: break;
+  }
+  return errorForOpenOutput(failure);
+}
+
+}  // namespace
+
+// A bulletin is a new file: the file under its name is never opened, only
+// replaced at the publishing, and every check is made through the handle of
+// the directory it is then published in.
+void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
+  guardOnce();
+  EntryPlace place;
+  Directory& dir = directoryOf(hostPath, place);
+  const EntryStatus status = dir.entry(place.name);
+  if (status.symbolicLink) throw RunError(err::pathFileAccessError);
+  refuseSameName(r.canonicalName);
+  for (const auto& open : table_) {
+    if (open && status.kind != EntryKind::missing && open->id == status.id) {
+      throw RunError(err::fileAlreadyOpen);
+    }
+  }
+  const Refusal refusal = refusalOf(status, place, guard_);
+  if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, status.failure));
+  const FileId dirId = dir.identity();
+  if (std::find(swept_.begin(), swept_.end(), dirId) == swept_.end()) {
+    sweepLeftovers(dir, processes_);
+    swept_.push_back(dirId);
+  }
+  HostFailure f = PendingBulletin::create(dir, place, processes_, r.bulletin);
+  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f));
+  r.id = r.bulletin->file().identity();
+}
+
+EntryPlace Channels::placeOf(const std::string& hostPath) {
+  EntryPlace place;
+  splitHostPath(fs_, hostPath, place.directoryPath, place.name);
+  const EntryInfo dir = fs_.inspect(place.directoryPath);
+  if (dir.kind == EntryKind::directory) place.directory = dir.id;
+  return place;
+}
+
+Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place) {
+  splitHostPath(fs_, hostPath, place.directoryPath, place.name);
+  auto& dir = directories_[place.directoryPath];
+  if (!dir) {
+    HostFailure f = fs_.openDirectory(place.directoryPath, dir);
+    if (f != HostFailure::none) {
+      directories_.erase(place.directoryPath);
+      throw RunError(errorForOpenOutput(f == HostFailure::missingFile ? HostFailure::missingDirectory
+                                                                      : f));
+    }
+  }
+  place.directory = dir->identity();
+  return *dir;
+}
+
+void Channels::guardOnce() {
+  if (guarded_) return;
+  guarded_ = true;
+  guard_.detectManyIdentities(fs_);
+}
+
 void Channels::protectFromOutput(const std::vector<std::string>& names) {
+  guardOnce();
   // Templates come by the thousand from one directory: list it once.
   ListingCache listings;
+  std::map<std::string, std::optional<FileId>> directories;
   for (const std::string& name : names) {
     try {
-      const CanonicalName canon = canonicalName(host_, name);
-      protected_.push_back({canon.text(), std::nullopt});
-      for (const std::string& path : everySpellingOnHost(host_, canon, &listings)) {
-        const EntryInfo info = host_.inspect(path);
-        if (info.kind != EntryKind::missing) protected_.push_back({canon.text(), info.id});
+      const CanonicalName canon = canonicalName(fs_, name);
+      protectedNames_.push_back(canon.text());
+      for (const std::string& path : everySpellingOnHost(fs_, canon, &listings)) {
+        EntryPlace place;
+        splitHostPath(fs_, path, place.directoryPath, place.name);
+        auto known = directories.find(place.directoryPath);
+        if (known == directories.end()) {
+          const EntryInfo dir = fs_.inspect(place.directoryPath);
+          known = directories
+                      .emplace(place.directoryPath, dir.kind == EntryKind::directory
+                                                        ? std::optional<FileId>(dir.id)
+                                                        : std::nullopt)
+                      .first;
+        }
+        place.directory = known->second;
+        const EntryInfo info = fs_.inspect(path);
+        guard_.protect(place, info.kind == EntryKind::missing ? std::nullopt
+                                                              : std::optional<FileId>(info.id));
       }
     } catch (const RunError&) {
       // A name that cannot be opened cannot be overwritten either.
@@ -204,10 +283,11 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (!r.moreData) return endOfData;
   if (r.next == r.held) {
     std::size_t got = 0;
-    HostFailure f = host_.readBlock(r.handle, r.buffer.data(), r.buffer.size(), got);
+    HostFailure f = r.input->read(r.buffer.data(), r.buffer.size(), got);
     if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel);
     r.held = got;
     r.next = 0;
+    ++r.blocksRead;
     if (got == 0) {
       r.moreData = false;
       return endOfData;
@@ -294,6 +374,18 @@ std::string_view Channels::readLineView(int channel, std::string& spill) {
   return spill;
 }
 
+Channels::HeldInput Channels::heldInput(int channel) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
+  if (!r.moreData) return {{}, r.blocksRead};
+  return {{r.buffer.data() + r.next, r.held - r.next}, r.blocksRead};
+}
+
+void Channels::skipHeldInput(int channel, std::size_t count) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  r.next += std::min(count, r.held - r.next);
+}
+
 std::string Channels::readChars(int channel, long count) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Output) throw RunError(err::inputPastEnd, channel);
@@ -312,7 +404,7 @@ void Channels::flush(ChannelRecord& r, int channel) {
   std::size_t written = 0;
   std::size_t asked = r.held;
   r.held = 0;
-  HostFailure f = host_.writeBlock(r.handle, r.buffer.data(), asked, written);
+  HostFailure f = r.bulletin->file().write(r.buffer.data(), asked, written);
   if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
   if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
 }
@@ -339,7 +431,9 @@ std::uint8_t Channels::column(int channel) const {
 }
 
 void Channels::publish(ChannelRecord& r, int channel) {
-  HostFailure f = host_.publish(r.handle, r.hostPath);
+  Refusal refusal = Refusal::none;
+  HostFailure f = r.bulletin->publish(guard_, refusal);
+  if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, f), channel);
   if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
 }
 
@@ -358,7 +452,6 @@ void Channels::closeAllChannels() {
         first = e;
       }
     }
-    host_.closeFile(r->handle);
     r.reset();
   }
   if (first) throw *first;
@@ -366,29 +459,26 @@ void Channels::closeAllChannels() {
 
 void Channels::closeAllQuietly() {
   // An output closed unpublished is dropped by the host.
-  for (auto& r : table_) {
-    if (!r) continue;
-    host_.closeFile(r->handle);
-    r.reset();
-  }
+  for (auto& r : table_) r.reset();
   // Nothing is left to publish: the next run need not wait for this one's
   // stop report to be read.
-  if (locked_) host_.unlockDirectories();
-  locked_ = false;
+  lock_.reset();
 }
 
 void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds) {
-  std::string hostPath;
+  EntryPlace place;
+  Directory* dir = nullptr;
   try {
-    hostPath = resolveOnHost(host_, canonicalName(host_, name));
+    dir = &directoryOf(resolveOnHost(fs_, canonicalName(fs_, name)), place);
   } catch (const RunError&) {
+    // No directory to write in: the opening of the bulletin says so with
+    // its own error.
     return;
   }
-  HostFailure f = host_.lockDirectoryOf(hostPath, waitSeconds);
+  std::unique_ptr<DirectoryLock> held;
+  HostFailure f = dir->lock(waitSeconds, held);
   if (f == HostFailure::sharingConflict) throw RunError(err::permissionDenied);
-  // Any other failure means there is no directory to write in: the opening
-  // of the bulletin says so with its own error.
-  locked_ = locked_ || f == HostFailure::none;
+  if (f == HostFailure::none && !lock_) lock_ = std::move(held);
 }
 
 }  // namespace vornel

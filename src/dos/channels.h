@@ -4,14 +4,17 @@
 // bulletin tabs by.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "dos/file_name.h"
+#include "dos/input_guard.h"
+#include "dos/publishing.h"
+#include "host/host.h"
 
 namespace vornel {
 
@@ -26,19 +29,21 @@ inline constexpr std::size_t outputBufferSize = 512;
 struct ChannelRecord {
   ChannelMode mode = ChannelMode::Input;
   std::string canonicalName;
-  std::string hostPath;      ///< output: the name the file is published under
   FileId id;
-  FileHandle handle = -1;
+  std::unique_ptr<File> input;                ///< input: the file read
+  std::unique_ptr<PendingBulletin> bulletin;  ///< output: the new file, until published
   std::vector<char> buffer;  ///< inputBufferSize or outputBufferSize bytes
   std::size_t held = 0;      ///< bytes in the buffer (input: read in; output: waiting)
   std::size_t next = 0;      ///< input: position of the next byte to hand out
   bool moreData = true;      ///< input: cleared for good at the end or a Ctrl-Z
+  std::uint64_t blocksRead = 0;  ///< input: blocks read into the buffer so far
   std::uint8_t column = 0;   ///< output: counted bytes since the last CR
 };
 
 class Channels {
  public:
-  explicit Channels(Host& host) : host_(host) {}
+  Channels(FileSystem& fs, Processes& processes) : fs_(fs), processes_(processes) {}
+  explicit Channels(Host& host) : Channels(host, host) {}
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -59,6 +64,17 @@ class Channels {
   /// channel's buffer, or of `spill` when it has to be gathered. The view
   /// lasts until the next operation on the channel or on `spill`.
   std::string_view readLineView(int channel, std::string& spill);
+  /// The bytes an input channel holds in its buffer and has not handed
+  /// out yet (none once a Ctrl-Z was read), as they lie, and which block
+  /// of the file they are: the view lasts until the next operation on the
+  /// channel; a later view of the same block shows the same bytes.
+  struct HeldInput {
+    std::string_view bytes;
+    std::uint64_t block = 0;
+  };
+  HeldInput heldInput(int channel);
+  /// Hands out the first `count` bytes of heldInput without a look.
+  void skipHeldInput(int channel, std::size_t count);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
   /// Writes the bytes as they are, no line end.
@@ -79,10 +95,12 @@ class Channels {
   /// cannot be resolved is left to its opening to report.
   void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
 
-  /// Refuses, with error 55, any later opening for output of these files
-  /// (by canonical name, or by host identity of the file and of every name
-  /// on disk that differs from it only in case), as long as this object
-  /// lives. Bad names are ignored.
+  /// Refuses, with error 55, any later opening for output, and any
+  /// publishing over, of these files (by canonical name, by host identity
+  /// of the file and of every name on disk that differs from it only in
+  /// case, and by their places), as long as this object lives. Every file
+  /// opened for input is protected so too, by the identity of its handle.
+  /// Bad names are ignored.
   void protectFromOutput(const std::vector<std::string>& names);
 
   /// The column count of an output channel.
@@ -97,17 +115,24 @@ class Channels {
   void putBack(ChannelRecord& r);
   void flush(ChannelRecord& r, int channel);
   void publish(ChannelRecord& r, int channel);
-  void refuseSameFile(const std::string& canonical, const EntryInfo& info) const;
-  void refuseAsOutput(const std::string& canonical, const EntryInfo& info) const;
+  void refuseSameName(const std::string& canonical) const;
+  void openInput(ChannelRecord& r, const std::string& hostPath);
+  void openOutput(ChannelRecord& r, const std::string& hostPath);
+  /// The directory of a host path, opened once for the whole run.
+  Directory& directoryOf(const std::string& hostPath, EntryPlace& place);
+  EntryPlace placeOf(const std::string& hostPath);
+  void guardOnce();
 
-  Host& host_;
+  FileSystem& fs_;
+  Processes& processes_;
+  /// Before the table: a bulletin keeps its directory to the end.
+  std::map<std::string, std::unique_ptr<Directory>> directories_;
+  std::vector<FileId> swept_;
+  std::unique_ptr<DirectoryLock> lock_;
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};
-  struct Protected {
-    std::string canonicalName;
-    std::optional<FileId> id;  ///< none when the name is absent or its twins' entry
-  };
-  std::vector<Protected> protected_;
-  bool locked_ = false;
+  std::vector<std::string> protectedNames_;
+  InputGuard guard_;
+  bool guarded_ = false;
 };
 
 }  // namespace vornel

@@ -66,14 +66,14 @@ std::optional<std::string> shapeComponent(const std::string& raw) {
 
 // The on-disk spelling of an entry named `typed` (ASCII case ignored, the
 // exact spelling first) in the directory `reached` leads to, if any.
-std::optional<std::string> existingEntry(Host& host, const CanonicalName& reached,
+std::optional<std::string> existingEntry(FileSystem& host, const CanonicalName& reached,
                                          const std::string& typed);
 
 // A component of the user's name as it goes into the canonical path: the
 // 8.3 form, or, where the rules would refuse or reshape it, the name of an
 // entry that exists there (a Linux board's "renegade-bbs" or
 // "sysop-2021-10-26.log"), kept as it stands.
-std::string userComponent(Host& host, const CanonicalName& reached, const std::string& upper,
+std::string userComponent(FileSystem& host, const CanonicalName& reached, const std::string& upper,
                           const std::string& typed) {
   for (char c : upper) {
     if (isWildcardOrControl(static_cast<unsigned char>(c))) badName();
@@ -93,7 +93,7 @@ std::string CanonicalName::text() const {
   return out.empty() ? "/" : out;
 }
 
-CanonicalName canonicalName(Host& host, const std::string& given) {
+CanonicalName canonicalName(FileSystem& host, const std::string& given) {
   if (given.empty()) throw RunError(err::badFileNameOrNumber);
   const std::string name = upperAscii(given);
 
@@ -154,7 +154,7 @@ CanonicalName canonicalName(Host& host, const std::string& given) {
 
 namespace {
 
-void listInto(Host& host, const std::string& directory, ListedDirectory& listing) {
+void listInto(FileSystem& host, const std::string& directory, ListedDirectory& listing) {
   std::vector<DirEntry> entries;
   listing.spellings.clear();
   listing.listed = host.listDirectory(directory, entries) == HostFailure::none;
@@ -183,7 +183,7 @@ std::string spellingIn(const ListedDirectory& listing, const std::string& want) 
 
 namespace {
 
-std::optional<std::string> existingEntry(Host& host, const CanonicalName& reached,
+std::optional<std::string> existingEntry(FileSystem& host, const CanonicalName& reached,
                                          const std::string& typed) {
   ListedDirectory listing;
   listInto(host, resolveOnHost(host, reached), listing);
@@ -193,7 +193,7 @@ std::optional<std::string> existingEntry(Host& host, const CanonicalName& reache
 
 }  // namespace
 
-std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache) {
+std::string resolveOnHost(FileSystem& host, const CanonicalName& name, ListingCache* cache) {
   std::string path = host.rootPath();
   ListedDirectory uncached;
   // Past a directory that cannot be listed, the canonical spelling is all there is.
@@ -213,7 +213,16 @@ std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* c
   return path;
 }
 
-std::vector<std::string> everySpellingOnHost(Host& host, const CanonicalName& name,
+void splitHostPath(const FileSystem& host, const std::string& path, std::string& directory,
+                   std::string& name) {
+  std::vector<std::string> parts = host.splitPath(path);
+  name = parts.empty() ? std::string() : parts.back();
+  if (!parts.empty()) parts.pop_back();
+  directory = host.rootPath();
+  for (const std::string& part : parts) directory = host.childPath(directory, part);
+}
+
+std::vector<std::string> everySpellingOnHost(FileSystem& host, const CanonicalName& name,
                                              ListingCache* cache) {
   if (name.components.size() <= name.hostComponents) return {resolveOnHost(host, name, cache)};
   CanonicalName parent = name;

@@ -29,7 +29,7 @@ struct CanonicalName {
 /// too long) or 68 (other drive, current directory unreadable). A component
 /// that names an existing entry is kept as it stands when the rules would
 /// refuse or reshape it; wildcards and control bytes are refused always.
-CanonicalName canonicalName(Host& host, const std::string& name);
+CanonicalName canonicalName(FileSystem& host, const std::string& name);
 
 /// One directory's names by their upper-case form, so that a name is
 /// matched in a lookup rather than a pass over the whole listing.
@@ -45,12 +45,16 @@ using ListingCache = std::map<std::string, ListedDirectory>;
 /// The host path of a canonical name: each of the user's components is
 /// matched on disk without regard to ASCII case (an exact match wins);
 /// a component with no match keeps its canonical spelling.
-std::string resolveOnHost(Host& host, const CanonicalName& name, ListingCache* cache = nullptr);
+std::string resolveOnHost(FileSystem& host, const CanonicalName& name, ListingCache* cache = nullptr);
 
 /// The host paths of every name on disk the canonical name could match:
 /// resolveOnHost's first, then each other spelling of the last component
 /// that differs from it only in case.
-std::vector<std::string> everySpellingOnHost(Host& host, const CanonicalName& name,
+/// The directory a host path lies in and its last component.
+void splitHostPath(const FileSystem& host, const std::string& path, std::string& directory,
+                   std::string& name);
+
+std::vector<std::string> everySpellingOnHost(FileSystem& host, const CanonicalName& name,
                                              ListingCache* cache = nullptr);
 
 }  // namespace vornel

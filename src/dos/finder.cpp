@@ -61,6 +61,8 @@ std::int16_t finderCodeFor(HostFailure failure) {
     case HostFailure::media: return finderCode::unknownMedia;
     case HostFailure::writeFault: return finderCode::writeFault;
     case HostFailure::noDirectoryRoom:
+    case HostFailure::nameTaken:
+    case HostFailure::unsupported:
     case HostFailure::shortWrite:
     case HostFailure::deviceOther: return finderCode::generalFailure;
   }
@@ -86,7 +88,7 @@ Search splitPattern(const std::string& pattern) {
 }
 
 // Where the pattern's directory lies on the host; a finder code on failure.
-std::int16_t locateDirectory(Host& host, const std::string& directory, std::string& path) {
+std::int16_t locateDirectory(FileSystem& host, const std::string& directory, std::string& path) {
   if (directory.empty()) return finderCodeFor(host.currentDirectory(path));
   try {
     path = resolveOnHost(host, canonicalName(host, directory));
@@ -99,7 +101,7 @@ std::int16_t locateDirectory(Host& host, const std::string& directory, std::stri
 
 // Runs one search, handing every qualifying name to `take` in directory order.
 template <class Take>
-std::int16_t runSearch(Host& host, const std::string& pattern, std::int16_t attributes,
+std::int16_t runSearch(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                        Take take) {
   if (pattern.empty()) return finderCode::fileNotFound;
   const Search search = splitPattern(pattern);
@@ -162,7 +164,7 @@ bool matches83(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-void COUNTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
+void COUNTFILES(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                 std::int16_t& count, std::int16_t& errorCode) {
   std::int16_t counter = 0;
   errorCode = runSearch(host, pattern, attributes, [&](const std::string&) {
@@ -171,7 +173,7 @@ void COUNTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
   count = errorCode == finderCode::complete ? counter : std::int16_t{0};
 }
 
-void LISTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
+void LISTFILES(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                TemplateSlot* firstSlot, std::size_t capacity, std::int16_t& errorCode) {
   std::size_t written = 0;
   errorCode = runSearch(host, pattern, attributes, [&](const std::string& name) {
@@ -181,6 +183,14 @@ void LISTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
     std::copy_n(name.begin(), std::min(name.size(), slot.size()), slot.begin());
   });
   for (std::size_t i = written; i < capacity; ++i) firstSlot[i].fill(' ');
+}
+
+std::vector<std::string> listEveryFile(Host& host, const std::string& pattern,
+                                       std::int16_t attributes, std::int16_t& errorCode) {
+  std::vector<std::string> names;
+  errorCode = runSearch(host, pattern, attributes,
+                        [&](const std::string& name) { names.push_back(name); });
+  return names;
 }
 
 }  // namespace vornel

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -41,14 +42,20 @@ inline constexpr std::int16_t sharingViolation = 32;
 }  // namespace finderCode
 
 /// Counts the entries matching `pattern` under `attributes` (negative: exact mode).
-void COUNTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
+void COUNTFILES(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                 std::int16_t& count, std::int16_t& errorCode);
 
 /// Writes the names of the matching entries into consecutive slots from
 /// `firstSlot`, never more than `capacity`; unfilled slots hold 12 blanks.
 /// Entries beyond the capacity are passed over.
-void LISTFILES(Host& host, const std::string& pattern, std::int16_t attributes,
+void LISTFILES(FileSystem& host, const std::string& pattern, std::int16_t attributes,
                TemplateSlot* firstSlot, std::size_t capacity, std::int16_t& errorCode);
+
+/// Every name matching `pattern` under `attributes`, in directory order,
+/// however many: COUNTFILES stops at 32,767, this does not. Protecting
+/// the templates needs all of them, not only those the count could reach.
+std::vector<std::string> listEveryFile(Host& host, const std::string& pattern,
+                                       std::int16_t attributes, std::int16_t& errorCode);
 
 /// The 8.3 match of a name (as the search reports it) against a pattern's name part.
 bool matches83(const std::string& pattern, const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,34 @@ TEST(Finder, CountAndListAgree) {
     LISTFILES(host, c.pattern, c.attributes, slots.data(), slots.size(), code);
     EXPECT_EQ(code, c.code) << c.pattern << " " << c.attributes;
     EXPECT_EQ(names(slots), c.listed) << c.pattern << " " << c.attributes;
+
+    std::vector<std::string> every;
+    for (std::string name : c.listed) every.push_back(name.substr(0, name.find(' ')));
+    code = -1;
+    EXPECT_EQ(listEveryFile(host, c.pattern, c.attributes, code), every) << c.pattern;
+    EXPECT_EQ(code, c.code) << c.pattern << " " << c.attributes;
   }
+}
+
+// GRAVU and three letters or digits: 46,656 names of eight.
+std::string templateNumbered(int n) {
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return std::string("GRAVU") + digits[n / 1296] + digits[n / 36 % 36] + digits[n % 36] + ".ANS";
+}
+
+// The count is 16-bit and stops at its top; the names to protect do not.
+TEST(Finder, EveryFileIsListedPastTheLargestCount) {
+  FakeHost host;
+  constexpr int many = 40000;
+  for (int i = 0; i < many; ++i) host.addFile("/work/" + templateNumbered(i));
+  std::int16_t count = -1;
+  std::int16_t code = -1;
+  COUNTFILES(host, "GRAVU*.ANS", 0, count, code);
+  EXPECT_EQ(count, 32767);
+  const std::vector<std::string> every = listEveryFile(host, "gravu*.ans", 0, code);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(every.size(), static_cast<std::size_t>(many));
+  EXPECT_NE(std::find(every.begin(), every.end(), templateNumbered(many - 1)), every.end());
 }
 
 // Hosts that keep hidden and system attributes (Windows) hand them over;

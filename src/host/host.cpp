@@ -2,7 +2,7 @@
 
 namespace vornel {
 
-std::vector<std::string> Host::splitPath(const std::string& path) const {
+std::vector<std::string> FileSystem::splitPath(const std::string& path) const {
   std::vector<std::string> parts;
   std::string part;
   for (char c : path) {
@@ -17,9 +17,9 @@ std::vector<std::string> Host::splitPath(const std::string& path) const {
   return parts;
 }
 
-std::string Host::rootPath() const { return "/"; }
+std::string FileSystem::rootPath() const { return "/"; }
 
-std::string Host::childPath(const std::string& directory, const std::string& name) const {
+std::string FileSystem::childPath(const std::string& directory, const std::string& name) const {
   return directory == rootPath() ? directory + name : directory + "/" + name;
 }
 

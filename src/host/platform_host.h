@@ -8,6 +8,18 @@
 
 namespace vornel {
 
-std::unique_ptr<Host> makePlatformHost();
+struct PlatformOptions {
+  /// Bulletins are made nameless where the file system can (O_TMPFILE);
+  /// cleared, they are made under a hidden name as on file systems that
+  /// cannot (FAT, CIFS, NFS). A switch for the tests of both ways.
+  bool unnamedFiles = true;
+};
+
+std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options = {});
+
+/// What the process does once, before the run: descriptors the caller left
+/// closed are opened on the null device, interrupts remove the hidden files
+/// not yet published, and a console nobody reads does not kill the run.
+void prepareProcess();
 
 }  // namespace vornel

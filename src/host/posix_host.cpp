@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,80 +77,360 @@ HostFailure classifyErrno(int error, const std::string& path) {
   }
 }
 
-std::string baseNameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// The hidden names a bulletin lies under between its creation (where
-/// O_TMPFILE is not supported) or its linking and its publishing. The
-/// BBS opens no name starting with a dot; the next run sweeps leftovers.
-std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel-"; }
-
-std::string hiddenName(const std::string& name, unsigned attempt) {
-  return hiddenPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-}
-
 HostFailure creationFailure(int error) {
   HostFailure f = classifyErrno(error, "");
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
 }
 
 // File systems whose files are windows on the kernel, not data: reading one
-// can block or never end, writing one changes the system.
-bool onPseudoFileSystem(int fd) {
-  struct statfs fs {};
-  if (::fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
+// can block or never end, writing one changes the system. Every such file
+// system the kernel names a magic number for; the ones that hold data as a
+// disk does (tmpfs, ramfs, hugetlbfs) are not among them.
+bool isKernelFileSystem(unsigned long type) {
+  switch (type) {
     case 0x9fa0:      // proc
     case 0x62656572:  // sysfs
     case 0x64626720:  // debugfs
     case 0x74726163:  // tracefs
     case 0x27e0eb:    // cgroup
     case 0x63677270:  // cgroup2
+    case 0x7655821:   // resctrl
     case 0x73636673:  // securityfs
+    case 0x5a3c69f0:  // apparmorfs
+    case 0xf97cff8c:  // selinuxfs
+    case 0x43415d53:  // smackfs
     case 0xcafe4a11:  // bpf
     case 0x6165676c:  // pstore
     case 0x62656570:  // configfs
     case 0xde5e81e4:  // efivarfs
-    case 0xf97cff8c:  // selinuxfs
     case 0x42494e4d:  // binfmt_misc
     case 0x65735543:  // fusectl
     case 0x1cd1:      // devpts
+    case 0x19800202:  // mqueue
+    case 0x6e736673:  // nsfs
+    case 0x50494446:  // pidfs
+    case 0x50495045:  // pipefs
+    case 0x534f434b:  // sockfs
+    case 0x09041934:  // anon_inodefs
+    case 0x62646576:  // bdev
+    case 0x444d4142:  // dma-buf
+    case 0x5345434d:  // secretmem
+    case 0x454d444d:  // devmem
+    case 0x6c6f6f70:  // binderfs
+    case 0x9fa1:      // openprom
+    case 0x9fa2:      // usbdevfs
+    case 0x67596969:  // rpc_pipefs
+    case 0x6e667364:  // nfsd
+    case 0xabba1974:  // xenfs
+    case 0xaee71ee7:  // gadgetfs
+    case 0xa647361:   // functionfs
       return true;
     default:
       return false;
   }
 }
 
-// Hidden files not yet published, for the interrupt handler to remove.
-// A signal handler can reach only static storage; nothing else is global.
+bool onPseudoFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  return isKernelFileSystem(static_cast<unsigned long>(fs.f_type));
+}
+
+FileId idOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Names made by createExclusive or link and not yet renamed or removed, for
+// the interrupt handler to remove. A signal handler can reach only static
+// storage; nothing else is global.
 constexpr std::size_t maxPendingNames = 8;
-std::array<std::array<char, PATH_MAX>, maxPendingNames> pendingNames{};
+constexpr std::size_t longestPendingName = 256;
+struct PendingName {
+  int directory;
+  std::array<char, longestPendingName> name;
+};
+std::array<PendingName, maxPendingNames> pendingNames{};
 volatile sig_atomic_t pendingUsed[maxPendingNames] = {};
 
 void removePendingAndDie(int signalNumber) {
   for (std::size_t i = 0; i < maxPendingNames; ++i) {
-    if (pendingUsed[i] != 0) ::unlink(pendingNames[i].data());
+    if (pendingUsed[i] != 0) ::unlinkat(pendingNames[i].directory, pendingNames[i].name.data(), 0);
   }
   ::signal(signalNumber, SIG_DFL);
   ::raise(signalNumber);
 }
 
-int rememberPending(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
+void rememberPending(int directory, const std::string& name) {
+  if (name.size() >= longestPendingName) return;
   for (std::size_t i = 0; i < maxPendingNames; ++i) {
     if (pendingUsed[i] != 0) continue;
-    std::memcpy(pendingNames[i].data(), path.c_str(), path.size() + 1);
+    pendingNames[i].directory = directory;
+    std::memcpy(pendingNames[i].name.data(), name.c_str(), name.size() + 1);
     pendingUsed[i] = 1;
-    return static_cast<int>(i);
+    return;
   }
-  return -1;
 }
 
-void forgetPending(int slot) {
-  if (slot >= 0) pendingUsed[static_cast<std::size_t>(slot)] = 0;
+void forgetPending(int directory, const std::string& name) {
+  for (std::size_t i = 0; i < maxPendingNames; ++i) {
+    if (pendingUsed[i] != 0 && pendingNames[i].directory == directory &&
+        name == pendingNames[i].name.data()) {
+      pendingUsed[i] = 0;
+    }
+  }
 }
+
+void forgetPendingIn(int directory) {
+  for (std::size_t i = 0; i < maxPendingNames; ++i) {
+    if (pendingNames[i].directory == directory) pendingUsed[i] = 0;
+  }
+}
+
+/// Holds SIGINT, SIGTERM and SIGHUP while it lives.
+class InterruptsHeld : public Processes::Held {
+ public:
+  InterruptsHeld() {
+    sigset_t set;
+    ::sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~InterruptsHeld() override { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// The kernel's renameat2 flags, for C libraries that do not name them.
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
+int renameAt2(int directory, const char* from, const char* to, unsigned flags) {
+  return static_cast<int>(::syscall(SYS_renameat2, directory, from, directory, to, flags));
+}
+
+bool cannotDoIt(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+  int fd() const { return fd_; }
+
+  HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return HostFailure::none;
+      }
+      if (errno != EINTR) {
+        got = 0;
+        return classifyErrno(errno, "");
+      }
+    }
+  }
+
+  HostFailure write(const char* data, std::size_t size, std::size_t& written) override {
+    written = 0;
+    while (written < size) {
+      ssize_t n = ::write(fd_, data + written, size - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        HostFailure f = classifyErrno(errno, "");
+        return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+      }
+      if (n == 0) return HostFailure::shortWrite;
+      written += static_cast<std::size_t>(n);
+    }
+    return HostFailure::none;
+  }
+
+  HostFailure sync() override {
+    return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
+  }
+
+  FileId identity() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? idOf(st) : FileId{};
+  }
+
+  void setPermissions(const Permissions& p) override {
+    if (p.mode == 0) return;  // a first bulletin keeps what creation gave it
+    if (::fchown(fd_, static_cast<uid_t>(p.owner), static_cast<gid_t>(p.group)) != 0) {
+      if (::fchown(fd_, static_cast<uid_t>(-1), static_cast<gid_t>(p.group)) != 0) {
+        // Not ours to give away: the file stays the run's own.
+      }
+    }
+    ::fchmod(fd_, static_cast<mode_t>(p.mode & 07777));
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixLock : public DirectoryLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override { ::close(fd_); }
+  PosixLock(const PosixLock&) = delete;
+  PosixLock& operator=(const PosixLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+class PosixDirectory : public Directory {
+ public:
+  PosixDirectory(int fd, bool unnamedFiles) : fd_(fd), unnamedFiles_(unnamedFiles) {}
+  ~PosixDirectory() override {
+    forgetPendingIn(fd_);
+    ::close(fd_);
+  }
+  PosixDirectory(const PosixDirectory&) = delete;
+  PosixDirectory& operator=(const PosixDirectory&) = delete;
+
+  FileId identity() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? idOf(st) : FileId{};
+  }
+
+  EntryStatus entry(const std::string& name) override {
+    EntryStatus e;
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) e.failure = classifyErrno(errno, "");
+      return e;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      e.symbolicLink = true;
+      if (::fstatat(fd_, name.c_str(), &st, 0) != 0) return e;
+    }
+    e.kind = kindOf(st.st_mode);
+    e.readOnly = (st.st_mode & S_IWUSR) == 0;
+    e.id = idOf(st);
+    e.permissions = {static_cast<std::uint32_t>(st.st_mode), static_cast<std::uint32_t>(st.st_uid),
+                     static_cast<std::uint32_t>(st.st_gid)};
+    return e;
+  }
+
+  HostFailure names(std::vector<std::string>& names) override {
+    // A description of its own: the directory's handle keeps its place.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return classifyErrno(errno, "");
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      ::close(fd);
+      return HostFailure::refused;
+    }
+    errno = 0;
+    while (dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    const HostFailure f = errno != 0 ? classifyErrno(errno, "") : HostFailure::none;
+    ::closedir(dir);
+    return f;
+  }
+
+  HostFailure createUnnamed(std::unique_ptr<File>& file) override {
+    // Naming such a file later needs /proc/self/fd (or a privilege).
+    if (!unnamedFiles_ || ::access("/proc/self/fd", X_OK) != 0) return HostFailure::unsupported;
+    const int fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? HostFailure::unsupported
+                                                                       : creationFailure(errno);
+    }
+    file = std::make_unique<PosixFile>(fd);
+    return HostFailure::none;
+  }
+
+  HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
+    const int fd = ::openat(fd_, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : creationFailure(errno);
+    rememberPending(fd_, name);
+    file = std::make_unique<PosixFile>(fd);
+    return HostFailure::none;
+  }
+
+  HostFailure link(File& file, const std::string& name) override {
+    const int fd = static_cast<PosixFile&>(file).fd();
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) != 0 &&
+        ::linkat(AT_FDCWD, fdPath.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return errno == EEXIST ? HostFailure::nameTaken : creationFailure(errno);
+    }
+    rememberPending(fd_, name);
+    return HostFailure::none;
+  }
+
+  HostFailure rename(const std::string& from, const std::string& to) override {
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return creationFailure(errno);
+    forgetPending(fd_, from);
+    return HostFailure::none;
+  }
+
+  HostFailure exchange(const std::string& a, const std::string& b) override {
+    if (renameAt2(fd_, a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return HostFailure::none;
+    if (errno == ENOENT) return HostFailure::missingFile;
+    return cannotDoIt(errno) ? HostFailure::unsupported : creationFailure(errno);
+  }
+
+  HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+    if (renameAt2(fd_, from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) {
+      forgetPending(fd_, from);
+      return HostFailure::none;
+    }
+    if (errno == EEXIST) return HostFailure::nameTaken;
+    return cannotDoIt(errno) ? HostFailure::unsupported : creationFailure(errno);
+  }
+
+  HostFailure remove(const std::string& name) override {
+    const int failed = ::unlinkat(fd_, name.c_str(), 0);
+    const int error = errno;
+    forgetPending(fd_, name);
+    return failed == 0 ? HostFailure::none : classifyErrno(error, "");
+  }
+
+  HostFailure sync() override {
+    return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
+  }
+
+  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return classifyErrno(errno, "");
+    struct timespec start {};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      struct timespec now {};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
+        ::close(fd);
+        return HostFailure::sharingConflict;
+      }
+      struct timespec pause {0, 50 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+    held = std::make_unique<PosixLock>(fd);
+    return HostFailure::none;
+  }
+
+ private:
+  int fd_;
+  bool unnamedFiles_;
+};
 
 // Interrupts and hang-ups end the run as they always did, but first take
 // away any hidden file the run made.
@@ -164,51 +445,6 @@ void installInterruptCleanup() {
     if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(s, &action, nullptr);
   }
-}
-
-/// Holds SIGINT, SIGTERM and SIGHUP while it lives.
-class InterruptsHeld {
- public:
-  InterruptsHeld() {
-    sigset_t set;
-    ::sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&set, s);
-    ::sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-// What an earlier run killed while publishing `name` left behind.
-void removeLeftovers(int directory, const std::string& name) {
-  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return;
-  }
-  const std::string prefix = hiddenPrefix(name);
-  while (dirent* e = ::readdir(dir)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) {
-      ::unlinkat(directory, e->d_name, 0);
-    }
-  }
-  ::closedir(dir);
-}
-
-// The bits, owner and group of the file a new bulletin replaces.
-void takeOver(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-      // Not ours to give away: the file stays the run's own.
-    }
-  }
-  ::fchmod(fd, old.st_mode & 07777);
 }
 
 // A descriptor the caller left closed would be the first file the run
@@ -226,57 +462,36 @@ void reopenClosedStandardDescriptors() {
 
 class PosixHost : public Host {
  public:
-  PosixHost() {
-    reopenClosedStandardDescriptors();
-    installInterruptCleanup();
-    // A console nobody reads (stdout a closed pipe) loses its text, not the
-    // bulletins: the write fails quietly instead of killing the run.
-    ::signal(SIGPIPE, SIG_IGN);
-  }
-  ~PosixHost() override { unlockDirectories(); }
-  HostFailure openForReading(const std::string& path, FileHandle& handle) override;
-  HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
-  HostFailure publish(FileHandle handle, const std::string& path) override;
-  HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
-                        std::size_t& got) override;
-  HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
-                         std::size_t& written) override;
-  void closeFile(FileHandle handle) override;
-  FileId identity(FileHandle handle) override;
+  explicit PosixHost(const PlatformOptions& options) : options_(options) {}
+  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
+  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
   HostFailure driveDirectory(char letter, std::string& path) override;
-  HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) override;
-  void unlockDirectories() override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
   void writeLine(const std::string& text) override;
   void writeDiagnostic(const std::string& text) override;
   void waitForKey() override;
-  std::uint32_t hundredthsSinceMidnight() override;
   std::string platformName() override;
+  std::uint32_t hundredthsSinceMidnight() override;
+  void pause(unsigned hundredths) override;
+  std::uint64_t processId() override { return static_cast<std::uint64_t>(::getpid()); }
+  std::string machineName() override;
+  std::uint32_t userId() override { return static_cast<std::uint32_t>(::geteuid()); }
+  bool processLives(std::uint64_t id) override;
+  std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
 
  private:
-  struct Unpublished {
-    int directory = -1;      ///< the directory it is published in
-    std::string name;        ///< the name it is published under
-    std::string hiddenName;  ///< empty while the file has no name
-    int pendingSlot = -1;    ///< the handler's slot for the hidden name, or -1
-  };
-  HostFailure createIn(Unpublished& u, const std::string& path, FileHandle& handle);
-  HostFailure createHidden(Unpublished& u, const std::string& path, int& fd);
-  HostFailure linkHidden(int fd, Unpublished& u);
-
-  std::map<FileHandle, Unpublished> unpublished_;
-  std::vector<int> locks_;
+  PlatformOptions options_;
 };
 
 }  // namespace
 
-HostFailure PosixHost::openForReading(const std::string& path, FileHandle& handle) {
+HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -287,166 +502,22 @@ HostFailure PosixHost::openForReading(const std::string& path, FileHandle& handl
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  handle = fd;
+  file = std::make_unique<PosixFile>(fd);
   return HostFailure::none;
 }
 
-HostFailure PosixHost::createUnpublished(const std::string& path, FileHandle& handle) {
-  // Everything from here to the publishing goes through the directory's
-  // handle: renaming or replacing the directory meanwhile changes nothing.
-  Unpublished u;
-  u.name = baseNameOf(path);
-  u.directory = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (u.directory < 0) {
+HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    return classifyErrno(errno, parentOf(path));
+    return classifyErrno(errno, path);
   }
-  HostFailure f = createIn(u, path, handle);
-  if (f != HostFailure::none) {
-    ::close(u.directory);
-    return f;
+  if (onPseudoFileSystem(fd)) {
+    ::close(fd);
+    return HostFailure::invalidUnit;
   }
-  unpublished_[handle] = u;
+  dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles);
   return HostFailure::none;
-}
-
-HostFailure PosixHost::createIn(Unpublished& u, const std::string& path, FileHandle& handle) {
-  if (onPseudoFileSystem(u.directory)) return HostFailure::invalidUnit;
-  struct stat old {};
-  const bool replacing = ::fstatat(u.directory, u.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing) {
-    if (S_ISLNK(old.st_mode) || S_ISDIR(old.st_mode)) return HostFailure::refused;
-    if (!S_ISREG(old.st_mode)) return HostFailure::invalidUnit;
-    // A file whose owner may not write it is read-only, even to root.
-    if ((old.st_mode & S_IWUSR) == 0) return HostFailure::refused;
-  }
-  removeLeftovers(u.directory, u.name);
-  // Nameless first: a kill of any kind then leaves nothing at all. Naming
-  // such a file later needs /proc/self/fd (or a privilege).
-  int fd = -1;
-  errno = EOPNOTSUPP;
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    fd = ::openat(u.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  }
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    if (HostFailure f = createHidden(u, path, fd); f != HostFailure::none) return f;
-  } else if (fd < 0) {
-    return creationFailure(errno);
-  }
-  if (replacing) takeOver(fd, old);
-  handle = fd;
-  return HostFailure::none;
-}
-
-HostFailure PosixHost::createHidden(Unpublished& u, const std::string& path, int& fd) {
-  for (unsigned attempt = 0;; ++attempt) {
-    u.hiddenName = hiddenName(u.name, attempt);
-    InterruptsHeld held;  // the name is known to the handler before it exists
-    u.pendingSlot = rememberPending(childPath(parentOf(path), u.hiddenName));
-    fd = ::openat(u.directory, u.hiddenName.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd >= 0) return HostFailure::none;
-    const int error = errno;
-    forgetPending(u.pendingSlot);
-    u.hiddenName.clear();
-    if (error == EEXIST && attempt < 100) continue;
-    return creationFailure(error);
-  }
-}
-
-// Gives a nameless file a hidden name, so that a rename can publish it.
-HostFailure PosixHost::linkHidden(int fd, Unpublished& u) {
-  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
-  for (unsigned attempt = 0;; ++attempt) {
-    u.hiddenName = hiddenName(u.name, attempt);
-    if (::linkat(fd, "", u.directory, u.hiddenName.c_str(), AT_EMPTY_PATH) == 0 ||
-        ::linkat(AT_FDCWD, fdPath.c_str(), u.directory, u.hiddenName.c_str(),
-                 AT_SYMLINK_FOLLOW) == 0) {
-      return HostFailure::none;
-    }
-    const int error = errno;
-    u.hiddenName.clear();
-    if (error == EEXIST && attempt < 100) continue;
-    return creationFailure(error);
-  }
-}
-
-HostFailure PosixHost::publish(FileHandle handle, const std::string&) {
-  auto it = unpublished_.find(handle);
-  if (it == unpublished_.end()) return HostFailure::refused;
-  Unpublished& u = it->second;
-  if (::fsync(handle) != 0) {
-    HostFailure f = classifyErrno(errno, "");
-    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
-  }
-  HostFailure f = HostFailure::none;
-  {
-    // An interrupt now waits until the name is the bulletin's or gone.
-    InterruptsHeld held;
-    if (u.hiddenName.empty()) f = linkHidden(handle, u);
-    if (f == HostFailure::none &&
-        ::renameat(u.directory, u.hiddenName.c_str(), u.directory, u.name.c_str()) != 0) {
-      f = creationFailure(errno);
-      ::unlinkat(u.directory, u.hiddenName.c_str(), 0);
-    }
-    forgetPending(u.pendingSlot);
-    u.pendingSlot = -1;
-    u.hiddenName.clear();
-  }
-  if (f == HostFailure::none) ::fsync(u.directory);
-  ::close(u.directory);
-  unpublished_.erase(it);
-  return f;
-}
-
-HostFailure PosixHost::readBlock(FileHandle handle, char* buffer, std::size_t size,
-                                 std::size_t& got) {
-  for (;;) {
-    ssize_t n = ::read(handle, buffer, size);
-    if (n >= 0) {
-      got = static_cast<std::size_t>(n);
-      return HostFailure::none;
-    }
-    if (errno != EINTR) {
-      got = 0;
-      return classifyErrno(errno, "");
-    }
-  }
-}
-
-HostFailure PosixHost::writeBlock(FileHandle handle, const char* data, std::size_t size,
-                                  std::size_t& written) {
-  written = 0;
-  while (written < size) {
-    ssize_t n = ::write(handle, data + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      HostFailure f = classifyErrno(errno, "");
-      return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
-    }
-    if (n == 0) return HostFailure::shortWrite;
-    written += static_cast<std::size_t>(n);
-  }
-  return HostFailure::none;
-}
-
-void PosixHost::closeFile(FileHandle handle) {
-  auto it = unpublished_.find(handle);
-  if (it != unpublished_.end()) {
-    Unpublished& u = it->second;
-    InterruptsHeld held;
-    if (!u.hiddenName.empty()) ::unlinkat(u.directory, u.hiddenName.c_str(), 0);
-    forgetPending(u.pendingSlot);
-    ::close(u.directory);
-    unpublished_.erase(it);
-  }
-  ::close(handle);
-}
-
-FileId PosixHost::identity(FileHandle handle) {
-  struct stat st {};
-  if (::fstat(handle, &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 EntryInfo PosixHost::inspect(const std::string& path) {
@@ -504,31 +575,6 @@ HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEnt
   return f;
 }
 
-HostFailure PosixHost::lockDirectoryOf(const std::string& path, unsigned waitSeconds) {
-  int fd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return classifyErrno(errno, parentOf(path));
-  struct timespec start {};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
-      ::close(fd);
-      return HostFailure::sharingConflict;
-    }
-    struct timespec pause {0, 50 * 1000 * 1000};
-    ::nanosleep(&pause, nullptr);
-  }
-  locks_.push_back(fd);
-  return HostFailure::none;
-}
-
-void PosixHost::unlockDirectories() {
-  for (int fd : locks_) ::close(fd);
-  locks_.clear();
-}
-
 bool PosixHost::stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool PosixHost::stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
@@ -539,9 +585,6 @@ void PosixHost::writeLine(const std::string& text) { writeAll(STDOUT_FILENO, tex
 void PosixHost::writeDiagnostic(const std::string& text) { writeAll(STDERR_FILENO, text + "\n"); }
 
 void PosixHost::waitForKey() {
-  // Give the sysop a moment to see the report before keys count.
-  struct timespec pause {0, 300 * 1000 * 1000};
-  ::nanosleep(&pause, nullptr);
   struct termios saved {};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
   struct termios raw = saved;
@@ -566,8 +609,36 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
   return seconds * 100 + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
 }
 
+void PosixHost::pause(unsigned hundredths) {
+  struct timespec wait {static_cast<time_t>(hundredths / 100),
+                        static_cast<long>(hundredths % 100) * 10 * 1000 * 1000};
+  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+std::string PosixHost::machineName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+bool PosixHost::processLives(std::uint64_t id) {
+  if (id == 0 || id > static_cast<std::uint64_t>(INT_MAX)) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
 std::string PosixHost::platformName() { return "POSIX"; }
 
-std::unique_ptr<Host> makePlatformHost() { return std::make_unique<PosixHost>(); }
+std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options) {
+  return std::make_unique<PosixHost>(options);
+}
+
+void prepareProcess() {
+  reopenClosedStandardDescriptors();
+  installInterruptCleanup();
+  // A console nobody reads (stdout a closed pipe) loses its text, not the
+  // bulletins: the write fails quietly instead of killing the run.
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace vornel

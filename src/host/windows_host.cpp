@@ -70,28 +70,8 @@ bool isSharingConflict(DWORD error) {
          error == ERROR_ACCESS_DENIED;
 }
 
-// The directory part of a Windows path; a root keeps its backslash.
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  if (slash == std::string::npos) return ".";
-  std::string parent = path.substr(0, slash);
-  if (parent.empty() || (parent.size() == 2 && parent[1] == ':')) parent += '\\';
-  return parent;
-}
-
-std::string baseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string joined(const std::string& directory, const std::string& name) {
   return directory.back() == '\\' ? directory + name : directory + '\\' + name;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return upper(a) == upper(b); });
 }
 
 HostFailure creationFailure(DWORD error) {
@@ -99,32 +79,12 @@ HostFailure creationFailure(DWORD error) {
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
 }
 
-// The hidden names a bulletin lies under between its creation and its
-// publishing: this, the run's process id and a number.
-std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel-"; }
-
-// What an earlier run killed while publishing `name` left behind.
-void removeLeftovers(const std::string& directory, const std::string& name) {
-  const std::string prefix = hiddenPrefix(name);
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileExA(joined(directory, prefix + "*").c_str(), FindExInfoBasic,
-                                     &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    // The finder also matches short names; only the long one counts.
-    if (startsWithIgnoringCase(found.cFileName, prefix)) {
-      ::DeleteFileA(joined(directory, found.cFileName).c_str());
-    }
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-}
-
 // The attributes a new bulletin takes over from the file it replaces; it
 // has been written, so it is due for backup like any changed file.
 DWORD attributesAfter(DWORD old) {
   constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  return FILE_ATTRIBUTE_ARCHIVE | (old == INVALID_FILE_ATTRIBUTES ? 0 : old & kept);
+  return FILE_ATTRIBUTE_ARCHIVE | (old & kept);
 }
 
 }  // namespace
@@ -205,24 +165,211 @@ HostFailure replaceFile(const std::string& from, const std::string& to,
   }
 }
 
-WindowsHost::~WindowsHost() {
-  for (std::size_t n = 0; n < open_.size(); ++n) closeFile(static_cast<FileHandle>(n));
-  unlockDirectories();
-}
+namespace {
 
-FileHandle WindowsHost::keep(void* systemHandle) {
-  auto slot = std::find(open_.begin(), open_.end(), nullptr);
-  if (slot == open_.end()) slot = open_.insert(open_.end(), nullptr);
-  *slot = systemHandle;
-  return static_cast<FileHandle>(slot - open_.begin());
-}
+class WindowsFile : public File {
+ public:
+  explicit WindowsFile(HANDLE h) : h_(h) {}
+  ~WindowsFile() override { ::CloseHandle(h_); }
+  WindowsFile(const WindowsFile&) = delete;
+  WindowsFile& operator=(const WindowsFile&) = delete;
 
-void* WindowsHost::systemHandle(FileHandle handle) const {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return INVALID_HANDLE_VALUE;
-  return open_[static_cast<std::size_t>(handle)];
-}
+  HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    DWORD n = 0;
+    const auto chunk = static_cast<DWORD>(std::min(size, largestTransfer));
+    if (!::ReadFile(h_, buffer, chunk, &n, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
+      return classifyWindowsError(error);
+    }
+    got = n;
+    return HostFailure::none;
+  }
 
-HostFailure WindowsHost::openForReading(const std::string& path, FileHandle& handle) {
+  HostFailure write(const char* data, std::size_t size, std::size_t& written) override {
+    written = 0;
+    while (written < size) {
+      DWORD n = 0;
+      const auto chunk = static_cast<DWORD>(std::min(size - written, largestTransfer));
+      if (!::WriteFile(h_, data + written, chunk, &n, nullptr)) {
+        const HostFailure f = classifyWindowsError(::GetLastError());
+        return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+      }
+      if (n == 0) return HostFailure::shortWrite;
+      written += n;
+    }
+    return HostFailure::none;
+  }
+
+  HostFailure sync() override {
+    return ::FlushFileBuffers(h_) ? HostFailure::none : classifyWindowsError(::GetLastError());
+  }
+
+  FileId identity() override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h_, &info)) return {};
+    return idOf(info);
+  }
+
+  // The attributes stand in for the permissions; the hidden one a new
+  // bulletin was made with goes unless the old file had it too.
+  void setPermissions(const Permissions& p) override {
+    FILE_BASIC_INFO basic{};  // zero times are left as they are
+    basic.FileAttributes = attributesAfter(p.mode);
+    ::SetFileInformationByHandle(h_, FileBasicInfo, &basic, sizeof basic);
+  }
+
+ private:
+  HANDLE h_;
+};
+
+class WindowsLock : public DirectoryLock {
+ public:
+  explicit WindowsLock(HANDLE mutex) : mutex_(mutex) {}
+  ~WindowsLock() override {
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+  }
+  WindowsLock(const WindowsLock&) = delete;
+  WindowsLock& operator=(const WindowsLock&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+// Windows names the entries of a directory by path; the directory is held
+// open meanwhile, and its path is the one its handle was opened by.
+class WindowsDirectory : public Directory {
+ public:
+  WindowsDirectory(WindowsHost& host, HANDLE h, std::string hostPath,
+                   std::chrono::milliseconds patience)
+      : host_(host), h_(h), hostPath_(std::move(hostPath)), patience_(patience) {}
+  ~WindowsDirectory() override { ::CloseHandle(h_); }
+  WindowsDirectory(const WindowsDirectory&) = delete;
+  WindowsDirectory& operator=(const WindowsDirectory&) = delete;
+
+  FileId identity() override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h_, &info)) return {};
+    return idOf(info);
+  }
+
+  EntryStatus entry(const std::string& name) override {
+    const std::string path = at(name);
+    const EntryInfo info = host_.inspect(path);
+    EntryStatus e;
+    e.kind = info.kind;
+    e.symbolicLink = info.symbolicLink;
+    e.readOnly = info.readOnly;
+    e.id = info.id;
+    const DWORD attributes = ::GetFileAttributesA(windowsPath(path).c_str());
+    e.permissions.mode = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
+    return e;
+  }
+
+  HostFailure names(std::vector<std::string>& names) override {
+    std::vector<DirEntry> entries;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileExA(joined(windowsPath(hostPath_), "*").c_str(),
+                                       FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return HostFailure::none;
+    do {
+      const std::string_view name = found.cFileName;
+      if (name != "." && name != "..") names.emplace_back(name);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return HostFailure::none;
+  }
+
+  // Windows has no nameless files.
+  HostFailure createUnnamed(std::unique_ptr<File>&) override { return HostFailure::unsupported; }
+
+  HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
+    // Hidden, so the BBS passes over it; shared for deleting, so that it
+    // can be moved under its name while it is open.
+    HANDLE h = ::CreateFileA(windowsPath(at(name)).c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
+      return creationFailure(error);
+    }
+    if (!isDiskFile(h)) {
+      ::CloseHandle(h);
+      ::DeleteFileA(windowsPath(at(name)).c_str());
+      return HostFailure::invalidUnit;
+    }
+    file = std::make_unique<WindowsFile>(h);
+    return HostFailure::none;
+  }
+
+  HostFailure link(File&, const std::string&) override { return HostFailure::unsupported; }
+
+  HostFailure rename(const std::string& from, const std::string& to) override {
+    const HostFailure f = replaceFile(at(from), at(to), patience_);
+    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+  }
+
+  HostFailure exchange(const std::string&, const std::string&) override {
+    return HostFailure::unsupported;
+  }
+
+  HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+    if (::MoveFileExA(windowsPath(at(from)).c_str(), windowsPath(at(to)).c_str(),
+                      MOVEFILE_WRITE_THROUGH)) {
+      return HostFailure::none;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
+    return creationFailure(error);
+  }
+
+  HostFailure remove(const std::string& name) override {
+    return ::DeleteFileA(windowsPath(at(name)).c_str()) ? HostFailure::none
+                                                        : classifyWindowsError(::GetLastError());
+  }
+
+  // Every move is written through already.
+  HostFailure sync() override { return HostFailure::none; }
+
+  // A named mutex for the directory's file identity: every spelling of the
+  // directory meets at one name, nothing is left in the directory, and a run
+  // that dies lets go with it. (A directory opened without sharing would keep
+  // the BBS, and the run itself, from listing it and moving files into it.)
+  // It takes turns between runs on one computer; a thread that holds it may
+  // take it again.
+  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+    const FileId id = identity();
+    // Global: a scheduled run and the sysop's own take turns across sessions.
+    const std::string name = "Global\\vornel-directory-" + std::to_string(id.device) + "-" +
+                             std::to_string(id.inode);
+    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) return classifyWindowsError(::GetLastError());
+    constexpr unsigned longestWait = 24 * 3600;
+    const DWORD got = ::WaitForSingleObject(mutex, std::min(waitSeconds, longestWait) * 1000u);
+    // Abandoned: its holder died, and the lock is this run's now.
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+      held = std::make_unique<WindowsLock>(mutex);
+      return HostFailure::none;
+    }
+    ::CloseHandle(mutex);
+    return HostFailure::sharingConflict;
+  }
+
+ private:
+  std::string at(const std::string& name) const { return host_.childPath(hostPath_, name); }
+
+  WindowsHost& host_;
+  HANDLE h_;
+  std::string hostPath_;
+  std::chrono::milliseconds patience_;
+};
+
+}  // namespace
+
+HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
   HANDLE h = ::CreateFileA(windowsPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -236,122 +383,25 @@ HostFailure WindowsHost::openForReading(const std::string& path, FileHandle& han
     ::CloseHandle(h);
     return HostFailure::refused;
   }
-  handle = keep(h);
+  file = std::make_unique<WindowsFile>(h);
   return HostFailure::none;
 }
 
-HostFailure WindowsHost::createUnpublished(const std::string& path, FileHandle& handle) {
-  const EntryInfo existing = inspect(path);
-  if (existing.symbolicLink || existing.kind == EntryKind::directory) return HostFailure::refused;
-  if (existing.kind == EntryKind::device) return HostFailure::invalidUnit;
-  if (existing.readOnly) return HostFailure::refused;
-  const std::string target = windowsPath(path);
-  const DWORD old = ::GetFileAttributesA(target.c_str());
-  const std::string directory = parentOf(target);
-  const std::string name = baseNameOf(target);
-  removeLeftovers(directory, name);
-  // Windows has no nameless files: the new one is hidden under a name the
-  // BBS never opens until it is published.
-  const std::string own = hiddenPrefix(name) + std::to_string(::GetCurrentProcessId()) + "-";
-  for (unsigned attempt = 0;; ++attempt) {
-    const std::string hidden = joined(directory, own + std::to_string(attempt));
-    HANDLE h = ::CreateFileA(hidden.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      if (!isDiskFile(h)) {
-        ::CloseHandle(h);
-        return HostFailure::invalidUnit;
-      }
-      handle = keep(h);
-      unpublished_[handle] = {hidden, attributesAfter(old)};
-      return HostFailure::none;
-    }
-    const DWORD error = ::GetLastError();
-    if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-    return creationFailure(error);
+HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
+  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const HostFailure f = classifyWindowsError(::GetLastError());
+    return f == HostFailure::missingFile ? HostFailure::missingDirectory : f;
   }
-}
-
-HostFailure WindowsHost::publish(FileHandle handle, const std::string& path) {
-  auto it = unpublished_.find(handle);
-  if (it == unpublished_.end()) return HostFailure::refused;
-  const Unpublished u = it->second;
-  unpublished_.erase(it);
-  HANDLE h = systemHandle(handle);
-  HostFailure f = HostFailure::none;
-  if (!::FlushFileBuffers(h)) {
-    f = classifyWindowsError(::GetLastError());
-    if (f == HostFailure::deviceOther) f = HostFailure::writeFault;
-  }
-  if (f == HostFailure::none) {
-    // Zero times are left as they are.
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = u.attributes;
-    ::SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
-  }
-  // Windows moves no file that is open without FILE_SHARE_DELETE, so the
-  // handle goes first; its number stays taken until closeFile().
-  ::CloseHandle(h);
-  open_[static_cast<std::size_t>(handle)] = INVALID_HANDLE_VALUE;
-  if (f == HostFailure::none) {
-    f = replaceFile(hostPathFrom(u.hiddenPath), path, publishPatience_);
-    if (f == HostFailure::shortWrite) f = HostFailure::noDirectoryRoom;
-  }
-  if (f != HostFailure::none) ::DeleteFileA(u.hiddenPath.c_str());
-  return f;
-}
-
-HostFailure WindowsHost::readBlock(FileHandle handle, char* buffer, std::size_t size,
-                                   std::size_t& got) {
-  got = 0;
-  DWORD n = 0;
-  const auto chunk = static_cast<DWORD>(std::min(size, largestTransfer));
-  if (!::ReadFile(systemHandle(handle), buffer, chunk, &n, nullptr)) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
-    return classifyWindowsError(error);
-  }
-  got = n;
-  return HostFailure::none;
-}
-
-HostFailure WindowsHost::writeBlock(FileHandle handle, const char* data, std::size_t size,
-                                    std::size_t& written) {
-  written = 0;
-  while (written < size) {
-    DWORD n = 0;
-    const auto chunk = static_cast<DWORD>(std::min(size - written, largestTransfer));
-    if (!::WriteFile(systemHandle(handle), data + written, chunk, &n, nullptr)) {
-      const HostFailure f = classifyWindowsError(::GetLastError());
-      return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
-    }
-    if (n == 0) return HostFailure::shortWrite;
-    written += n;
-  }
-  return HostFailure::none;
-}
-
-void WindowsHost::closeFile(FileHandle handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return;
-  void*& h = open_[static_cast<std::size_t>(handle)];
-  if (h == nullptr) return;
-  // A published file's handle is already closed.
-  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  h = nullptr;
-  dropUnpublished(handle);
-}
-
-void WindowsHost::dropUnpublished(FileHandle handle) {
-  auto it = unpublished_.find(handle);
-  if (it == unpublished_.end()) return;
-  ::DeleteFileA(it->second.hiddenPath.c_str());
-  unpublished_.erase(it);
-}
-
-FileId WindowsHost::identity(FileHandle handle) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(systemHandle(handle), &info)) return {};
-  return idOf(info);
+  if (!::GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ::CloseHandle(h);
+    return HostFailure::missingDirectory;
+  }
+  dir = std::make_unique<WindowsDirectory>(*this, h, path, publishPatience_);
+  return HostFailure::none;
 }
 
 EntryInfo WindowsHost::inspect(const std::string& path) {
@@ -466,47 +516,6 @@ HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
   return HostFailure::none;
 }
 
-// A named mutex for the directory's file identity: every spelling of the
-// directory meets at one name, nothing is left in the directory, and a run
-// that dies lets go with it. (A directory opened without sharing would keep
-// the BBS, and the run itself, from listing it and moving files into it.)
-// It takes turns between runs on one computer; a thread that holds it may
-// take it again.
-HostFailure WindowsHost::lockDirectoryOf(const std::string& path, unsigned waitSeconds) {
-  HANDLE directory = ::CreateFileA(parentOf(windowsPath(path)).c_str(), 0, shareAll, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = ::GetFileInformationByHandle(directory, &info) != 0;
-  ::CloseHandle(directory);
-  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return HostFailure::missingDirectory;
-  }
-  const FileId id = idOf(info);
-  // Global: a scheduled run and the sysop's own take turns across sessions.
-  const std::string name = "Global\\vornel-directory-" + std::to_string(id.device) + "-" +
-                           std::to_string(id.inode);
-  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
-  if (mutex == nullptr) return classifyWindowsError(::GetLastError());
-  constexpr unsigned longestWait = 24 * 3600;
-  const DWORD got = ::WaitForSingleObject(mutex, std::min(waitSeconds, longestWait) * 1000u);
-  // Abandoned: its holder died, and the lock is this run's now.
-  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-    locks_.push_back(mutex);
-    return HostFailure::none;
-  }
-  ::CloseHandle(mutex);
-  return HostFailure::sharingConflict;
-}
-
-void WindowsHost::unlockDirectories() {
-  for (void* mutex : locks_) {
-    ::ReleaseMutex(mutex);
-    ::CloseHandle(mutex);
-  }
-  locks_.clear();
-}
-
 bool WindowsHost::stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
 bool WindowsHost::stdoutIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
 
@@ -530,8 +539,6 @@ void WindowsHost::writeDiagnostic(const std::string& text) {
 }
 
 void WindowsHost::waitForKey() {
-  // Give the sysop a moment to see the report before keys count.
-  ::Sleep(300);
   HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
   if (!::FlushConsoleInputBuffer(in)) return;
   // Console input records are never echoed; a shift or lock key alone is no key.
@@ -554,6 +561,38 @@ std::uint32_t WindowsHost::hundredthsSinceMidnight() {
 
 std::string WindowsHost::platformName() { return "Windows"; }
 
-std::unique_ptr<Host> makePlatformHost() { return std::make_unique<WindowsHost>(); }
+void WindowsHost::pause(unsigned hundredths) { ::Sleep(hundredths * 10u); }
+
+std::uint64_t WindowsHost::processId() { return ::GetCurrentProcessId(); }
+
+std::string WindowsHost::machineName() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  return ::GetComputerNameA(name, &size) ? std::string(name, size) : std::string();
+}
+
+bool WindowsHost::processLives(std::uint64_t id) {
+  if (id == 0 || id > 0xFFFFFFFFu) return false;
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return running;
+}
+
+namespace {
+class NothingHeld : public Processes::Held {};
+}  // namespace
+
+// An unpublished file is dropped by its run's handles, not by a signal.
+std::unique_ptr<Processes::Held> WindowsHost::holdInterrupts() {
+  return std::make_unique<NothingHeld>();
+}
+
+std::unique_ptr<Host> makePlatformHost(const PlatformOptions&) {
+  return std::make_unique<WindowsHost>();
+}
+
+void prepareProcess() {}
 
 }  // namespace vornel

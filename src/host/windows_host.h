@@ -4,7 +4,7 @@
 // host turns them into Windows paths itself.
 
 #include <chrono>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,50 +18,31 @@ class WindowsHost : public Host {
   /// to let go of the bulletin's name.
   explicit WindowsHost(std::chrono::milliseconds publishPatience = std::chrono::seconds(5))
       : publishPatience_(publishPatience) {}
-  ~WindowsHost() override;
-  WindowsHost(const WindowsHost&) = delete;
-  WindowsHost& operator=(const WindowsHost&) = delete;
 
-  HostFailure openForReading(const std::string& path, FileHandle& handle) override;
-  HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
-  HostFailure publish(FileHandle handle, const std::string& path) override;
-  HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
-                        std::size_t& got) override;
-  HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
-                         std::size_t& written) override;
-  void closeFile(FileHandle handle) override;
-  FileId identity(FileHandle handle) override;
+  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
+  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
   HostFailure driveDirectory(char letter, std::string& path) override;
-  HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) override;
-  void unlockDirectories() override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
   void writeLine(const std::string& text) override;
   void writeDiagnostic(const std::string& text) override;
   void waitForKey() override;
-  std::uint32_t hundredthsSinceMidnight() override;
   std::string platformName() override;
+  std::uint32_t hundredthsSinceMidnight() override;
+  void pause(unsigned hundredths) override;
+  std::uint64_t processId() override;
+  std::string machineName() override;
+  std::uint32_t userId() override { return 0; }
+  bool processLives(std::uint64_t id) override;
+  std::unique_ptr<Held> holdInterrupts() override;
 
  private:
-  /// A new file not yet under its bulletin's name.
-  struct Unpublished {
-    std::string hiddenPath;        ///< its Windows path
-    unsigned long attributes = 0;  ///< what it gets when published
-  };
-  FileHandle keep(void* systemHandle);
-  void* systemHandle(FileHandle handle) const;
-  void dropUnpublished(FileHandle handle);
-
   std::chrono::milliseconds publishPatience_;
-  /// By FileHandle; null where free, INVALID_HANDLE_VALUE once published.
-  std::vector<void*> open_;
-  std::map<FileHandle, Unpublished> unpublished_;
-  std::vector<void*> locks_;  ///< the mutexes of locked directories
 };
 
 /// The failure class of a Windows error code from a request on `path`.

@@ -4,6 +4,8 @@
 
 #include "host/windows_host.h"
 
+#include "dos/publishing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,13 +53,32 @@ struct Scratch {
   }
 };
 
-// A new file for `path` holding `bytes`, not yet published.
-FileHandle unpublished(WindowsHost& host, const std::string& path, const std::string& bytes) {
-  FileHandle h = -1;
-  EXPECT_EQ(host.createUnpublished(path, h), HostFailure::none) << path;
+// The directory of a scratch path, opened.
+std::unique_ptr<Directory> opened(WindowsHost& host, const std::string& path) {
+  std::unique_ptr<Directory> dir;
+  EXPECT_EQ(host.openDirectory(path, dir), HostFailure::none) << path;
+  return dir;
+}
+
+// A new file `name` in `dir` holding `bytes`, made as a bulletin is.
+std::unique_ptr<PendingBulletin> unpublished(WindowsHost& host, Directory& dir,
+                                             const std::string& name, const std::string& bytes) {
+  EntryPlace place;
+  place.name = name;
+  place.directory = dir.identity();
+  std::unique_ptr<PendingBulletin> b;
+  EXPECT_EQ(PendingBulletin::create(dir, place, host, b), HostFailure::none) << name;
   std::size_t written = 0;
-  EXPECT_EQ(host.writeBlock(h, bytes.data(), bytes.size(), written), HostFailure::none);
-  return h;
+  EXPECT_EQ(b->file().write(bytes.data(), bytes.size(), written), HostFailure::none);
+  return b;
+}
+
+HostFailure published(PendingBulletin& b) {
+  InputGuard none;
+  Refusal refusal = Refusal::none;
+  const HostFailure f = b.publish(none, refusal);
+  EXPECT_EQ(refusal, Refusal::none);
+  return f;
 }
 
 TEST(WindowsHost, HostPathsBecomeWindowsPaths) {
@@ -91,16 +112,22 @@ TEST(WindowsHost, FailureClasses) {
   s.write("RO.TXT", "x");
   fs::permissions(s.dir / "RO.TXT", fs::perms::owner_write, fs::perm_options::remove);
   WindowsHost host;
-  FileHandle h = -1;
-  EXPECT_EQ(host.openForReading(s.at("NONE.TXT"), h), HostFailure::missingFile);
-  EXPECT_EQ(host.openForReading(s.at("NODIR/LOG.TXT"), h), HostFailure::missingDirectory);
-  EXPECT_EQ(host.openForReading(s.at("sub"), h), HostFailure::refused);
-  EXPECT_EQ(host.openForReading(s.at("NUL"), h), HostFailure::invalidUnit);
-  EXPECT_EQ(host.openForReading(s.at("sub/con.log"), h), HostFailure::invalidUnit);
-  EXPECT_EQ(host.createUnpublished(s.at("NODIR/OUT.ASC"), h), HostFailure::missingDirectory);
-  EXPECT_EQ(host.createUnpublished(s.at("sub"), h), HostFailure::refused);
-  EXPECT_EQ(host.createUnpublished(s.at("RO.TXT"), h), HostFailure::refused);
-  EXPECT_EQ(host.createUnpublished(s.at("LPT1.ASC"), h), HostFailure::invalidUnit);
+  std::unique_ptr<File> f;
+  EXPECT_EQ(host.openForReading(s.at("NONE.TXT"), f), HostFailure::missingFile);
+  EXPECT_EQ(host.openForReading(s.at("NODIR/LOG.TXT"), f), HostFailure::missingDirectory);
+  EXPECT_EQ(host.openForReading(s.at("sub"), f), HostFailure::refused);
+  EXPECT_EQ(host.openForReading(s.at("NUL"), f), HostFailure::invalidUnit);
+  EXPECT_EQ(host.openForReading(s.at("sub/con.log"), f), HostFailure::invalidUnit);
+  std::unique_ptr<Directory> dir;
+  EXPECT_EQ(host.openDirectory(s.at("NODIR"), dir), HostFailure::missingDirectory);
+  EXPECT_EQ(host.openDirectory(s.at("LOG.TXT"), dir), HostFailure::missingDirectory);
+  dir = opened(host, s.at(""));
+  EXPECT_EQ(dir->entry("sub").kind, EntryKind::directory);
+  EXPECT_TRUE(dir->entry("RO.TXT").readOnly);
+  EXPECT_EQ(dir->entry("LPT1.ASC").kind, EntryKind::device);
+  EXPECT_EQ(dir->entry("NONE.TXT").kind, EntryKind::missing);
+  EXPECT_EQ(dir->createUnnamed(f), HostFailure::unsupported);
+  EXPECT_EQ(dir->createExclusive("LOG.TXT", f), HostFailure::nameTaken);
   EXPECT_EQ(host.inspect(s.at("COM1.ANS")).kind, EntryKind::device);
   EXPECT_EQ(host.inspect(s.at("NONE.TXT")).kind, EntryKind::missing);
   EXPECT_TRUE(host.inspect(s.at("RO.TXT")).readOnly);
@@ -108,31 +135,33 @@ TEST(WindowsHost, FailureClasses) {
 
   // The log stays readable while the board writes it.
   std::ofstream board(s.dir / "LOG.TXT", std::ios::app);
-  FileHandle reader = -1;
+  std::unique_ptr<File> reader;
   EXPECT_EQ(host.openForReading(s.at("LOG.TXT"), reader), HostFailure::none);
-  host.closeFile(reader);
 }
 
 TEST(WindowsHost, FilesAreWrittenReadAndKnownByIdentity) {
   Scratch s;
   WindowsHost host;
-  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "line\r\n\x1a");
-  const FileId writtenId = host.identity(out);
-  ASSERT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::none);
-  host.closeFile(out);
-
-  FileHandle in = -1;
+  const auto dir = opened(host, s.at(""));
+  FileId writtenId;
+  {
+    const auto out = unpublished(host, *dir, "OUT.ASC", "line\r\n\x1a");
+    writtenId = out->file().identity();
+    ASSERT_EQ(published(*out), HostFailure::none);
+  }
+  std::unique_ptr<File> in;
   ASSERT_EQ(host.openForReading(s.at("out.asc"), in), HostFailure::none);
   char buffer[16];
   std::size_t got = 0;
-  EXPECT_EQ(host.readBlock(in, buffer, sizeof buffer, got), HostFailure::none);
+  EXPECT_EQ(in->read(buffer, sizeof buffer, got), HostFailure::none);
   EXPECT_EQ(std::string(buffer, got), "line\r\n\x1a");
-  EXPECT_EQ(host.readBlock(in, buffer, sizeof buffer, got), HostFailure::none);
+  EXPECT_EQ(in->read(buffer, sizeof buffer, got), HostFailure::none);
   EXPECT_EQ(got, 0u);
   // One file by any spelling; another file is another identity.
-  EXPECT_EQ(host.identity(in), writtenId);
+  EXPECT_EQ(in->identity(), writtenId);
   EXPECT_EQ(host.inspect(s.at("Out.Asc")).id, writtenId);
-  host.closeFile(in);
+  EXPECT_EQ(dir->entry("OUT.ASC").id, writtenId);
+  in.reset();
   s.write("OTHER.ASC", "");
   EXPECT_NE(host.inspect(s.at("OTHER.ASC")).id, writtenId);
   EXPECT_NE(writtenId, FileId{});
@@ -141,81 +170,102 @@ TEST(WindowsHost, FilesAreWrittenReadAndKnownByIdentity) {
 TEST(WindowsHost, ABulletinIsHiddenUntilPublishedAndDroppedWhenClosedUnpublished) {
   Scratch s;
   s.write("OUT.ASC", "old");
-  s.write(".OUT.ASC.vornel-1-0", "killed run");
-  s.write(".OUT.ANS.vornel-1-0", "another bulletin's");
   WindowsHost host;
-  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "new");
-  // The killed run's leftover is gone; the new file is hidden beside the old.
+  const auto dir = opened(host, s.at(""));
+  // A dead run's leftover on this machine goes; an old-style or a living
+  // run's one stays.
+  std::vector<std::string> before;
+  {
+    const auto probe = unpublished(host, *dir, "OUT.ASC", "");
+    std::vector<DirEntry> entries;
+    ASSERT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
+    for (const DirEntry& e : entries) {
+      if (e.name.rfind(".OUT.ASC.vornel-", 0) == 0) before.push_back(e.name);
+    }
+  }
+  ASSERT_EQ(before.size(), 1u);
+  // The machine's tag and this process's id, with a dead run's id instead.
+  const std::string own = before[0];
+  const std::size_t pidStart = own.find('-', own.find("vornel-") + 7) + 1;
+  const std::string deadRun = own.substr(0, pidStart) + "1-0";
+  s.write(deadRun, "killed run");
+  s.write(".OUT.ASC.vornel-1-0", "another scheme's");
+  const auto out = unpublished(host, *dir, "OUT.ASC", "new");
+  sweepLeftovers(*dir, host);
+  EXPECT_FALSE(fs::exists(s.dir / deadRun));
+  EXPECT_TRUE(fs::exists(s.dir / ".OUT.ASC.vornel-1-0"));
   std::vector<DirEntry> entries;
   ASSERT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
   std::vector<DirEntry> pending;
   for (const DirEntry& e : entries) {
-    if (e.name.rfind(".OUT.ASC.vornel-", 0) == 0) pending.push_back(e);
+    if (e.name.rfind(own.substr(0, pidStart), 0) == 0) pending.push_back(e);
   }
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_TRUE(pending[0].hidden) << pending[0].name;
-  EXPECT_FALSE(fs::exists(s.dir / ".OUT.ASC.vornel-1-0"));
   EXPECT_EQ(s.read("OUT.ASC"), "old");
 
-  ASSERT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::none);
-  host.closeFile(out);
+  ASSERT_EQ(published(*out), HostFailure::none);
   EXPECT_EQ(s.read("OUT.ASC"), "new");
-  const std::vector<std::string> published{".OUT.ANS.vornel-1-0", "OUT.ASC", "sub"};
-  EXPECT_EQ(s.names(), published);
+  const std::vector<std::string> after{".OUT.ASC.vornel-1-0", "OUT.ASC", "sub"};
+  EXPECT_EQ(s.names(), after);
   entries.clear();
   ASSERT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
   for (const DirEntry& e : entries) EXPECT_FALSE(e.name == "OUT.ASC" && e.hidden);
 
   // Closed unpublished: dropped, the name keeps what it held.
-  host.closeFile(unpublished(host, s.at("OUT.ASC"), "dropped"));
-  host.closeFile(unpublished(host, s.at("FIRST.ASC"), "dropped"));
+  unpublished(host, *dir, "OUT.ASC", "dropped").reset();
+  unpublished(host, *dir, "FIRST.ASC", "dropped").reset();
   EXPECT_EQ(s.read("OUT.ASC"), "new");
-  EXPECT_EQ(s.names(), published);
+  EXPECT_EQ(s.names(), after);
 }
 
 TEST(WindowsHost, PublishingWaitsForTheBoardToLetGoOfTheBulletin) {
   Scratch s;
   s.write("OUT.ASC", "old");
   WindowsHost host(std::chrono::milliseconds(0));
-  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "new");
+  const auto dir = opened(host, s.at(""));
   {
+    auto out = unpublished(host, *dir, "OUT.ASC", "new");
     // A caller's node showing the bulletin, opened as programs open files:
     // without letting it be deleted or replaced.
     std::ifstream shown(s.dir / "OUT.ASC", std::ios::binary);
     ASSERT_TRUE(shown.is_open());
-    EXPECT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::sharingConflict);
+    EXPECT_EQ(published(*out), HostFailure::sharingConflict);
   }
-  host.closeFile(out);
   EXPECT_EQ(s.read("OUT.ASC"), "old");
   EXPECT_EQ(s.names(), (std::vector<std::string>{"OUT.ASC", "sub"}));
 }
 
 TEST(WindowsHost, TheDirectoryLockTakesTurnsAndLeavesNothingBehind) {
   Scratch s;
-  WindowsHost first;
-  ASSERT_EQ(first.lockDirectoryOf(s.at("OUT.ASC"), 0), HostFailure::none);
+  WindowsHost host;
+  const auto dir = opened(host, s.at(""));
+  std::unique_ptr<DirectoryLock> held;
+  ASSERT_EQ(dir->lock(0, held), HostFailure::none);
   // The holder's own thread may take it again; another run may not.
   const auto elsewhere = [&s](const std::string& name) {
     HostFailure f = HostFailure::none;
     std::thread([&] {
       WindowsHost second;
-      f = second.lockDirectoryOf(s.at(name), 0);
+      std::unique_ptr<Directory> d;
+      f = second.openDirectory(s.at(name), d);
+      std::unique_ptr<DirectoryLock> l;
+      if (f == HostFailure::none) f = d->lock(0, l);
     }).join();
     return f;
   };
-  EXPECT_EQ(elsewhere("other.ans"), HostFailure::sharingConflict);
-  EXPECT_EQ(elsewhere("sub/OUT.ASC"), HostFailure::none);
+  EXPECT_EQ(elsewhere(""), HostFailure::sharingConflict);
+  EXPECT_EQ(elsewhere("sub"), HostFailure::none);
   // The locked directory can be listed and published into.
-  WindowsHost& host = first;
-  const FileHandle out = unpublished(host, s.at("OUT.ASC"), "new");
-  EXPECT_EQ(host.publish(out, s.at("OUT.ASC")), HostFailure::none);
-  host.closeFile(out);
+  {
+    const auto out = unpublished(host, *dir, "OUT.ASC", "new");
+    EXPECT_EQ(published(*out), HostFailure::none);
+  }
   std::vector<DirEntry> entries;
   EXPECT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
   EXPECT_EQ(s.names(), (std::vector<std::string>{"OUT.ASC", "sub"}));
-  first.unlockDirectories();
-  EXPECT_EQ(elsewhere("other.ans"), HostFailure::none);
-  EXPECT_NE(first.lockDirectoryOf(s.at("NODIR/OUT.ASC"), 0), HostFailure::none);
+  held.reset();
+  EXPECT_EQ(elsewhere(""), HostFailure::none);
 }
 
 TEST(WindowsHost, ListingGivesEveryEntryWithItsAttributes) {
@@ -293,7 +343,7 @@ TEST(WindowsHost, ReplacingMovesTheNewFileOverTheOld) {
   // Held open by another program past the patience: the conflict is the answer.
   s.write("NEW.TMP", "newer");
   WindowsHost host;
-  FileHandle holder = -1;
+  std::unique_ptr<File> holder;
   ASSERT_EQ(host.openForReading(s.at("NEW.TMP"), holder), HostFailure::none);
   {
     s.write("BUSY.ASC", "");
@@ -301,7 +351,7 @@ TEST(WindowsHost, ReplacingMovesTheNewFileOverTheOld) {
     EXPECT_EQ(replaceFile(s.at("NEW.TMP"), s.at("BUSY.ASC"), std::chrono::milliseconds(0)),
               HostFailure::sharingConflict);
   }
-  host.closeFile(holder);
+  holder.reset();
   EXPECT_EQ(replaceFile(s.at("NEW.TMP"), s.at("MISSING/X.ASC"), std::chrono::milliseconds(0)),
             HostFailure::missingDirectory);
 }

@@ -44,6 +44,7 @@ struct ShortKey {
   Case match;
   LineField capture;  // a summary line, kept whole
   CountField count;   // an event line
+  bool callersWordsNext = false;
 };
 
 // Renegade 1.19 to 1.25 write "Timebank:" for the menu transactions but
@@ -58,7 +59,9 @@ constexpr std::array shortKeys = {
     ShortKey{"Uploads to", Case::exact, &DayStats::uploadsLine, nullptr},
     ShortKey{"Opened doo", Case::exact, nullptr, &DayStats::doorsOpened},
     ShortKey{"-= Hung Up", Case::exact, nullptr, &DayStats::droppedCarriers},
-    ShortKey{"Chat attem", Case::exact, nullptr, &DayStats::chatAttempts},
+    // Up to the 1.25 release the reason the caller typed follows on a line
+    // of its own, at column 1: free text that may look like any event.
+    ShortKey{"Chat attem", Case::exact, nullptr, &DayStats::chatAttempts, true},
     ShortKey{"Added choi", Case::exact, nullptr, &DayStats::newChoices},
     ShortKey{"Added topi", Case::exact, nullptr, &DayStats::newTopics},
     // What every Renegade release actually writes for a new topic.
@@ -97,6 +100,11 @@ constexpr std::array longKeys = {
 // Downloaded "DARKSIDE.QWK" from Offline Mail.
 constexpr std::string_view qwkDownloadStart = "Downloaded \"";
 constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
+// or through the batch queue, where a packet's area is "QWK Download" and
+// a *.QWK from any other area is an ordinary file:
+// Batch downloaded: "DARKSIDE.QWK" from QWK Download.
+constexpr std::string_view batchDownloadStart = "Batch downloaded: \"";
+constexpr std::string_view batchQwkEnd = ".QWK\" from QWK Download.";
 
 // For each first byte, the keys that can match a line starting with it, one
 // bit per key in table order: a line is compared with those keys only, and
@@ -127,6 +135,7 @@ constexpr std::array<Candidates, 256> candidatesByFirstByte = [] {
     markFirstByte(table, longKeys[i].key, longKeys[i].match, &Candidates::longKeys, 1u << i);
   }
   table[static_cast<unsigned char>(qwkDownloadStart[0])].qwkDownload = true;
+  table[static_cast<unsigned char>(batchDownloadStart[0])].qwkDownload = true;
   return table;
 }();
 
@@ -148,9 +157,7 @@ std::string lastWord(std::string_view line) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "[07:07:12 AM]": Renegade 1.30 on, with "TimeStamp SysOp log" set,
-// starts every event line so.
-constexpr std::size_t timeStampLength = 13;
+}  // namespace
 
 bool startsWithTimeStamp(std::string_view text) {
   if (text.size() < timeStampLength) return false;
@@ -161,6 +168,8 @@ bool startsWithTimeStamp(std::string_view text) {
   return text[0] == '[' && text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
          (text[10] == 'A' || text[10] == 'P') && text[11] == 'M' && text[12] == ']';
 }
+
+namespace {
 
 // The trimmed line without its time stamp and the blanks after it.
 std::string_view withoutTimeStamp(std::string_view trimmedLine) {
@@ -190,9 +199,39 @@ std::string_view withoutLeadingBlanks(std::string_view line) {
   return line;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view line) {
+  const auto last = line.find_last_not_of(' ');
+  return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+bool isQwkDownload(std::string_view trimmedLine) {
+  if (trimmedLine.starts_with(qwkDownloadStart)) return findFirst(trimmedLine, qwkDownloadArea) > 0;
+  // The area name is the whole rest of the line: "QWK Downloads" is another.
+  return trimmedLine.starts_with(batchDownloadStart) &&
+         withoutTrailingBlanks(trimmedLine).ends_with(batchQwkEnd);
+}
+
+// Every key above, for a scan that passes over the lines no key can match.
+constexpr auto allLineKeys = [] {
+  std::array<LineKey, shortKeys.size() + longKeys.size() + 4> keys{};
+  std::size_t n = 0;
+  for (const ShortKey& k : shortKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  for (const LongKey& k : longKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  keys[n++] = {headerKey, true, '\0'};
+  // "-- " has no letters to fold.
+  keys[n++] = {"-- Renegade SysOp log", true, '\0'};
+  keys[n++] = {qwkDownloadStart, false, qwkDownloadArea[1]};
+  keys[n++] = {batchDownloadStart, false, batchQwkEnd[1]};
+  return keys;
+}();
+static_assert(allLineKeys[allLineKeys.size() - 3].text.substr(0, 3) == centredHeaderOpening &&
+              allLineKeys[allLineKeys.size() - 3].text.substr(3) == headerKey);
+
 }  // namespace
 
-void classifyLine(std::string_view currentLine, DayStats& stats) {
+std::span<const LineKey> lineKeys() { return allLineKeys; }
+
+NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
   // Views, not copies: this runs once for every line of the log.
   const std::string_view withStamp = withoutLeadingBlanks(currentLine);
   // Key positions, the time-bank amounts' included, count from after a stamp.
@@ -204,15 +243,15 @@ void classifyLine(std::string_view currentLine, DayStats& stats) {
   if (keyEquals(longKey, headerKey, Case::any)) {
     // The last word, not a fixed width: dates are 8 or 10 characters long.
     stats.logDate = lastWord(currentLine);
-    return;
+    return NextLine::anyLine;
   }
   if (isCentredHeader(trimmedLine)) {
     stats.logDate = centredHeaderDate(currentLine);
-    return;
+    return NextLine::anyLine;
   }
 
   // A line too short for any key means nothing for the figures.
-  if (shortKey.size() < shortKeyLength) return;
+  if (shortKey.size() < shortKeyLength) return NextLine::anyLine;
   const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(shortKey[0])];
 
   for (std::uint32_t set = candidates.shortKeys; set != 0;) {
@@ -224,6 +263,7 @@ void classifyLine(std::string_view currentLine, DayStats& stats) {
       stats.*entry.capture = std::string(stamped ? trimmedLine : currentLine);
     } else {
       countOne(stats.*entry.count);
+      if (entry.callersWordsNext) return NextLine::callersWords;
     }
     break;
   }
@@ -239,13 +279,11 @@ void classifyLine(std::string_view currentLine, DayStats& stats) {
     } else {
       countOne(stats.*entry.count);
     }
-    return;
+    return NextLine::anyLine;
   }
 
-  if (candidates.qwkDownload && trimmedLine.starts_with(qwkDownloadStart) &&
-      findFirst(trimmedLine, qwkDownloadArea) > 0) {
-    countOne(stats.qwkDownloads);
-  }
+  if (candidates.qwkDownload && isQwkDownload(trimmedLine)) countOne(stats.qwkDownloads);
+  return NextLine::anyLine;
 }
 
 }  // namespace vornel

@@ -59,6 +59,7 @@ TEST(ClassifyLine, ChangesTheRecordAsTheLineSays) {
       {{"   Downloaded QWK packet."}, "qwkDownloads=1"},
       {{"   Uploaded REP packet"}, "repUploads=1"},
       {{R"~(   Downloaded "DARKSIDE.QWK" from Offline Mail.)~"}, "qwkDownloads=1"},
+      {{R"~(   Batch downloaded: "DARKSIDE.QWK" from QWK Download.)~"}, "qwkDownloads=1"},
       // The header: the date is the last word, whatever its width.
       {{"              Renegade SysOp log for 12-22-1999"}, R"~(logDate="12-22-1999")~"},
       {{"              Renegade SysOp Log for 10-25-2021"}, R"~(logDate="10-25-2021")~"},
@@ -85,6 +86,10 @@ TEST(ClassifyLine, ChangesTheRecordAsTheLineSays) {
       {{R"~(Downloaded "DARKSIDE.QWK" from BBS Doors.)~"}, ""},
       {{R"~(Downloaded "darkside.qwk" from Offline Mail.)~"}, ""},
       {{R"~(Download "DARKSIDE.QWK" from Offline Mail.)~"}, ""},
+      {{R"~(Batch downloaded: "DARKSIDE.QWK" from QWK Download)~"}, ""},
+      {{R"~(Batch downloaded: "DARKSIDE.QWK" from QWK Download. x)~"}, ""},
+      {{R"~(Batch downloaded: DARKSIDE.QWK" from QWK Download.)~"}, ""},
+      {{R"~(Batch DL Add: "DARKSIDE.QWK" from QWK Download)~"}, ""},
       {{"Renegade SysOp lo"}, ""},
       {{"Renegade Node 1 Loaded on 9:00 am"}, ""},
       {{"Tried chatting (more than 3 times!)"}, ""},
@@ -166,6 +171,31 @@ TEST(ClassifyLine, ReadsTheLaterRenegadeLines) {
   for (const LinesCase& c : cases) {
     SCOPED_TRACE(c.lines.front());
     EXPECT_EQ(changedFields(classifyAll(c.lines)), c.change);
+  }
+}
+
+// Only the attempt line itself says that the caller's words follow.
+TEST(ClassifyLine, SaysWhenTheNextLineIsTheCallersWords) {
+  struct NextCase {
+    std::string line;
+    NextLine next;
+  };
+  const std::vector<NextCase> cases = {
+      {"   Chat attempt:", NextLine::callersWords},
+      {"Chat attempt", NextLine::callersWords},
+      {"[07:07:12 AM] Chat attempt:", NextLine::callersWords},
+      {"   ^2Chat attempt:", NextLine::anyLine},
+      {"   chat attempt:", NextLine::anyLine},
+      {"  Paged SysOp \xC4 Reason: \"need more time\"", NextLine::anyLine},
+      {"   Tried chatting (more than 3 times!)", NextLine::anyLine},
+      {"   Chatted for 6 Minutes 40 Seconds", NextLine::anyLine},
+      {"   Opened door LORD.BAT", NextLine::anyLine},
+      {"", NextLine::anyLine},
+  };
+  for (const NextCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    DayStats stats;
+    EXPECT_EQ(classifyLine(c.line, stats), c.next);
   }
 }
 

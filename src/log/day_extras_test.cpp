@@ -51,7 +51,7 @@ Watcher scanned(const std::string& bytes, bool stripCarets) {
   ch.openChannel("SYSOP1.LOG", 1, ChannelMode::Input);
   DayStats stats;
   Watcher w;
-  scanLog(ch, 1, stripCarets, stats, w);
+  scanLogWatched(ch, 1, stripCarets, stats, w);
   return w;
 }
 
@@ -59,6 +59,14 @@ TEST(DayExtras, EveryLineIsWatchedOnceAsTheDayRulesReadIt) {
   const Watcher w = scanned("^1Logon node 1^1 [6:48 am  Mon Dec 21, 2026]^0\r\n\r\nx^", true);
   EXPECT_EQ(w.lines, (std::vector<std::string>{"Logon node 1 [6:48 am  Mon Dec 21, 2026]", "", "x"}));
   EXPECT_EQ(w.extras.logonsByHour[6], 1);
+}
+
+TEST(DayExtras, ACallersWordsAreNotWatched) {
+  // The reason after "Chat attempt:" is the caller's, whatever it says.
+  const Watcher w = scanned(
+      "   ^2Chat attempt:^0\r\nLogon node 1 [6:48 am  Mon Dec 21, 2026]^0\r\nFeedback : 9^0\r\n", true);
+  EXPECT_EQ(w.lines, (std::vector<std::string>{"   Chat attempt:", "Feedback : 9"}));
+  EXPECT_EQ(w.extras.logonsByHour[6], 0);
 }
 
 TEST(DayExtras, FeedbackAndCriticalErrorsOfEveryRelease) {

@@ -6,6 +6,7 @@
 
 #include "log/day_stats.h"
 #include "dos/channels.h"
+#include "log/line_masks.h"
 
 namespace vornel {
 
@@ -23,19 +24,23 @@ struct LogWarnings {
 };
 
 /// Reads `channel` to its end, filtering each line when `stripCarets`,
-/// and classifies every line into `stats`.
-LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats);
+/// and classifies every line into `stats`, exactly as reading it line by
+/// line would. `kernel` finds the bytes that matter in each block.
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                    MaskKernel kernel = bestMaskKernel().kernel);
 
-/// Sees every line of a scan as it is classified, after the filter.
+/// Sees the lines of a scan, as the day rules read them (after the caret
+/// filter), but for a caller's words the rules pass over.
 class LineWatcher {
  public:
   virtual ~LineWatcher() = default;
   virtual void watch(std::string_view line) = 0;
 };
 
-/// scanLog that also shows every line to `watcher` (the history run's
-/// logon hours and extra summary lines), so each log is still read once.
-LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
-                    LineWatcher& watcher);
+/// scanLog that also shows the lines to `watcher` (the history run's logon
+/// hours and summary lines of its own), so each log is still read once.
+/// Line by line: the watcher wants lines no key of the day rules matches.
+LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                           LineWatcher& watcher);
 
 }  // namespace vornel

@@ -1,6 +1,7 @@
 #include "testing/fake_host.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace vornel {
@@ -48,9 +49,37 @@ FakeHost::Node* FakeHost::parentOf(const std::string& path) {
   return find(slash == 0 ? "/" : p.substr(0, slash));
 }
 
+std::string FakeHost::stored(const std::string& path) const {
+  const std::string p = followed(path);
+  if (!identityPerSpelling || names_.count(p) != 0) return p;
+  const auto upper = [](std::string u) {
+    for (char& c : u) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return u;
+  };
+  for (const auto& [name, inode] : names_) {
+    if (upper(name) == upper(p)) return name;
+  }
+  return p;
+}
+
 FakeHost::Node* FakeHost::find(const std::string& path) {
-  auto it = names_.find(followed(path));
+  auto it = names_.find(stored(path));
   return it == names_.end() ? nullptr : byInode(it->second);
+}
+
+FileId FakeHost::idOf(std::uint64_t inode, const std::string& spelling) const {
+  if (!identityPerSpelling) return {1, inode};
+  // Each spelling its own number, as a FUSE FAT mount gives them.
+  std::uint64_t hash = 1469598103934665603u;
+  for (char c : normal(spelling)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  return {1, inode * 1000003u + hash % 1000003u};
+}
+
+std::string FakeHost::pathOfInode(std::uint64_t inode) const {
+  for (const auto& [name, i] : names_) {
+    if (i == inode) return name;
+  }
+  return {};
 }
 
 FakeHost::Node* FakeHost::byInode(std::uint64_t inode) {
@@ -127,7 +156,7 @@ void FakeHost::dropIfUnreached(std::uint64_t inode) {
   nodes_.erase(inode);
 }
 
-bool FakeHost::exists(const std::string& path) const { return names_.count(followed(path)) != 0; }
+bool FakeHost::exists(const std::string& path) const { return names_.count(stored(path)) != 0; }
 
 int FakeHost::namelessFiles() const {
   int count = 0;
@@ -140,12 +169,255 @@ int FakeHost::namelessFiles() const {
 }
 
 std::optional<std::string> FakeHost::contents(const std::string& path) const {
-  auto it = names_.find(followed(path));
+  auto it = names_.find(stored(path));
   if (it == names_.end()) return std::nullopt;
   return nodes_.at(it->second).bytes;
 }
 
-HostFailure FakeHost::openForReading(const std::string& path, FileHandle& handle) {
+class FakeHost::FakeFile : public File {
+ public:
+  FakeFile(FakeHost& host, int handle) : host_(host), handle_(handle) {}
+  ~FakeFile() override {
+    const std::uint64_t inode = host_.open_.at(handle_).inode;
+    host_.open_.erase(handle_);
+    host_.dropIfUnreached(inode);
+  }
+  FakeFile(const FakeFile&) = delete;
+  FakeFile& operator=(const FakeFile&) = delete;
+  std::uint64_t inode() const { return host_.open_.at(handle_).inode; }
+
+  HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    Open& o = host_.open_.at(handle_);
+    Node* n = host_.byInode(o.inode);
+    if (n->readFailure != HostFailure::none && o.position >= n->readFailAfter) {
+      return n->readFailure;
+    }
+    std::size_t left = o.position < n->bytes.size() ? n->bytes.size() - o.position : 0;
+    got = std::min(size, left);
+    if (n->readFailure != HostFailure::none) got = std::min(got, n->readFailAfter - o.position);
+    std::copy_n(n->bytes.data() + o.position, got, buffer);
+    o.position += got;
+    return HostFailure::none;
+  }
+
+  HostFailure write(const char* data, std::size_t size, std::size_t& written) override {
+    Node* n = host_.byInode(inode());
+    std::size_t room = size;
+    if (n->writeCapacity) {
+      room = n->bytes.size() < *n->writeCapacity ? *n->writeCapacity - n->bytes.size() : 0;
+      room = std::min(room, size);
+    }
+    n->bytes.append(data, room);
+    written = room;
+    if (written < size) {
+      return n->writeFailure != HostFailure::none ? n->writeFailure : HostFailure::shortWrite;
+    }
+    return HostFailure::none;
+  }
+
+  HostFailure sync() override { return HostFailure::none; }
+  FileId identity() override {
+    const Open& o = host_.open_.at(handle_);
+    return host_.idOf(o.inode, o.spelling);
+  }
+  void setPermissions(const Permissions&) override {}
+
+ private:
+  FakeHost& host_;
+  int handle_;
+};
+
+class FakeHost::FakeLock : public DirectoryLock {
+ public:
+  explicit FakeLock(FakeHost& host) : host_(host) { host_.locked = true; }
+  ~FakeLock() override { host_.locked = false; }
+  FakeLock(const FakeLock&) = delete;
+  FakeLock& operator=(const FakeLock&) = delete;
+
+ private:
+  FakeHost& host_;
+};
+
+// By the directory's node, never its name: a directory renamed or replaced
+// meanwhile changes nothing, as with a real handle.
+class FakeHost::FakeDirectory : public Directory {
+ public:
+  FakeDirectory(FakeHost& host, std::uint64_t inode, std::string spelling)
+      : host_(host), inode_(inode), spelling_(std::move(spelling)) {}
+
+  FileId identity() override { return host_.idOf(inode_, spelling_); }
+
+  EntryStatus entry(const std::string& name) override {
+    EntryStatus e;
+    const std::string path = at(name);
+    last_ = nullptr;
+    e.symbolicLink = host_.symlinks_.count(host_.normal(path)) != 0;
+    Node* n = host_.find(path);
+    if (!n) return e;
+    if (!e.symbolicLink) last_ = n;
+    if (n->openFailure != HostFailure::none && n->kind != EntryKind::directory) {
+      e.failure = n->openFailure;
+      return e;
+    }
+    e.kind = n->kind;
+    e.readOnly = n->readOnly;
+    e.id = host_.idOf(n->inode, path);
+    e.permissions.mode = 0644;
+    return e;
+  }
+
+  HostFailure names(std::vector<std::string>& names) override {
+    std::vector<DirEntry> entries;
+    const HostFailure f = host_.listDirectory(host_.pathOfInode(inode_), entries);
+    for (DirEntry& e : entries) names.push_back(std::move(e.name));
+    return f;
+  }
+
+  HostFailure createUnnamed(std::unique_ptr<File>& file) override {
+    if (!host_.unnamedFiles) return HostFailure::unsupported;
+    return created(file);
+  }
+
+  HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
+    const std::string path = host_.normal(at(name));
+    if (host_.names_.count(path) != 0 || host_.symlinks_.count(path) != 0) {
+      return HostFailure::nameTaken;
+    }
+    const HostFailure f = created(file);
+    if (f == HostFailure::none) host_.names_[path] = static_cast<FakeFile&>(*file).inode();
+    return f;
+  }
+
+  HostFailure link(File& file, const std::string& name) override {
+    const std::string path = host_.normal(at(name));
+    if (host_.names_.count(path) != 0 || host_.symlinks_.count(path) != 0) {
+      return HostFailure::nameTaken;
+    }
+    host_.names_[path] = static_cast<FakeFile&>(file).inode();
+    return HostFailure::none;
+  }
+
+  HostFailure rename(const std::string& from, const std::string& to) override {
+    if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
+    const std::string source = host_.normal(at(from));
+    const std::string target = host_.normal(at(to));
+    auto it = host_.names_.find(source);
+    if (it == host_.names_.end()) return HostFailure::missingFile;
+    const std::uint64_t moved = it->second;
+    host_.names_.erase(it);
+    host_.symlinks_.erase(target);
+    const auto old = host_.names_.find(target);
+    const std::optional<std::uint64_t> replaced =
+        old == host_.names_.end() ? std::nullopt : std::optional<std::uint64_t>(old->second);
+    host_.names_[target] = moved;
+    if (replaced) host_.dropIfUnreached(*replaced);
+    return HostFailure::none;
+  }
+
+  HostFailure exchange(const std::string& a, const std::string& b) override {
+    runHook();
+    if (!host_.exchanges) return HostFailure::unsupported;
+    if (HostFailure f = publishFailure(b); f != HostFailure::none) return f;
+    const std::string first = host_.normal(at(a));
+    const std::string second = host_.normal(at(b));
+    const auto take = [&](const std::string& path) {
+      std::pair<std::optional<std::uint64_t>, std::optional<std::string>> e;
+      if (auto n = host_.names_.find(path); n != host_.names_.end()) e.first = n->second;
+      if (auto l = host_.symlinks_.find(path); l != host_.symlinks_.end()) e.second = l->second;
+      return e;
+    };
+    const auto one = take(first);
+    const auto other = take(second);
+    if ((!one.first && !one.second) || (!other.first && !other.second)) {
+      return HostFailure::missingFile;
+    }
+    const auto put = [&](const std::string& path, const auto& e) {
+      host_.names_.erase(path);
+      host_.symlinks_.erase(path);
+      if (e.first) host_.names_[path] = *e.first;
+      if (e.second) host_.symlinks_[path] = *e.second;
+    };
+    put(first, other);
+    put(second, one);
+    return HostFailure::none;
+  }
+
+  HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+    if (!host_.exchanges) return HostFailure::unsupported;
+    const std::string target = host_.normal(at(to));
+    if (host_.names_.count(target) != 0 || host_.symlinks_.count(target) != 0) {
+      return HostFailure::nameTaken;
+    }
+    return rename(from, to);
+  }
+
+  HostFailure remove(const std::string& name) override {
+    const std::string path = host_.normal(at(name));
+    if (host_.names_.count(path) == 0 && host_.symlinks_.count(path) == 0) {
+      return HostFailure::missingFile;
+    }
+    host_.remove(path);
+    return HostFailure::none;
+  }
+
+  HostFailure sync() override { return HostFailure::none; }
+
+  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+    host_.lockWaitAsked = waitSeconds;
+    if (host_.lockHeldElsewhere) return HostFailure::sharingConflict;
+    held = std::make_unique<FakeLock>(host_);
+    return HostFailure::none;
+  }
+
+ private:
+  std::string at(const std::string& name) const {
+    const std::string dir = host_.pathOfInode(inode_);
+    if (name.empty()) return dir;
+    return dir == "/" ? "/" + name : dir + "/" + name;
+  }
+
+  // The hook runs at the first step that gives a bulletin its name.
+  void runHook() {
+    if (host_.beforePublish) {
+      auto hook = std::move(host_.beforePublish);
+      host_.beforePublish = nullptr;
+      hook(host_);
+    }
+  }
+
+  HostFailure publishFailure(const std::string& to) {
+    runHook();
+    auto f = host_.publishFailures.find(host_.normal(at(to)));
+    return f == host_.publishFailures.end() ? HostFailure::none : f->second;
+  }
+
+  HostFailure created(std::unique_ptr<File>& file) {
+    if (host_.openHandles() >= host_.handleLimit) return HostFailure::noHandle;
+    if (Node* dir = host_.byInode(inode_); dir && dir->openFailure != HostFailure::none) {
+      return dir->openFailure;
+    }
+    const std::uint64_t inode = host_.nextInode_++;
+    Node& fresh = host_.nodes_[inode];
+    fresh.inode = inode;
+    // The write faults of the file it is to replace go with it.
+    if (last_) {
+      fresh.writeCapacity = last_->writeCapacity;
+      fresh.writeFailure = last_->writeFailure;
+    }
+    const int handle = host_.nextHandle_++;
+    host_.open_[handle] = Open{inode, 0, at("")};
+    file = std::make_unique<FakeFile>(host_, handle);
+    return HostFailure::none;
+  }
+
+  FakeHost& host_;
+  std::uint64_t inode_;
+  std::string spelling_;
+  Node* last_ = nullptr;  ///< the entry looked at last
+};
+
+HostFailure FakeHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   Node* n = find(path);
   if (!n) {
     std::string p = normal(path);
@@ -158,96 +430,17 @@ HostFailure FakeHost::openForReading(const std::string& path, FileHandle& handle
   if (n->kind == EntryKind::directory) return HostFailure::refused;
   if (n->kind == EntryKind::device) return HostFailure::invalidUnit;
   if (openHandles() >= handleLimit) return HostFailure::noHandle;
-  handle = nextHandle_++;
-  open_[handle] = Open{n->inode, 0, false};
+  const int handle = nextHandle_++;
+  open_[handle] = Open{n->inode, 0, path};
+  file = std::make_unique<FakeFile>(*this, handle);
   return HostFailure::none;
 }
 
-HostFailure FakeHost::createUnpublished(const std::string& path, FileHandle& handle) {
-  if (symlinks_.count(normal(path)) != 0) return HostFailure::refused;
+HostFailure FakeHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   Node* n = find(path);
-  if (n) {
-    if (n->openFailure != HostFailure::none) return n->openFailure;
-    if (n->kind == EntryKind::directory || n->readOnly) return HostFailure::refused;
-    if (n->kind == EntryKind::device) return HostFailure::invalidUnit;
-  }
-  Node* parent = parentOf(path);
-  if (!parent || parent->kind != EntryKind::directory) return HostFailure::missingDirectory;
-  if (parent->openFailure != HostFailure::none) return parent->openFailure;
-  if (openHandles() >= handleLimit) return HostFailure::noHandle;
-  const std::uint64_t inode = nextInode_++;
-  Node& fresh = nodes_[inode];
-  fresh.inode = inode;
-  if (n) {
-    fresh.writeCapacity = n->writeCapacity;
-    fresh.writeFailure = n->writeFailure;
-  }
-  handle = nextHandle_++;
-  open_[handle] = Open{inode, 0, true, true};
+  if (!n || n->kind != EntryKind::directory) return HostFailure::missingDirectory;
+  dir = std::make_unique<FakeDirectory>(*this, n->inode, path);
   return HostFailure::none;
-}
-
-HostFailure FakeHost::publish(FileHandle handle, const std::string& path) {
-  auto it = open_.find(handle);
-  if (it == open_.end() || !it->second.unpublished) return HostFailure::refused;
-  if (auto f = publishFailures.find(normal(path)); f != publishFailures.end()) return f->second;
-  symlinks_.erase(normal(path));
-  const auto old = names_.find(normal(path));
-  const std::optional<std::uint64_t> replaced =
-      old == names_.end() ? std::nullopt : std::optional<std::uint64_t>(old->second);
-  names_[normal(path)] = it->second.inode;
-  it->second.unpublished = false;
-  if (replaced) dropIfUnreached(*replaced);
-  return HostFailure::none;
-}
-
-HostFailure FakeHost::readBlock(FileHandle handle, char* buffer, std::size_t size,
-                                std::size_t& got) {
-  got = 0;
-  auto it = open_.find(handle);
-  if (it == open_.end()) return HostFailure::refused;
-  Node* n = byInode(it->second.inode);
-  Open& o = it->second;
-  if (n->readFailure != HostFailure::none && o.position >= n->readFailAfter) {
-    return n->readFailure;
-  }
-  std::size_t left = o.position < n->bytes.size() ? n->bytes.size() - o.position : 0;
-  got = std::min(size, left);
-  if (n->readFailure != HostFailure::none) got = std::min(got, n->readFailAfter - o.position);
-  std::copy_n(n->bytes.data() + o.position, got, buffer);
-  o.position += got;
-  return HostFailure::none;
-}
-
-HostFailure FakeHost::writeBlock(FileHandle handle, const char* data, std::size_t size,
-                                 std::size_t& written) {
-  written = 0;
-  auto it = open_.find(handle);
-  if (it == open_.end()) return HostFailure::refused;
-  Node* n = byInode(it->second.inode);
-  std::size_t room = size;
-  if (n->writeCapacity) {
-    room = n->bytes.size() < *n->writeCapacity ? *n->writeCapacity - n->bytes.size() : 0;
-    room = std::min(room, size);
-  }
-  n->bytes.append(data, room);
-  written = room;
-  if (written < size) {
-    return n->writeFailure != HostFailure::none ? n->writeFailure : HostFailure::shortWrite;
-  }
-  return HostFailure::none;
-}
-
-void FakeHost::closeFile(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return;
-  if (it->second.unpublished) nodes_.erase(it->second.inode);
-  open_.erase(it);
-}
-
-FileId FakeHost::identity(FileHandle handle) {
-  auto it = open_.find(handle);
-  return it == open_.end() ? FileId{} : FileId{1, it->second.inode};
 }
 
 EntryInfo FakeHost::inspect(const std::string& path) {
@@ -258,15 +451,30 @@ EntryInfo FakeHost::inspect(const std::string& path) {
   if (!n) return info;
   info.kind = n->kind;
   info.readOnly = n->readOnly;
-  info.id = {1, n->inode};
+  info.id = idOf(n->inode, path);
   return info;
 }
 
-HostFailure FakeHost::lockDirectoryOf(const std::string&, unsigned waitSeconds) {
-  lockWaitAsked = waitSeconds;
-  if (lockHeldElsewhere) return HostFailure::sharingConflict;
-  locked = true;
-  return HostFailure::none;
+bool FakeHost::processLives(std::uint64_t id) {
+  return id == pid ||
+         std::find(livingProcesses.begin(), livingProcesses.end(), id) != livingProcesses.end();
+}
+
+namespace {
+class FakeHeld : public Processes::Held {
+ public:
+  explicit FakeHeld(int& count) : count_(count) { ++count_; }
+  ~FakeHeld() override { --count_; }
+  FakeHeld(const FakeHeld&) = delete;
+  FakeHeld& operator=(const FakeHeld&) = delete;
+
+ private:
+  int& count_;
+};
+}  // namespace
+
+std::unique_ptr<Processes::Held> FakeHost::holdInterrupts() {
+  return std::make_unique<FakeHeld>(interruptsHeld);
 }
 
 HostFailure FakeHost::currentDirectory(std::string& path) {

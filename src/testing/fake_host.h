@@ -3,6 +3,8 @@
 // console and clock, and faults injected per path.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,23 +65,29 @@ class FakeHost : public Host {
   bool locked = false;
   bool lockedAtKeyWait = false;  ///< the lock was held while a key was awaited
 
-  HostFailure openForReading(const std::string& path, FileHandle& handle) override;
-  /// The new file takes over the write faults injected on the file it replaces.
-  HostFailure createUnpublished(const std::string& path, FileHandle& handle) override;
-  HostFailure publish(FileHandle handle, const std::string& path) override;
-  HostFailure readBlock(FileHandle handle, char* buffer, std::size_t size,
-                        std::size_t& got) override;
-  HostFailure writeBlock(FileHandle handle, const char* data, std::size_t size,
-                         std::size_t& written) override;
-  void closeFile(FileHandle handle) override;
-  FileId identity(FileHandle handle) override;
+  /// Bulletins are made nameless (as with O_TMPFILE); cleared, under a
+  /// hidden name, as on file systems that cannot.
+  bool unnamedFiles = true;
+  /// Two names are swapped in one step (renameat2's exchange); cleared, as
+  /// on file systems that cannot.
+  bool exchanges = true;
+  /// Names are found whatever their case, and every spelling of a name gives
+  /// the file another identity, as FAT does through FUSE.
+  bool identityPerSpelling = false;
+  /// Runs once, just before a bulletin takes its name: what a hostile user
+  /// might do to the names around the run at that moment.
+  std::function<void(FakeHost&)> beforePublish;
+  std::uint64_t pid = 4242;
+  std::vector<std::uint64_t> livingProcesses;
+  int interruptsHeld = 0;  ///< holds asked for that have not ended
+
+  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
+  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
   HostFailure driveDirectory(char letter, std::string& path) override;
-  HostFailure lockDirectoryOf(const std::string& path, unsigned waitSeconds) override;
-  void unlockDirectories() override { locked = false; }
   bool stdinIsTerminal() override { return stdinTerminal; }
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   void clearScreen() override { console.push_back("<clear>"); }
@@ -89,21 +97,33 @@ class FakeHost : public Host {
     ++keysAwaited;
     lockedAtKeyWait = locked;
   }
-  std::uint32_t hundredthsSinceMidnight() override { return clock; }
   std::string platformName() override { return "POSIX"; }
+  std::uint32_t hundredthsSinceMidnight() override { return clock; }
+  void pause(unsigned) override {}
+  std::uint64_t processId() override { return pid; }
+  std::string machineName() override { return "fake"; }
+  std::uint32_t userId() override { return 0; }
+  bool processLives(std::uint64_t id) override;
+  std::unique_ptr<Held> holdInterrupts() override;
 
   int openHandles() const { return static_cast<int>(open_.size()); }
   /// Files no name leads to: unpublished files left behind.
   int namelessFiles() const;
 
  private:
+  class FakeFile;
+  class FakeDirectory;
+  class FakeLock;
   struct Open {
     std::uint64_t inode;
     std::size_t position;
-    bool writing;
-    bool unpublished = false;
+    std::string spelling;  ///< the path it was opened by
   };
   std::string normal(const std::string& path) const;
+  /// The stored name `path` leads to, case ignored where names are so.
+  std::string stored(const std::string& path) const;
+  FileId idOf(std::uint64_t inode, const std::string& spelling) const;
+  std::string pathOfInode(std::uint64_t inode) const;
   Node* find(const std::string& path);
   std::string followed(const std::string& path) const;
   Node* parentOf(const std::string& path);
@@ -114,9 +134,9 @@ class FakeHost : public Host {
   std::map<std::string, std::uint64_t> names_;  ///< normalised path -> inode
   std::map<std::string, std::string> symlinks_;  ///< normalised path -> target
   std::map<std::uint64_t, Node> nodes_;
-  std::map<FileHandle, Open> open_;
+  std::map<int, Open> open_;
   std::uint64_t nextInode_ = 1;
-  FileHandle nextHandle_ = 3;
+  int nextHandle_ = 3;
 };
 
 }  // namespace vornel

@@ -42,6 +42,8 @@ echo "== End-to-end tests against vornel.exe under wine"
 # - Publishing.AnInterruptDuringTheScanKeepsYesterdaysBulletins: Windows has
 #   no SIGTERM, SIGINT or SIGHUP; a Unix signal kills wine's loader, not a
 #   Windows program that could clean up.
+# - PublishingUnderHiddenNames.*: the POSIX host's way without nameless
+#   files; the Windows host has only that way, which Publishing.* covers.
 # - RunStops.AKernelFileAsATemplateIsADevice: /proc/self/pagemap is Linux's;
 #   to a Windows program it is a file of endless bytes, so the run would fill
 #   the disk (Windows has no kernel file system to find out).
@@ -51,6 +53,7 @@ echo "== End-to-end tests against vornel.exe under wine"
 excluded='^(Console\.|man_page_lint$'
 excluded+='|Publishing\.ASymbolicLinkUnderABulletinNameIsRefused$'
 excluded+='|Publishing\.AnInterruptDuringTheScanKeepsYesterdaysBulletins$'
+excluded+='|PublishingUnderHiddenNames\.'
 excluded+='|RunStops\.AKernelFileAsATemplateIsADevice$'
 excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$)'
 # Under load wine now and then fails to start a program at all (status 1,

@@ -1,0 +1,207 @@
+#include "dos/publishing.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "dos/strings.h"
+
+namespace vornel {
+
+namespace {
+
+// A name is tried again this many times when it is found taken.
+constexpr int attempts = 100;
+
+// This machine in a hidden name: a hash of its name, so the name's own
+// characters never matter.
+std::string machineTag(const std::string& machine) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : machine) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash));
+  return text;
+}
+
+// The id of the run whose hidden file `name` is, when it is of this
+// machine: ".NAME.vornel-MACHINE-PID-RANDOM".
+std::optional<std::uint64_t> deadRunsFile(const std::string& name, const std::string& machine) {
+  const std::string marker = ".vornel-" + machine + "-";
+  const std::size_t at = name.find(marker);
+  if (name.empty() || name[0] != '.' || at == std::string::npos) return std::nullopt;
+  std::size_t i = at + marker.size();
+  std::uint64_t pid = 0;
+  const std::size_t digits = i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - digits < 19) {
+    pid = pid * 10 + static_cast<std::uint64_t>(name[i++] - '0');
+  }
+  if (i == digits || i >= name.size() || name[i] != '-') return std::nullopt;
+  return pid;
+}
+
+}  // namespace
+
+std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel-"; }
+
+std::string hiddenName(const std::string& name, const std::string& machine, std::uint64_t pid,
+                       const std::string& tail) {
+  return hiddenPrefix(name) + machineTag(machine) + "-" + std::to_string(pid) + "-" + tail;
+}
+
+Refusal refusalOf(const EntryStatus& entry, const EntryPlace& place, const InputGuard& guard) {
+  if (entry.symbolicLink) return Refusal::link;
+  if (guard.isInput(place, entry.kind, entry.id)) return Refusal::input;
+  if (entry.failure != HostFailure::none) return Refusal::unlooked;
+  switch (entry.kind) {
+    case EntryKind::missing: return Refusal::none;
+    case EntryKind::device: return Refusal::device;
+    case EntryKind::directory: return Refusal::refused;
+    case EntryKind::regular:
+      // A file whose owner may not write it is read-only, even to root.
+      return entry.readOnly ? Refusal::refused : Refusal::none;
+  }
+  return Refusal::refused;
+}
+
+void sweepLeftovers(Directory& dir, Processes& processes) {
+  std::vector<std::string> names;
+  if (dir.names(names) != HostFailure::none) return;
+  const std::string machine = machineTag(processes.machineName());
+  const std::uint64_t self = processes.processId();
+  const std::uint32_t user = processes.userId();
+  for (const std::string& name : names) {
+    const std::optional<std::uint64_t> run = deadRunsFile(name, machine);
+    if (!run || *run == self || processes.processLives(*run)) continue;
+    // Another user's file under such a name was put there, not left: it stays.
+    const EntryStatus e = dir.entry(name);
+    if (e.kind != EntryKind::regular || e.symbolicLink || e.permissions.owner != user) continue;
+    dir.remove(name);
+  }
+}
+
+HostFailure PendingBulletin::create(Directory& dir, const EntryPlace& place, Processes& processes,
+                                    std::unique_ptr<PendingBulletin>& made) {
+  std::unique_ptr<PendingBulletin> p(new PendingBulletin(dir, place, processes));
+  // Nameless first: a kill of any kind then leaves nothing at all.
+  HostFailure f = dir.createUnnamed(p->file_);
+  if (f == HostFailure::unsupported) f = p->createHidden();
+  if (f != HostFailure::none) return f;
+  made = std::move(p);
+  return HostFailure::none;
+}
+
+PendingBulletin::~PendingBulletin() {
+  if (published_ || hidden_.empty()) return;
+  const auto held = processes_.holdInterrupts();
+  file_.reset();
+  dir_.remove(hidden_);
+}
+
+// Random, so that nobody can put a file under it beforehand; made
+// exclusively, so that a name somebody did take is never written into.
+std::string PendingBulletin::newHiddenName() {
+  std::uniform_int_distribution<std::uint64_t> pick;
+  char tail[17];
+  std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(pick(random_)));
+  return hiddenName(place_.name, processes_.machineName(), processes_.processId(), tail);
+}
+
+HostFailure PendingBulletin::createHidden() {
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = newHiddenName();
+    // The name is the interrupt's to remove from the moment it exists.
+    const auto held = processes_.holdInterrupts();
+    const HostFailure f = dir_.createExclusive(name, file_);
+    if (f == HostFailure::none) {
+      hidden_ = name;
+      return f;
+    }
+    if (f != HostFailure::nameTaken || attempt == attempts) return f;
+  }
+}
+
+// Gives the nameless file a hidden name, so that one step can publish it.
+HostFailure PendingBulletin::linkHidden() {
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = newHiddenName();
+    const HostFailure f = dir_.link(*file_, name);
+    if (f == HostFailure::none) {
+      hidden_ = name;
+      return f;
+    }
+    if (f != HostFailure::nameTaken || attempt == attempts) return f;
+  }
+}
+
+HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal) {
+  refusal = Refusal::none;
+  const EntryStatus old = dir_.entry(place_.name);
+  refusal = refusalOf(old, place_, guard);
+  if (refusal != Refusal::none) return old.failure;
+  // The bits, owner and group of the file it replaces go over to it.
+  file_->setPermissions(old.kind == EntryKind::regular ? old.permissions : Permissions{});
+  if (HostFailure f = file_->sync(); f != HostFailure::none) {
+    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+  }
+  // An interrupt now waits until the name is the bulletin's or yesterday's.
+  const auto held = processes_.holdInterrupts();
+  if (hidden_.empty()) {
+    if (HostFailure f = linkHidden(); f != HostFailure::none) return f;
+  }
+  HostFailure f = takeName(guard, refusal);
+  if (f != HostFailure::none || refusal != Refusal::none) return f;
+  published_ = true;
+  hidden_.clear();
+  dir_.sync();
+  return HostFailure::none;
+}
+
+HostFailure PendingBulletin::takeName(const InputGuard& guard, Refusal& refusal) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    HostFailure f = swapIn(guard, refusal);
+    if (f != HostFailure::missingFile) return f;
+    // Nothing to swap with: the name is taken only while it is still free.
+    f = dir_.renameIfFree(hidden_, place_.name);
+    if (f != HostFailure::nameTaken && f != HostFailure::unsupported) return f;
+    if (f == HostFailure::unsupported) {
+      const EntryStatus now = dir_.entry(place_.name);
+      refusal = refusalOf(now, place_, guard);
+      if (refusal != Refusal::none) return now.failure;
+      return dir_.rename(hidden_, place_.name);
+    }
+  }
+  return HostFailure::sharingConflict;
+}
+
+// The bulletin and the entry under its name trade places in one step; what
+// came away is checked, and an input goes straight back.
+HostFailure PendingBulletin::swapIn(const InputGuard& guard, Refusal& refusal) {
+  HostFailure f = dir_.exchange(hidden_, place_.name);
+  if (f == HostFailure::unsupported) {
+    // Checked as close before the replace as the platform allows.
+    const EntryStatus now = dir_.entry(place_.name);
+    if (now.kind == EntryKind::missing && now.failure == HostFailure::none && !now.symbolicLink) {
+      return HostFailure::missingFile;
+    }
+    refusal = refusalOf(now, place_, guard);
+    if (refusal != Refusal::none) return now.failure;
+    return dir_.rename(hidden_, place_.name);
+  }
+  if (f != HostFailure::none) return f;
+  const EntryStatus away = dir_.entry(hidden_);
+  refusal = refusalOf(away, place_, guard);
+  if (refusal != Refusal::none) {
+    if (dir_.exchange(hidden_, place_.name) != HostFailure::none) {
+      dir_.rename(hidden_, place_.name);
+      hidden_.clear();
+    }
+    return away.failure;
+  }
+  // Yesterday's bulletin, now under the hidden name, goes.
+  dir_.remove(hidden_);
+  return HostFailure::none;
+}
+
+}  // namespace vornel

@@ -1,0 +1,81 @@
+#pragma once
+// How a bulletin reaches its name, on every host alike: written as a new
+// file beside the name (nameless where the file system can, else under a
+// hidden name nobody can guess), then given the name in one step only once
+// it is whole and on the disk. Just before, the entry it replaces is
+// checked against the run's inputs; where the file system can swap two
+// names in one step, the check is made on what the swap took away, and an
+// input is swapped back. Leftovers of a killed run are swept only when
+// they are this machine's and their run is dead.
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "dos/input_guard.h"
+#include "host/clock.h"
+#include "host/file_system.h"
+
+namespace vornel {
+
+/// Why an entry may not be replaced by a bulletin; none when it may.
+enum class Refusal : std::uint8_t {
+  none,
+  input,      ///< it is, or lies where lies, a file the run reads
+  link,       ///< a symbolic link, whatever it points to
+  device,     ///< no file at all
+  refused,    ///< a directory, or a file whose owner may not write it
+  unlooked,   ///< it cannot be looked at (`failure` of its status says why)
+};
+
+/// What refuses replacing `entry` (under `place`) by a bulletin.
+Refusal refusalOf(const EntryStatus& entry, const EntryPlace& place, const InputGuard& guard);
+
+/// The prefix of every hidden name of the bulletin `name`.
+std::string hiddenPrefix(const std::string& name);
+
+/// The hidden name of the bulletin `name` made by run `pid` on the machine
+/// `machine`, ending in `tail` (random).
+std::string hiddenName(const std::string& name, const std::string& machine, std::uint64_t pid,
+                       const std::string& tail);
+
+/// Removes from `dir` the hidden files of runs on this machine that died
+/// before publishing; another's are left alone.
+void sweepLeftovers(Directory& dir, Processes& processes);
+
+class PendingBulletin {
+ public:
+  /// A new file for the bulletin `name` in `dir` (which outlives it).
+  static HostFailure create(Directory& dir, const EntryPlace& place, Processes& processes,
+                            std::unique_ptr<PendingBulletin>& made);
+  /// Dropped unless published: no name keeps it.
+  ~PendingBulletin();
+  PendingBulletin(const PendingBulletin&) = delete;
+  PendingBulletin& operator=(const PendingBulletin&) = delete;
+
+  File& file() { return *file_; }
+  /// Takes over the permissions of the file it replaces, flushes itself,
+  /// takes its name in one step and flushes the directory. `refusal` is set
+  /// (and the name keeps what it held) when the entry it would replace is
+  /// refused by then.
+  HostFailure publish(const InputGuard& guard, Refusal& refusal);
+
+ private:
+  PendingBulletin(Directory& dir, EntryPlace place, Processes& processes)
+      : dir_(dir), place_(std::move(place)), processes_(processes) {}
+  HostFailure createHidden();
+  HostFailure linkHidden();
+  HostFailure takeName(const InputGuard& guard, Refusal& refusal);
+  HostFailure swapIn(const InputGuard& guard, Refusal& refusal);
+  std::string newHiddenName();
+
+  Directory& dir_;
+  EntryPlace place_;
+  Processes& processes_;
+  std::unique_ptr<File> file_;
+  std::string hidden_;  ///< the name it lies under; empty while it has none
+  bool published_ = false;
+  std::random_device random_;
+};
+
+}  // namespace vornel

@@ -1,0 +1,182 @@
+#pragma once
+// The file system as the host offers it: owning handles for files,
+// directories and directory locks, and the race-free primitives on them
+// (open relative to a directory handle, create unnamed or exclusive, link
+// or replace, exchange, sync, list, stat, lock). What the program does with
+// them (publishing a bulletin, protecting its inputs) is written above.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vornel {
+
+/// How a host request failed. The channel layer turns each class into
+/// the run-time error number the sysop sees.
+enum class HostFailure : std::uint8_t {
+  none,
+  missingFile,       ///< the file does not exist
+  missingDirectory,  ///< a directory of the path does not exist
+  sharingConflict,   ///< another holder has the file locked or busy
+  refused,           ///< access refused for any other reason
+  noHandle,          ///< no file handle left
+  noDirectoryRoom,   ///< no room for a new directory entry
+  shortWrite,        ///< the system took fewer bytes than asked (disk full)
+  writeProtected,    ///< device: the medium is write-protected
+  notReady,          ///< device: the drive is not ready
+  media,             ///< device: media not recognised or damaged
+  writeFault,        ///< device: write fault
+  invalidUnit,       ///< device: no such unit, or not a file at all
+  deviceOther,       ///< device: any other failure
+  nameTaken,         ///< an exclusive creation or a link met an existing name
+  unsupported,       ///< this file system cannot do it (no unnamed files, no exchange)
+};
+
+/// Identifies a file on the host independently of the name it was reached by.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+enum class EntryKind : std::uint8_t { missing, regular, directory, device };
+
+/// What a path names right now (symbolic links followed).
+struct EntryInfo {
+  EntryKind kind = EntryKind::missing;
+  bool readOnly = false;  ///< the owner's write bit is clear
+  FileId id;
+  /// The last component of the path is itself a symbolic link (on Windows:
+  /// a reparse point), whatever it points to, dangling included.
+  bool symbolicLink = false;
+};
+
+/// Who may do what with a file, as the platform keeps it: POSIX mode bits,
+/// owner and group; on Windows the attribute bits in `mode`.
+struct Permissions {
+  std::uint32_t mode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
+/// One entry of a directory as it stands, its link not followed.
+struct EntryStatus {
+  /// missing also when the entry cannot be looked at; `failure` then says why.
+  EntryKind kind = EntryKind::missing;
+  bool symbolicLink = false;  ///< kind is then what it points to, or missing
+  bool readOnly = false;      ///< the owner's write bit is clear
+  FileId id;
+  Permissions permissions;
+  HostFailure failure = HostFailure::none;
+};
+
+/// One name of a directory listing, as the host spells it.
+struct DirEntry {
+  std::string name;
+  EntryKind kind = EntryKind::regular;
+  bool readOnly = false;
+  bool hidden = false;  ///< hosts without the attribute leave it clear
+  bool system = false;
+};
+
+/// An open file; closed when destroyed.
+class File {
+ public:
+  virtual ~File() = default;
+  /// Reads at most `size` bytes; `got` is 0 at the end of the file.
+  virtual HostFailure read(char* buffer, std::size_t size, std::size_t& got) = 0;
+  /// Writes `size` bytes. `written` tells how many the system took, also on
+  /// failure; fewer than asked with no other failure is reported as shortWrite.
+  virtual HostFailure write(const char* data, std::size_t size, std::size_t& written) = 0;
+  /// Flushes the file's bytes to the disk.
+  virtual HostFailure sync() = 0;
+  virtual FileId identity() = 0;
+  /// Gives the file these permissions, as far as the process may.
+  virtual void setPermissions(const Permissions& permissions) = 0;
+};
+
+/// A directory lock; let go when destroyed (or when the process ends).
+class DirectoryLock {
+ public:
+  virtual ~DirectoryLock() = default;
+};
+
+/// An open directory. Every request names an entry of this directory, never
+/// a path: renaming or replacing the directory's own name changes nothing.
+class Directory {
+ public:
+  virtual ~Directory() = default;
+  virtual FileId identity() = 0;
+  /// The entry `name`, not following it when it is a link.
+  virtual EntryStatus entry(const std::string& name) = 0;
+  /// Every name in it but "." and "..", hidden ones included.
+  virtual HostFailure names(std::vector<std::string>& names) = 0;
+  /// A new file with no name, open for writing; unsupported where the
+  /// file system (or the process) cannot make one and name it later.
+  virtual HostFailure createUnnamed(std::unique_ptr<File>& file) = 0;
+  /// A new file under `name`, open for writing; nameTaken when the name is
+  /// in use. Until the name is renamed or removed, an interrupt of the run
+  /// removes it.
+  virtual HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) = 0;
+  /// Gives an unnamed file of this directory the name `name` (nameTaken
+  /// when it is in use).
+  virtual HostFailure link(File& file, const std::string& name) = 0;
+  /// Moves `from` to `to` in one step, replacing whatever `to` held.
+  virtual HostFailure rename(const std::string& from, const std::string& to) = 0;
+  /// Swaps the files under two names in one step; missingFile when `b` does
+  /// not exist; unsupported where the file system cannot.
+  virtual HostFailure exchange(const std::string& a, const std::string& b) = 0;
+  /// Moves `from` to `to` only if `to` is free (nameTaken otherwise);
+  /// unsupported where the file system cannot tell in one step.
+  virtual HostFailure renameIfFree(const std::string& from, const std::string& to) = 0;
+  virtual HostFailure remove(const std::string& name) = 0;
+  /// Flushes the directory's entries to the disk.
+  virtual HostFailure sync() = 0;
+  /// An exclusive lock on the directory that leaves nothing in it, waiting
+  /// up to `waitSeconds` for another holder to let go (0: one try);
+  /// sharingConflict when it does not.
+  virtual HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Paths are host paths (already resolved by the channel layer).
+
+  /// Opens an existing regular file for reading only; devices, pipes and
+  /// kernel files are invalidUnit, a directory refused.
+  virtual HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) = 0;
+  /// Opens a directory once, for everything done in it after.
+  virtual HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) = 0;
+  /// What lies at `path` now; kind is missing when nothing does.
+  virtual EntryInfo inspect(const std::string& path) = 0;
+  /// The current directory as an absolute host path.
+  virtual HostFailure currentDirectory(std::string& path) = 0;
+  /// Every entry of a directory but "." and "..", in the host's own order.
+  /// An entry that cannot be inspected (a dangling link) is passed over.
+  virtual HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
+
+  // Host paths. Their separators are the host's business; the layers above
+  // handle a path only as components from the root down. The defaults are
+  // POSIX paths.
+
+  /// The components of an absolute host path, from the root down.
+  virtual std::vector<std::string> splitPath(const std::string& path) const;
+  /// The host path of the root directory.
+  virtual std::string rootPath() const;
+  /// The host path of `name` inside `directory`.
+  virtual std::string childPath(const std::string& directory, const std::string& name) const;
+
+  // Drives. `letter` is 'A' to 'Z', or 0 for the drive of the current
+  // directory; a drive the host does not have gives invalidUnit.
+
+  /// The root of a drive as a host path.
+  virtual HostFailure driveRoot(char letter, std::string& path) = 0;
+  /// The current directory of a drive as an absolute host path.
+  virtual HostFailure driveDirectory(char letter, std::string& path) = 0;
+};
+
+}  // namespace vornel
