@@ -224,6 +224,19 @@ TEST(HistoryRun, ArgumentsItCannotTakeStopBeforeAnythingIsOpened) {
   }
 }
 
+TEST(HistoryRun, ALogThatNeedsYReadWithoutItPublishesNothing) {
+  Week w;
+  const RunResult r = runProgram(w.dir.path(), {"--days", "7", "SYSOP1.LOG", "week", "11", "03"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, stopped("Illegal function call in module VORNEL30 at address 000D:000B"));
+  EXPECT_NE(r.err.find("but the argument after the output base is not Y; nothing was written: "
+                       "vornel --days 7 SYSOP1.LOG WEEK Y 11 03\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(w.dir.read("WEEK.ASC"));
+  w.expectInputsKept();
+}
+
 TEST(HistoryRun, NoLogAtAllStopsAsTheDayRunDoesForItsLog) {
   ScratchDir dir;
   for (const char* name : {"ascii.hdr", "ascii.ftr"}) dir.write(name, "");

@@ -155,6 +155,24 @@ void openFrame(RunContext& run, const char* history, const char* day, int channe
   }
 }
 
+// The day run's line for a log read without Y that needs it, worded for
+// --days: Y is the argument after the output base here.
+std::string codedKeysInHistory(const RunContext& run, const HistoryRun& h,
+                               const std::string& codedLine, int day) {
+  const std::vector<std::string> dayArgs(run.argList.begin() + 2, run.argList.end());
+  std::string line =
+      codedKeysLine(h.logNames[static_cast<std::size_t>(day - 1)], codedLine, dayArgs);
+  const std::string third = "the third argument";
+  if (const std::size_t at = line.find(third); at != std::string::npos) {
+    line.replace(at, third.size(), "the argument after the output base");
+  }
+  const std::string command = ": vornel ";
+  if (const std::size_t at = line.rfind(command); at != std::string::npos) {
+    line.insert(at + command.size(), "--days " + std::to_string(h.days) + " ");
+  }
+  return line;
+}
+
 void scanLogs(RunContext& run, HistoryRun& h) {
   run.step = step::scanLog;
   for (int day = 1; day <= h.days; ++day) {
@@ -163,6 +181,11 @@ void scanLogs(RunContext& run, HistoryRun& h) {
     ExtrasWatcher watcher(d.extras);
     const LogWarnings w =
         scanLogWatched(run.channels, historyLogChannel(day), run.stripCarets, d.stats, watcher);
+    if (!w.codedKeyLine.empty()) {
+      // As the day run: figures that would be wrong are not published.
+      run.stopDiagnostic = codedKeysInHistory(run, h, w.codedKeyLine, day);
+      throw RunError(err::illegalFunctionCall, historyLogChannel(day));
+    }
     for (const std::string& line : warningLines(w, h.logNames[static_cast<std::size_t>(day - 1)])) {
       run.host.writeDiagnostic(line);
     }

@@ -104,6 +104,10 @@ struct RunContext {
   std::string_view ansiTemplatePattern = "GRAVU*.ANS";
   std::string_view avatarTemplatePattern = "GRAVU*.AVT";
 
+  /// The line for people after a stop, when the step that stopped the run
+  /// worded it; empty otherwise.
+  std::string stopDiagnostic;
+
   /// Where the run is, for the stop report.
   int step = step::seedRandom;
   std::string_view module = programModule;
