@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/log_names.h"
 #include "app/run.h"
+#include "app/run_context.h"
 #include "bulletin/history_expand.h"
 #include "bulletin/history_figures.h"
 #include "bulletin/history_text.h"
@@ -101,8 +102,8 @@ void protectHistoryInputs(RunContext& run, const HistoryRun& h) {
   Channels& ch = run.channels;
   ch.protectFromOutput(h.logNames);
   ch.protectFromOutput({"hist.hdr", "hist.ftr", "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(everyTemplateName(run.host, "gravh*.ans"));
-  ch.protectFromOutput(everyTemplateName(run.host, "gravh*.avt"));
+  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.ANS"));
+  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.AVT"));
 }
 
 // True when `name` leads to nothing on the host: the file does not exist,
@@ -230,8 +231,8 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   ch.closeAllChannels();
 
   run.step = step::findAvatarTemplates;
-  discoverTemplates(run.host, "GRAVH*.Avt", "gravh*.avt", run.templateList, run.templateCount);
-  ch.protectFromOutput(everyTemplateName(run.host, "gravh*.avt"));
+  discoverTemplates(run.host, "GRAVH*.AVT", run.templateList, run.templateCount);
+  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.AVT"));
   run.step = step::pickAvatarTemplate;
   run.templateIndex = pickTemplate(run.templateCount, run.random.next());
   run.step = step::nameAvatarTemplate;
@@ -254,7 +255,7 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
   run.step = step::findAnsiTemplates;
-  discoverTemplates(run.host, "GRAVH*.ANS", "gravh*.ans", run.templateList, run.templateCount);
+  discoverTemplates(run.host, "GRAVH*.ANS", run.templateList, run.templateCount);
   HistoryRun h;
   takeHistoryArguments(run, h, commandTail);
   writeAnsiAndText(run, h);
