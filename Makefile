@@ -6,13 +6,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 INSTALL_BUILD ?= build-install
+PORTABLE_BUILD ?= build-portable
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line file_name reading log_scan text_bulletin expansion
 DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test asan fuzz demo picture bench install clean windows test-windows dist
+.PHONY: all build test test-portable asan fuzz demo picture bench install clean windows test-windows dist
 
 all: build
 
@@ -24,6 +25,15 @@ build: $(BUILD)/CMakeCache.txt
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests with the log scanned by portable code only, as on a processor
+# without the vector instructions the default build chooses at start-up.
+$(PORTABLE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(PORTABLE_BUILD) -DVORNEL_PORTABLE_SCAN=ON
+
+test-portable: $(PORTABLE_BUILD)/CMakeCache.txt
+	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
+	cd $(PORTABLE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DVORNEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
@@ -85,4 +95,4 @@ dist:
 	sh packaging/dist.sh $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist
+	rm -rf $(BUILD) $(PORTABLE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist

@@ -5,6 +5,9 @@
 // property throws BrokenProperty, which aborts a fuzzer and fails a test.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <stdexcept>
 #include <string_view>
 
@@ -23,8 +26,16 @@ void checkFileName(std::string_view input);
 /// atEndOfFile, readLine and readChars, in a scripted order, against a
 /// model of the byte rules, with an optional injected read failure.
 void checkReading(std::string_view input);
-/// scanLog (caret filter on or off) then deriveSummaryValues.
+/// scanLog (caret filter on or off) then deriveSummaryValues; and scanLog
+/// with every block kernel against reading the log line by line.
 void checkLogScan(std::string_view input);
+/// scanLog of `log` with every block kernel the processor can run, each
+/// against the same log read line by line through the line reader: the
+/// same figures, warnings and error. With `failAfter`, the reads fail
+/// once that many bytes are read.
+/// Every count and sum starts at `startAt`, to reach the 16-bit limit soon.
+void checkScanAgainstLineReader(const std::string& log, bool stripCarets, std::int16_t startAt,
+                                std::size_t failAfter);
 /// writeTextBulletin over arbitrary fields, byte for byte against the layout.
 void checkTextBulletin(std::string_view input);
 /// expandTemplate over arbitrary template bytes, byte for byte.

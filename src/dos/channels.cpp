@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VORNEL_PORTABLE_SCAN)
 #include <emmintrin.h>
 #endif
 
@@ -21,7 +21,7 @@ constexpr int endOfData = -1;
 // every byte but CR, LF, NUL and Ctrl-Z. Those four are all below 0x1B, so
 // eight bytes at a time are passed over while none of them is that low.
 const char* plainRunEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VORNEL_PORTABLE_SCAN)
   // Sixteen bytes at a time: a block with no byte below 0x1B is passed over
   // whole; otherwise the bytes up to its first low byte are.
   const __m128i highestLow = _mm_set1_epi8(ctrlZ);
@@ -287,6 +287,7 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
     if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel);
     r.held = got;
     r.next = 0;
+    ++r.blocksRead;
     if (got == 0) {
       r.moreData = false;
       return endOfData;
@@ -371,6 +372,18 @@ std::string_view Channels::readLineView(int channel, std::string& spill) {
   }
   readLineInto(channel, spill);
   return spill;
+}
+
+Channels::HeldInput Channels::heldInput(int channel) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
+  if (!r.moreData) return {{}, r.blocksRead};
+  return {{r.buffer.data() + r.next, r.held - r.next}, r.blocksRead};
+}
+
+void Channels::skipHeldInput(int channel, std::size_t count) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  r.next += std::min(count, r.held - r.next);
 }
 
 std::string Channels::readChars(int channel, long count) {

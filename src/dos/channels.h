@@ -36,6 +36,7 @@ struct ChannelRecord {
   std::size_t held = 0;      ///< bytes in the buffer (input: read in; output: waiting)
   std::size_t next = 0;      ///< input: position of the next byte to hand out
   bool moreData = true;      ///< input: cleared for good at the end or a Ctrl-Z
+  std::uint64_t blocksRead = 0;  ///< input: blocks read into the buffer so far
   std::uint8_t column = 0;   ///< output: counted bytes since the last CR
 };
 
@@ -63,6 +64,17 @@ class Channels {
   /// channel's buffer, or of `spill` when it has to be gathered. The view
   /// lasts until the next operation on the channel or on `spill`.
   std::string_view readLineView(int channel, std::string& spill);
+  /// The bytes an input channel holds in its buffer and has not handed
+  /// out yet (none once a Ctrl-Z was read), as they lie, and which block
+  /// of the file they are: the view lasts until the next operation on the
+  /// channel; a later view of the same block shows the same bytes.
+  struct HeldInput {
+    std::string_view bytes;
+    std::uint64_t block = 0;
+  };
+  HeldInput heldInput(int channel);
+  /// Hands out the first `count` bytes of heldInput without a look.
+  void skipHeldInput(int channel, std::size_t count);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
   /// Writes the bytes as they are, no line end.

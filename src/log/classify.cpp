@@ -157,9 +157,7 @@ std::string lastWord(std::string_view line) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "[07:07:12 AM]": Renegade 1.30 on, with "TimeStamp SysOp log" set,
-// starts every event line so.
-constexpr std::size_t timeStampLength = 13;
+}  // namespace
 
 bool startsWithTimeStamp(std::string_view text) {
   if (text.size() < timeStampLength) return false;
@@ -170,6 +168,8 @@ bool startsWithTimeStamp(std::string_view text) {
   return text[0] == '[' && text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
          (text[10] == 'A' || text[10] == 'P') && text[11] == 'M' && text[12] == ']';
 }
+
+namespace {
 
 // The trimmed line without its time stamp and the blanks after it.
 std::string_view withoutTimeStamp(std::string_view trimmedLine) {
@@ -211,7 +211,25 @@ bool isQwkDownload(std::string_view trimmedLine) {
          withoutTrailingBlanks(trimmedLine).ends_with(batchQwkEnd);
 }
 
+// Every key above, for a scan that passes over the lines no key can match.
+constexpr auto allLineKeys = [] {
+  std::array<LineKey, shortKeys.size() + longKeys.size() + 4> keys{};
+  std::size_t n = 0;
+  for (const ShortKey& k : shortKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  for (const LongKey& k : longKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  keys[n++] = {headerKey, true, '\0'};
+  // "-- " has no letters to fold.
+  keys[n++] = {"-- Renegade SysOp log", true, '\0'};
+  keys[n++] = {qwkDownloadStart, false, qwkDownloadArea[1]};
+  keys[n++] = {batchDownloadStart, false, batchQwkEnd[1]};
+  return keys;
+}();
+static_assert(allLineKeys[allLineKeys.size() - 3].text.substr(0, 3) == centredHeaderOpening &&
+              allLineKeys[allLineKeys.size() - 3].text.substr(3) == headerKey);
+
 }  // namespace
+
+std::span<const LineKey> lineKeys() { return allLineKeys; }
 
 NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
   // Views, not copies: this runs once for every line of the log.

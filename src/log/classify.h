@@ -2,6 +2,7 @@
 // Recognising one log line by its first characters.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "log/day_stats.h"
@@ -17,5 +18,20 @@ enum class NextLine : std::uint8_t {
 /// Updates `stats` with what `currentLine` means for the day. The caller
 /// skips the next line when told it holds the caller's words.
 NextLine classifyLine(std::string_view currentLine, DayStats& stats);
+
+/// How the lines that classifyLine can do anything with begin, once their
+/// leading blanks and a time stamp are gone: a line that begins otherwise
+/// leaves the figures as they are.
+struct LineKey {
+  std::string_view text;  ///< the key
+  bool caseless;
+  char alsoHolds;  ///< a byte the line must also hold further on, or 0
+};
+std::span<const LineKey> lineKeys();
+
+/// "[07:07:12 AM]": Renegade 1.30 on, with "TimeStamp SysOp log" set,
+/// starts every event line so; the keys come after it and its blanks.
+inline constexpr std::size_t timeStampLength = 13;
+bool startsWithTimeStamp(std::string_view text);
 
 }  // namespace vornel

@@ -1,107 +1,11 @@
 #include "log/log_scan.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "log/classify.h"
+#include "log/block_scan.h"
+#include "log/caret_filter.h"
 
 namespace vornel {
 
 namespace {
-
-#if defined(__SSE2__)
-constexpr std::size_t block = 16;
-constexpr std::size_t stripSlack = block;
-
-// Sixteen bytes at a time: a byte goes when it is a "^" or the byte before
-// it is, so each block's kept bytes follow from its carets and the last
-// byte of the block before. The kept runs are stored sixteen bytes at a
-// time into `out`, which has room for that past the line's length.
-char* stripBlocks(const char* p, const char* const end, bool afterCaret, char* out) {
-  const __m128i caret = _mm_set1_epi8('^');
-  // A block near the end is copied first, so that no load reads past it.
-  alignas(block) char copy[2 * block] = {};
-  while (p < end) {
-    const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, block));
-    const char* from = p;
-    if (end - p < static_cast<std::ptrdiff_t>(2 * block)) {
-      std::memset(copy, 0, block);
-      std::memcpy(copy, p, n);
-      from = copy;
-    }
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const auto carets = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, caret)));
-    const std::uint32_t dropped = carets | (carets << 1) | (afterCaret ? 1u : 0u);
-    std::uint32_t kept = ~dropped & ((1u << n) - 1u);
-    while (kept != 0) {
-      const int start = std::countr_zero(kept);
-      const int length = std::countr_one(kept >> start);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + start)));
-      out += length;
-      kept &= ~(((1u << length) - 1u) << start);
-    }
-    afterCaret = (carets >> (n - 1) & 1u) != 0;
-    p += n;
-  }
-  return out;
-}
-
-#else
-constexpr std::size_t stripSlack = 0;
-
-// A byte at a time between carets, found with memchr.
-char* stripBlocks(const char* p, const char* const end, bool afterCaret, char* out) {
-  for (;;) {
-    if (afterCaret) {
-      while (p != end && *p == '^') ++p;
-      if (p == end) return out;
-      ++p;  // the byte after the last caret of the run
-    }
-    const void* caret = std::memchr(p, '^', static_cast<std::size_t>(end - p));
-    const char* const stop = caret ? static_cast<const char*>(caret) : end;
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
-    if (stop == end) return out;
-    p = stop + 1;
-    afterCaret = true;
-  }
-}
-#endif
-
-// The caret filter over the lines of one scan. A byte goes when it is a "^"
-// or follows one; the memory of the last byte outlives the line, so a caret
-// that ends one line takes the first byte of the next non-empty one with it.
-class CaretFilter {
- public:
-  /// The filtered line, valid until the next call.
-  std::string_view filter(std::string_view line) {
-    if (line.empty()) return {};  // an empty line leaves the memory as it was
-    // Grown, never shrunk: no line is filled with zeros only to be overwritten.
-    if (buffer_.size() < line.size() + stripSlack) buffer_.resize(line.size() + stripSlack);
-    char* const out = stripBlocks(line.data(), line.data() + line.size(), afterCaret_, buffer_.data());
-    afterCaret_ = line.back() == '^';
-    return {buffer_.data(), static_cast<std::size_t>(out - buffer_.data())};
-  }
-  void setAfterCaret(bool afterCaret) { afterCaret_ = afterCaret; }
-
- private:
-  std::string buffer_;
-  bool afterCaret_ = false;
-};
-
-// "^" and a digit after leading blanks: how Renegade colours a line it logs.
-bool startsWithColourCode(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  return i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
-}
 
 bool hasDaySummary(const DayStats& stats) {
   // The texts after the log date are the seven summary lines.
@@ -121,26 +25,22 @@ std::string stripCaretCodes(const std::string& line, std::string& caretLastChar)
   return result;
 }
 
-LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats) {
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                    MaskKernel kernel) {
   LogWarnings warnings;
-  CaretFilter carets;
+  BlockScan scan(stripCarets, stats, kernel);
   std::string spill;
-  NextLine next = NextLine::anyLine;
-  while (!channels.atEndOfFile(channel)) {
-    const std::string_view read = channels.readLineView(channel, spill);
-    // The caller's words are filtered too: the filter's memory runs on.
-    const std::string_view line = stripCarets ? carets.filter(read) : read;
-    if (next == NextLine::callersWords) {
-      // Only that one line: whatever it holds, it tells nothing of the day.
-      next = NextLine::anyLine;
-      continue;
-    }
-    // Looked for only until found, so a coloured log costs one look.
-    if (!stripCarets && !warnings.unfilteredColourCodes) {
-      warnings.unfilteredColourCodes = startsWithColourCode(line);
-    }
-    next = classifyLine(line, stats);
+  for (;;) {
+    // The whole lines the buffer holds, then, where one is not whole or
+    // holds a NUL or Ctrl-Z, that line the way the line reader reads it.
+    const Channels::HeldInput held = channels.heldInput(channel);
+    const std::size_t used = scan.wholeLines(held);
+    channels.skipHeldInput(channel, used);
+    if (channels.atEndOfFile(channel)) break;  // reads the next block when this one is used up
+    if (used == held.bytes.size()) continue;
+    scan.line(channels.readLineView(channel, spill));
   }
+  warnings.unfilteredColourCodes = scan.sawColourCodes();
   warnings.noDayHeader = stats.logDate.empty();
   warnings.noDaySummary = !hasDaySummary(stats);
   return warnings;

@@ -5,6 +5,7 @@
 
 #include "log/day_stats.h"
 #include "dos/channels.h"
+#include "log/line_masks.h"
 
 namespace vornel {
 
@@ -22,7 +23,9 @@ struct LogWarnings {
 };
 
 /// Reads `channel` to its end, filtering each line when `stripCarets`,
-/// and classifies every line into `stats`.
-LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats);
+/// and classifies every line into `stats`, exactly as reading it line by
+/// line would. `kernel` finds the bytes that matter in each block.
+LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                    MaskKernel kernel = bestMaskKernel().kernel);
 
 }  // namespace vornel

@@ -1,0 +1,338 @@
+#include "log/block_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "dos/strings.h"
+#include "log/classify.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr std::size_t wordBits = 64;
+
+// The bits of `words` from bit `at` on, 64 of them (the word after the
+// last is always there and clear).
+inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) {
+  const std::size_t k = at / wordBits;
+  const unsigned shift = at % wordBits;
+  const std::uint64_t low = words[k] >> shift;
+  return shift == 0 ? low : low | words[k + 1] << (wordBits - shift);
+}
+
+// Eight bytes as a number, the first in the lowest byte, on any processor.
+inline std::uint64_t littleEndian(const char* p) {
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, 8);
+  } else {
+    for (unsigned i = 0; i < 8; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return w;
+}
+
+// The keys' first bytes, sixteen at most of each, for the lines' first
+// sixteen kept bytes after their blanks and time stamp: `fold` sets bit 5
+// of a byte where the key's letter is caseless (folding A-Z onto a-z and
+// nothing else onto a letter), `value` holds the key so folded.
+constexpr std::size_t window = 16;
+
+}  // namespace
+
+struct Prefix {
+  std::uint64_t value[2] = {};
+  std::uint64_t fold[2] = {};
+  std::size_t length = 0;
+  char alsoHolds = 0;
+};
+
+struct PrefixTable {
+  std::vector<Prefix> prefixes;
+  std::array<std::uint64_t, 256> byFirstByte{};  ///< the prefixes a first byte can begin, one bit each
+  /// The first four bytes of every key, in each case where it is caseless,
+  /// by a hash: a line whose four first bytes miss here begins no key.
+  std::array<std::uint64_t, 64> byFirstFour{};
+};
+
+namespace {
+
+bool isLetter(char c) { return asciiLower(c) != asciiUpper(c); }
+
+constexpr std::size_t hashedBytes = 4;
+
+inline unsigned firstFourHash(const char* p) {
+  std::uint32_t w = 0;
+  std::memcpy(&w, p, hashedBytes);  // the same bytes give the same hash on any processor
+  return (w * 0x9E3779B1u) >> 20;  // 12 bits
+}
+
+void addFirstFour(PrefixTable& table, const LineKey& key) {
+  // Every spelling of the four bytes, one bit of choice per caseless letter.
+  for (unsigned spelling = 0; spelling < (1u << hashedBytes); ++spelling) {
+    char bytes[hashedBytes];
+    bool exists = true;
+    for (unsigned i = 0; i < hashedBytes; ++i) {
+      const char c = key.text[i];
+      const bool other = (spelling >> i & 1u) != 0;
+      if (other && !(key.caseless && isLetter(c))) exists = false;
+      bytes[i] = other ? (asciiLower(c) == c ? asciiUpper(c) : asciiLower(c)) : c;
+    }
+    if (!exists) continue;
+    const unsigned h = firstFourHash(bytes);
+    table.byFirstFour[h / wordBits] |= std::uint64_t{1} << (h % wordBits);
+  }
+}
+
+PrefixTable makePrefixTable() {
+  PrefixTable table;
+  for (const LineKey& key : lineKeys()) {
+    Prefix p;
+    p.length = std::min(window, key.text.size());
+    p.alsoHolds = key.alsoHolds;
+    for (std::size_t i = 0; i < p.length; ++i) {
+      const bool folded = key.caseless && isLetter(key.text[i]);
+      const char c = folded ? asciiLower(key.text[i]) : key.text[i];
+      p.value[i / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (i % 8));
+      if (folded) p.fold[i / 8] |= std::uint64_t{0x20} << (8 * (i % 8));
+    }
+    const std::uint64_t bit = std::uint64_t{1} << table.prefixes.size();
+    const char first = key.text[0];
+    table.byFirstByte[static_cast<unsigned char>(first)] |= bit;
+    if (key.caseless) {
+      table.byFirstByte[static_cast<unsigned char>(asciiLower(first))] |= bit;
+      table.byFirstByte[static_cast<unsigned char>(asciiUpper(first))] |= bit;
+    }
+    table.prefixes.push_back(p);
+    if (key.text.size() < hashedBytes) std::abort();  // every key is longer
+    addFirstFour(table, key);
+  }
+  return table;
+}
+
+const PrefixTable& prefixTable() {
+  // Made once from the key tables; never changed after.
+  static const PrefixTable table = [] {
+    PrefixTable t = makePrefixTable();
+    if (t.prefixes.size() > wordBits) std::abort();  // one bit per key
+    return t;
+  }();
+  return table;
+}
+
+// The index of the first byte in which two windows differ, `window` when none.
+inline std::size_t firstDifference(std::uint64_t low, std::uint64_t high) {
+  if (low != 0) return static_cast<std::size_t>(std::countr_zero(low)) / 8;
+  if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+  return window;
+}
+
+// "^" and a digit after leading blanks: how Renegade colours a line it logs.
+bool startsWithColourCode(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
+}
+
+}  // namespace
+
+BlockScan::BlockScan(bool stripCarets, DayStats& stats, MaskKernel kernel)
+    : stripCarets_(stripCarets), stats_(stats), kernel_(kernel), prefixes_(&prefixTable()) {}
+
+void BlockScan::classifyWhole(std::string_view line) {
+  next_ = classifyLine(stripCarets_ ? carets_.filter(line) : line, stats_);
+}
+
+void BlockScan::line(std::string_view line) {
+  if (next_ == NextLine::callersWords) {
+    passOverCallersWords(line);
+    return;
+  }
+  // Looked for only until found, so a coloured log costs one look.
+  if (!stripCarets_ && !sawColourCodes_) sawColourCodes_ = startsWithColourCode(line);
+  classifyWhole(line);
+}
+
+void BlockScan::passOverCallersWords(std::string_view line) {
+  // Only that one line, whatever it holds; the filter's memory runs on.
+  next_ = NextLine::anyLine;
+  if (stripCarets_) carets_.passOver(line);
+}
+
+void BlockScan::mask(const Channels::HeldInput& held) {
+  base_ = held.bytes.data();
+  const std::size_t words = (held.bytes.size() + wordBits - 1) / wordBits;
+  size_ = held.bytes.size();
+  block_ = held.block;
+  // One word past the last, clear, for bitsFrom.
+  for (auto* v : {&ends_, &stops_, &dropped_, &kept_}) {
+    if (v->size() < words + 1) v->resize(words + 1);
+    (*v)[words] = 0;
+  }
+  kernel_(held.bytes, {ends_.data(), stops_.data(), dropped_.data(), kept_.data()});
+  // From carets and blanks to what the filter drops (a caret and the byte
+  // after it) and the bytes it keeps that are not blanks. The line ends
+  // between lines need no care: a line end is never a caret.
+  std::uint64_t carry = 0;
+  for (std::size_t k = 0; k < words; ++k) {
+    const std::uint64_t carets = stripCarets_ ? dropped_[k] : 0;
+    const std::uint64_t dropped = carets | carets << 1 | carry;
+    carry = carets >> 63;
+    dropped_[k] = dropped;
+    kept_[k] = ~(dropped | kept_[k]);
+  }
+  kept_[words] = 0;
+}
+
+std::size_t BlockScan::nextStop(std::size_t from) const {
+  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  std::size_t k = from / wordBits;
+  std::uint64_t stops = k < words ? stops_[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;
+  while (stops == 0) {
+    if (++k >= words) return size_;
+    stops = stops_[k];
+  }
+  return k * wordBits + static_cast<std::size_t>(std::countr_zero(stops));
+}
+
+std::size_t BlockScan::wholeLines(const Channels::HeldInput& held) {
+  if (held.bytes.empty()) return 0;
+  // After a line the reader read, the rest of the same block keeps its masks.
+  const bool known = base_ != nullptr && held.block == block_ && held.bytes.data() >= base_ &&
+                     held.bytes.data() + held.bytes.size() == base_ + size_;
+  if (!known) mask(held);
+  const auto from = static_cast<std::size_t>(held.bytes.data() - base_);
+  const std::size_t to = stripCarets_ ? walk<true>(from) : walk<false>(from);
+  return to - from;
+}
+
+template <bool strip>
+std::size_t BlockScan::walk(std::size_t from) {
+  const char* const p = base_;
+  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  // A NUL or Ctrl-Z is rare: the lines before it need not look for it.
+  const std::size_t stop = nextStop(from);
+  std::size_t at = from;
+  std::size_t k = at / wordBits;
+  std::uint64_t ends = k < words ? ends_[k] & (~std::uint64_t{0} << (at % wordBits)) : 0;
+  while (at < size_) {
+    // The next line end.
+    while (ends == 0) {
+      if (++k >= words) return at;  // the line goes on past the block
+      ends = ends_[k];
+    }
+    const std::size_t end = k * wordBits + static_cast<std::size_t>(std::countr_zero(ends));
+    if (end > stop || end - at > maxStringLength) return at;
+    std::size_t next = end + 1;
+    if (p[end] == '\r') {
+      if (next == size_) return at;  // an LF may follow in the next block
+      if (p[next] == '\n') ++next;
+    }
+    judge<strip>(at, end);
+    at = next;
+    k = at / wordBits;
+    ends = k < words ? ends_[k] & (~std::uint64_t{0} << (at % wordBits)) : 0;
+  }
+  return at;
+}
+
+// The first kept byte that is not a blank from `from` on, `end` when none is before it.
+inline std::size_t BlockScan::firstKept(std::size_t from, std::size_t end) const {
+  while (from < end) {
+    const std::uint64_t kept = bitsFrom(kept_.data(), from);
+    if (kept != 0) return std::min(end, from + static_cast<std::size_t>(std::countr_zero(kept)));
+    from += wordBits;
+  }
+  return end;
+}
+
+// How many bytes from `from` on the filter keeps as they lie, `window` at most.
+inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) const {
+  const std::size_t dropped = static_cast<std::size_t>(std::countr_zero(bitsFrom(dropped_.data(), from)));
+  return std::min({window, end - from, dropped});
+}
+
+template <bool strip>
+inline void BlockScan::judge(std::size_t begin, std::size_t end) {
+  const char* const p = base_;
+  if (next_ == NextLine::callersWords) {
+    passOverCallersWords({p + begin, end - begin});
+    return;
+  }
+  if (begin == end) return;  // nothing to classify; the filter's memory stays
+  // A caret that ended the last line drops this one's first byte.
+  std::size_t first = firstKept(begin + (strip && carets_.afterCaret() ? 1 : 0), end);
+  if constexpr (!strip) {
+    if (!sawColourCodes_) {
+      sawColourCodes_ = first + 1 < end && p[first] == '^' && p[first + 1] >= '0' && p[first + 1] <= '9';
+    }
+  }
+  bool whole = false;
+  if (first < end) {
+    const char c = p[first];
+    if (c != '[') {
+      const std::size_t known = keptAsTheyLie(first, end);
+      whole = (known < hashedBytes || beginsAKey(first)) && keyMayMatch(first, end, known);
+    } else {
+      // A time stamp comes before the key.
+      const std::size_t known = keptAsTheyLie(first, end);
+      if (known < timeStampLength && known < end - first) {
+        whole = true;  // cut by a colour code: the classifier decides
+      } else if (startsWithTimeStamp({p + first, std::min(end - first, timeStampLength)})) {
+        first = firstKept(first + timeStampLength, end);
+        if (first < end) {
+          const std::size_t keyKnown = keptAsTheyLie(first, end);
+          whole = (keyKnown < hashedBytes || beginsAKey(first)) && keyMayMatch(first, end, keyKnown);
+        }
+      }
+    }
+  }
+  // A line no key begins is no chat attempt either: the next is classified.
+  if (whole) {
+    classifyWhole({p + begin, end - begin});
+  } else if constexpr (strip) {
+    carets_.setAfterCaret(p[end - 1] == '^');
+  }
+}
+
+// Whether the four bytes at `at` (the filter keeps them as they lie) are
+// the first four of a key.
+inline bool BlockScan::beginsAKey(std::size_t at) const {
+  if (size_ - at < hashedBytes) return true;  // the caller looks closer
+  const unsigned h = firstFourHash(base_ + at);
+  return (prefixes_->byFirstFour[h / wordBits] >> (h % wordBits) & 1u) != 0;
+}
+
+// Whether a key can begin at `at`, of whose bytes the first `known` are
+// kept by the filter as they lie; a key longer than that may match.
+bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const {
+  const PrefixTable& table = *prefixes_;
+  std::uint64_t candidates = table.byFirstByte[static_cast<unsigned char>(base_[at])];
+  std::uint64_t low, high;
+  if (size_ - at >= window) {
+    low = littleEndian(base_ + at);
+    high = littleEndian(base_ + at + 8);
+  } else {
+    char bytes[window] = {};
+    std::memcpy(bytes, base_ + at, size_ - at);
+    low = littleEndian(bytes);
+    high = littleEndian(bytes + 8);
+  }
+  while (candidates != 0) {
+    const Prefix& key = table.prefixes[static_cast<std::size_t>(std::countr_zero(candidates))];
+    candidates &= candidates - 1;
+    const std::size_t same =
+        firstDifference((low | key.fold[0]) ^ key.value[0], (high | key.fold[1]) ^ key.value[1]);
+    if (same < std::min(key.length, known)) continue;
+    if (known < key.length && known == end - at) continue;  // the line is too short for it
+    if (key.alsoHolds != 0 &&
+        std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vornel

@@ -1,0 +1,69 @@
+#pragma once
+// The log scan a block at a time: every line end of a block found in one
+// vector pass, and each line judged by its first bytes, so that only the
+// lines a key can match are filtered and classified whole.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "dos/channels.h"
+#include "log/caret_filter.h"
+#include "log/classify.h"
+#include "log/day_stats.h"
+#include "log/line_masks.h"
+
+namespace vornel {
+
+struct PrefixTable;
+
+class BlockScan {
+ public:
+  BlockScan(bool stripCarets, DayStats& stats, MaskKernel kernel = bestMaskKernel().kernel);
+
+  /// Classifies the lines at the start of `held` that the line reader would
+  /// hand out where they lie (ended inside it by an LF, or by a CR with a
+  /// byte after it, holding no NUL or Ctrl-Z, no longer than the longest
+  /// string) and returns the bytes they take. It stops before the first
+  /// other line, which the reader must read.
+  std::size_t wholeLines(const Channels::HeldInput& held);
+
+  /// One line as the line reader handed it out.
+  void line(std::string_view line);
+
+  /// A line began with a colour code while the codes were kept.
+  bool sawColourCodes() const { return sawColourCodes_; }
+
+ private:
+  template <bool strip>
+  std::size_t walk(std::size_t from);
+  template <bool strip>
+  void judge(std::size_t begin, std::size_t end);
+  bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
+  bool beginsAKey(std::size_t at) const;
+  std::size_t firstKept(std::size_t from, std::size_t end) const;
+  std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
+  void classifyWhole(std::string_view line);
+  void passOverCallersWords(std::string_view line);
+  void mask(const Channels::HeldInput& held);
+  std::size_t nextStop(std::size_t from) const;
+
+  bool stripCarets_;
+  DayStats& stats_;
+  MaskKernel kernel_;
+  const PrefixTable* prefixes_;
+  CaretFilter carets_;
+  bool sawColourCodes_ = false;
+  NextLine next_ = NextLine::anyLine;  ///< what the last line classified said of this one
+
+  // The block whose masks are held: its bytes from `base_`, its number.
+  const char* base_ = nullptr;
+  std::size_t size_ = 0;
+  std::uint64_t block_ = 0;
+  // One bit per byte: line ends, NULs and Ctrl-Zs, what the filter drops,
+  // and the bytes it keeps that are not blanks.
+  std::vector<std::uint64_t> ends_, stops_, dropped_, kept_;
+};
+
+}  // namespace vornel
