@@ -116,8 +116,13 @@ void writeAnsiAndText(RunContext& run) {
   openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
   run.step = step::scanLog;
-  for (const std::string& line :
-       warningLines(scanLog(ch, channel::log, run.stripCarets, run.dayStats), run.logPath)) {
+  const LogWarnings warnings = scanLog(ch, channel::log, run.stripCarets, run.dayStats);
+  if (!warnings.codedKeyLine.empty()) {
+    // The figures would be wrong: yesterday's bulletins are better.
+    run.stopDiagnostic = codedKeysLine(run.logPath, warnings.codedKeyLine, run.argList);
+    throw RunError(err::illegalFunctionCall, channel::log);
+  }
+  for (const std::string& line : warningLines(warnings, run.logPath)) {
     run.host.writeDiagnostic(line);
   }
   run.step = step::writeTextBulletin;
@@ -210,7 +215,8 @@ void reportStop(RunContext& run, const RunError& e) {
   place.openingChannel = run.openingChannel;
   place.templatePattern = templatePatternOf(run.step);
   place.named = &run.named;
-  host.writeDiagnostic(diagnosticLine(host, place));
+  host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(host, place)
+                                                 : run.stopDiagnostic);
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
     host.writeLine("");
     host.writeLine("Hit any key to return to system");

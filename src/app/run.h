@@ -99,6 +99,10 @@ struct RunContext {
   /// The channel being opened, 0 between openings.
   int openingChannel = 0;
 
+  /// The line for people after a stop, when the step that stopped the run
+  /// worded it; empty otherwise.
+  std::string stopDiagnostic;
+
   /// Where the run is, for the stop report.
   int step = step::seedRandom;
   std::string_view module = programModule;

@@ -147,11 +147,12 @@ void BlockScan::classifyWhole(std::string_view line) {
 void BlockScan::line(std::string_view line) {
   if (next_ == NextLine::callersWords) {
     passOverCallersWords(line);
-    return;
+  } else {
+    // Looked for only until found, so a coloured log costs one look.
+    if (!stripCarets_ && !sawColourCodes_) sawColourCodes_ = startsWithColourCode(line);
+    classifyWhole(line);
   }
-  // Looked for only until found, so a coloured log costs one look.
-  if (!stripCarets_ && !sawColourCodes_) sawColourCodes_ = startsWithColourCode(line);
-  classifyWhole(line);
+  if (!stripCarets_) codedKeys_.look(line, next_);
 }
 
 void BlockScan::passOverCallersWords(std::string_view line) {
@@ -255,6 +256,13 @@ inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) c
 
 template <bool strip>
 inline void BlockScan::judge(std::size_t begin, std::size_t end) {
+  judgeAsItStands<strip>(begin, end);
+  // Every line, whatever the prefixes say of it as it stands.
+  if constexpr (!strip) codedKeys_.look({base_ + begin, end - begin}, next_);
+}
+
+template <bool strip>
+inline void BlockScan::judgeAsItStands(std::size_t begin, std::size_t end) {
   const char* const p = base_;
   if (next_ == NextLine::callersWords) {
     passOverCallersWords({p + begin, end - begin});

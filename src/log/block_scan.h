@@ -11,6 +11,7 @@
 #include "dos/channels.h"
 #include "log/caret_filter.h"
 #include "log/classify.h"
+#include "log/coded_keys.h"
 #include "log/day_stats.h"
 #include "log/line_masks.h"
 
@@ -34,12 +35,16 @@ class BlockScan {
 
   /// A line began with a colour code while the codes were kept.
   bool sawColourCodes() const { return sawColourCodes_; }
+  /// While the codes are kept: the first line that counts only filtered.
+  const CodedKeyWatch& codedKeys() const { return codedKeys_; }
 
  private:
   template <bool strip>
   std::size_t walk(std::size_t from);
   template <bool strip>
   void judge(std::size_t begin, std::size_t end);
+  template <bool strip>
+  void judgeAsItStands(std::size_t begin, std::size_t end);
   bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;
@@ -55,6 +60,7 @@ class BlockScan {
   const PrefixTable* prefixes_;
   CaretFilter carets_;
   bool sawColourCodes_ = false;
+  CodedKeyWatch codedKeys_;
   NextLine next_ = NextLine::anyLine;  ///< what the last line classified said of this one
 
   // The block whose masks are held: its bytes from `base_`, its number.

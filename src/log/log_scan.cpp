@@ -41,6 +41,7 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
     scan.line(channels.readLineView(channel, spill));
   }
   warnings.unfilteredColourCodes = scan.sawColourCodes();
+  if (scan.codedKeys().found()) warnings.codedKeyLine = scan.codedKeys().line();
   warnings.noDayHeader = stats.logDate.empty();
   warnings.noDaySummary = !hasDaySummary(stats);
   return warnings;
