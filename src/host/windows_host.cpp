@@ -432,9 +432,37 @@ HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr
   return HostFailure::none;
 }
 
+namespace {
+
+// The path of the directory a handle holds, every link on the way resolved:
+// names in it are then reached without a link that could be switched since.
+std::string finalPathOf(HANDLE h, const std::string& opened) {
+  // Past the classic limits too: the long form holds up to 32,767.
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(h, buffer.data(),
+                                                   static_cast<DWORD>(buffer.size()),
+                                                   VOLUME_NAME_DOS);
+  if (length == 0 || length >= buffer.size()) return opened;
+  buffer.resize(length);
+  bool exact = true;
+  std::string path = narrow(buffer, &exact);
+  // A folder code page 437 cannot spell on the way: the path as it was opened.
+  if (!exact) return opened;
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) {
+    path = "\\\\" + path.substr(8);
+  } else if (path.rfind("\\\\?\\", 0) == 0) {
+    path = path.substr(4);
+  }
+  return hostPathFrom(path);
+}
+
+}  // namespace
+
 HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
-  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Not shared for deleting: while the run holds it, the directory can be
+  // neither renamed nor removed, and with it the path to its names.
+  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const HostFailure f = classifyWindowsError(::GetLastError());
     return f == HostFailure::missingFile ? HostFailure::missingDirectory : f;
@@ -445,7 +473,7 @@ HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<
     ::CloseHandle(h);
     return HostFailure::missingDirectory;
   }
-  dir = std::make_unique<WindowsDirectory>(*this, h, path, publishPatience_);
+  dir = std::make_unique<WindowsDirectory>(*this, h, finalPathOf(h, path), publishPatience_);
   return HostFailure::none;
 }
 
