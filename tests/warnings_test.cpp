@@ -1,5 +1,6 @@
 // End-to-end: warnings about the log go to stderr once each; stdout and the
-// exit status stay those of the classic run.
+// exit status stay those of the classic run. A log whose figures would be
+// wrong stops the run instead.
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,15 @@ TEST(Warnings, OnStderrOnceEachWithTheClassicStdoutAndStatus) {
       {"an empty log", "", {"sysop.log", "out"}, noHeader + noSummary},
       {"colour codes filtered", "^1" + header + "  ^3" + summary, {"sysop.log", "out", "Y"},
        ""},
-      // The arguments in the wrong order: the colours where Y belongs.
-      {"colour codes unfiltered", header + summary + "  ^3Opened door A\r\n^1x\r\n",
+      // The arguments in the wrong order, but the coded lines count nothing
+      // even filtered: the run goes on, with the warning.
+      {"colour codes unfiltered", header + summary + "  ^3Logoff node 1\r\n^1x\r\n",
        {"sysop.log", "out", "11", "03", "Y"}, colourCodes},
-      {"everything", "^1" + header + "^3" + summary, {"sysop.log", "out"},
+      {"everything", "^1x\r\n^3Logoff node 1\r\n", {"sysop.log", "out"},
        noHeader + noSummary + colourCodes},
+      // Written with "Strip color off SysOp Log": nothing to filter.
+      {"a stripped log without Y", header + "   Opened door LORD.BAT\r\n-= Hung Up =-\r\n" + summary,
+       {"sysop.log", "out", "11", "03"}, ""},
       // A caret with no digit is no colour code.
       {"a caret alone", header + summary + "^x\r\n ^\r\n", {"sysop.log", "out"}, ""},
   };
@@ -54,6 +59,37 @@ TEST(Warnings, OnStderrOnceEachWithTheClassicStdoutAndStatus) {
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(dir.read("OUT.AVT"), "v") << c.what;
   }
+}
+
+// Renegade 1.25's colour codes, read with the colours where Y belongs: the
+// hang-up and the summary lines count only filtered, so the figures would
+// be wrong. The run stops after the scan and yesterday's bulletins stay.
+TEST(WrongOrder, ColourCodedKeysWithoutYStopBeforeAnythingIsWritten) {
+  ScratchDir dir;
+  dir.write("sysop1.log", "\r\n              Renegade SysOp Log for 12-21-2026\r\n^0\r\n"
+                          "   Opened door LORD.BAT 1 on 12-21-2026 at 6:52 am^0\r\n"
+                          "^8-= Hung Up =-^0\r\n"
+                          "^1Total mins active..: 187^0\r\n");
+  dir.write("ascii.hdr", "");
+  dir.write("ascii.ftr", "");
+  dir.write("GRAVU1.ANS", "a");
+  dir.write("GRAVU1.AVT", "v");
+  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
+    dir.write(name, std::string("yesterday's ") + name);
+  }
+  const RunResult r = runProgram(dir.path(), {"sysop1.log", "out", "11", "03", "Y"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, stopped("Illegal function call in module VORNEL30 at address 000D:0001"));
+  EXPECT_EQ(r.err,
+            "vornel: the log \"SYSOP1.LOG\" has lines that count only with their colour codes "
+            "filtered out, such as \"^8-= Hung Up =-^0\", but the third argument is not Y; "
+            "nothing was written: vornel SYSOP1.LOG OUT Y 11 03\n");
+  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
+    EXPECT_EQ(dir.read(name), std::string("yesterday's ") + name) << name;
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "OUT.ANS",
+                                                    "OUT.ASC", "OUT.AVT", "ascii.ftr",
+                                                    "ascii.hdr", "sysop1.log"}));
 }
 
 }  // namespace

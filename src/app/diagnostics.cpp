@@ -89,6 +89,47 @@ std::string diagnosticLine(Host& host, const StopPlace& place) {
   return "vornel: stopped: " + plainCause(place.number);
 }
 
+namespace {
+
+// A log line fit to quote in one line: from its first non-blank, at most 40
+// bytes, control bytes shown as "?".
+std::string quotedLogLine(std::string_view line) {
+  constexpr std::size_t most = 40;
+  const std::size_t first = line.find_first_not_of(' ');
+  line = first == std::string_view::npos ? std::string_view{} : line.substr(first);
+  std::string out;
+  for (char c : line.substr(0, most)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7F ? '?' : c;
+  }
+  if (line.size() > most) out += "...";
+  return out;
+}
+
+// The arguments with Y third: the colours are the others but any Y, and of
+// three such the first stood where Y belongs.
+std::string commandWithY(const std::vector<std::string>& args) {
+  std::vector<std::string> colours;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (!args[i].empty() && args[i] != "Y") colours.push_back(args[i]);
+  }
+  if (colours.size() > 2) colours.erase(colours.begin());
+  std::string command = "vornel";
+  for (std::size_t i = 0; i < 2 && i < args.size(); ++i) command += " " + args[i];
+  command += " Y";
+  for (const std::string& c : colours) command += " " + c;
+  return command;
+}
+
+}  // namespace
+
+std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
+                          const std::vector<std::string>& args) {
+  return "vornel: the log \"" + logName + "\" has lines that count only with their colour "
+         "codes filtered out, such as \"" + quotedLogLine(codedLine) + "\", but the third "
+         "argument is not Y; nothing was written: " + commandWithY(args);
+}
+
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {
   const std::string log = "vornel: warning: the log \"" + logName + "\" ";
   std::vector<std::string> lines;

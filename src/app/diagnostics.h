@@ -33,6 +33,12 @@ struct StopPlace {
 /// The diagnostic line, starting "vornel: ".
 std::string diagnosticLine(Host& host, const StopPlace& place);
 
+/// The line after a run stopped because the log named `logName` holds
+/// `codedLine`, which counts only through the caret filter: what was found
+/// and the command line, from the run's arguments `args`, that would work.
+std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
+                          const std::vector<std::string>& args);
+
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);

@@ -147,11 +147,12 @@ void BlockScan::classifyWhole(std::string_view line) {
 void BlockScan::line(std::string_view line) {
   if (next_ == NextLine::callersWords) {
     passOverCallersWords(line);
-    return;
+  } else {
+    // Looked for only until found, so a coloured log costs one look.
+    if (!stripCarets_ && !sawColourCodes_) sawColourCodes_ = startsWithColourCode(line);
+    classifyWhole(line);
   }
-  // Looked for only until found, so a coloured log costs one look.
-  if (!stripCarets_ && !sawColourCodes_) sawColourCodes_ = startsWithColourCode(line);
-  classifyWhole(line);
+  if (!stripCarets_) codedKeys_.look(line, next_);
 }
 
 void BlockScan::passOverCallersWords(std::string_view line) {
@@ -166,6 +167,7 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   size_ = held.bytes.size();
   block_ = held.block;
   // One word past the last, clear, for bitsFrom.
+  if (!stripCarets_ && caretMask_.size() < words + 1) caretMask_.resize(words + 1);
   for (auto* v : {&ends_, &crlfs_, &stops_, &dropped_, &kept_}) {
     if (v->size() < words + 1) v->resize(words + 1);
     (*v)[words] = 0;
@@ -184,6 +186,7 @@ void BlockScan::mask(const Channels::HeldInput& held) {
     crlfs_[k] = crs & lfs >> 1;
     if (k > 0) crlfs_[k - 1] |= (crBefore & lfs) << 63;
     crBefore = crs >> 63;
+    if (!stripCarets_) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
     const std::uint64_t carets = stripCarets_ ? dropped_[k] : 0;
     const std::uint64_t dropped = carets | carets << 1 | caretBefore;
     caretBefore = carets >> 63;
@@ -191,6 +194,7 @@ void BlockScan::mask(const Channels::HeldInput& held) {
     kept_[k] = ~(dropped | kept_[k]);
   }
   kept_[words] = 0;
+  if (!stripCarets_) caretMask_[words] = 0;
 }
 
 std::size_t BlockScan::nextStop(std::size_t from) const {
@@ -269,6 +273,26 @@ std::size_t BlockScan::walk(std::size_t from) {
 template <bool strip>
 [[gnu::always_inline]] inline void BlockScan::judge(std::size_t begin, std::size_t end,
                                                     bool& afterCaret) {
+  judgeAsItStands<strip>(begin, end, afterCaret);
+  // Every line, whatever the prefixes say of it as it stands.
+  if constexpr (!strip) {
+    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCaret(begin, end));
+  }
+}
+
+// Whether a caret lies in [from, to), from the masks.
+inline bool BlockScan::holdsCaret(std::size_t from, std::size_t to) const {
+  for (; from < to; from += wordBits) {
+    const std::uint64_t carets = bitsFrom(caretMask_.data(), from);
+    const std::size_t n = to - from;
+    if ((n >= wordBits ? carets : carets & ((std::uint64_t{1} << n) - 1)) != 0) return true;
+  }
+  return false;
+}
+
+template <bool strip>
+[[gnu::always_inline]] inline void BlockScan::judgeAsItStands(std::size_t begin, std::size_t end,
+                                                              bool& afterCaret) {
   const char* const p = base_;
   if (begin == end) {
     // Nothing to classify; the filter's memory stays.

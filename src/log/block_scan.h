@@ -11,6 +11,7 @@
 #include "dos/channels.h"
 #include "log/caret_filter.h"
 #include "log/classify.h"
+#include "log/coded_keys.h"
 #include "log/day_stats.h"
 #include "log/line_masks.h"
 
@@ -34,14 +35,19 @@ class BlockScan {
 
   /// A line began with a colour code while the codes were kept.
   bool sawColourCodes() const { return sawColourCodes_; }
+  /// While the codes are kept: the first line that counts only filtered.
+  const CodedKeyWatch& codedKeys() const { return codedKeys_; }
 
  private:
   template <bool strip>
   std::size_t walk(std::size_t from);
   template <bool strip>
   void judge(std::size_t begin, std::size_t end, bool& afterCaret);
+  template <bool strip>
+  void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
   bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
+  bool holdsCaret(std::size_t from, std::size_t to) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;
   std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
   void classifyWhole(std::string_view line);
@@ -55,6 +61,7 @@ class BlockScan {
   const PrefixTable* prefixes_;
   CaretFilter carets_;
   bool sawColourCodes_ = false;
+  CodedKeyWatch codedKeys_;
   NextLine next_ = NextLine::anyLine;  ///< what the last line classified said of this one
 
   // The block whose masks are held: its bytes from `base_`, its number.
@@ -64,6 +71,7 @@ class BlockScan {
   // One bit per byte: where lines end, the CRs of CR LFs, NULs and
   // Ctrl-Zs, what the filter drops, and the bytes it keeps that are not blanks.
   std::vector<std::uint64_t> ends_, crlfs_, stops_, dropped_, kept_;
+  std::vector<std::uint64_t> caretMask_;  ///< without the filter: the carets, for the coded-key watch
 };
 
 }  // namespace vornel

@@ -5,18 +5,6 @@
 
 namespace vornel {
 
-namespace {
-
-bool hasDaySummary(const DayStats& stats) {
-  // The texts after the log date are the seven summary lines.
-  for (std::size_t i = 1; i < dayStatsTexts.size(); ++i) {
-    if (!(stats.*dayStatsTexts[i].field).empty()) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
   CaretFilter carets;
   carets.setAfterCaret(caretLastChar == "^");
@@ -41,6 +29,7 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
     scan.line(channels.readLineView(channel, spill));
   }
   warnings.unfilteredColourCodes = scan.sawColourCodes();
+  if (scan.codedKeys().found()) warnings.codedKeyLine = scan.codedKeys().line();
   warnings.noDayHeader = stats.logDate.empty();
   warnings.noDaySummary = !hasDaySummary(stats);
   return warnings;

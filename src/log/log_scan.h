@@ -20,6 +20,9 @@ struct LogWarnings {
   /// A line starts with a colour code ("^" and a digit, after leading blanks)
   /// while the codes were not filtered out: the third argument was not Y.
   bool unfilteredColourCodes = false;
+  /// Unfiltered: the first line that counts only once its colour codes are
+  /// filtered out (see CodedKeyWatch), as it stands; empty when none.
+  std::string codedKeyLine;
 };
 
 /// Reads `channel` to its end, filtering each line when `stripCarets`,

@@ -1,0 +1,40 @@
+#include "log/coded_keys.h"
+
+
+namespace vornel {
+
+namespace {
+
+bool doesSomething(std::string_view line, NextLine& next) {
+  DayStats stats;
+  next = classifyLine(line, stats);
+  return !(stats == DayStats{});
+}
+
+}  // namespace
+
+void CodedKeyWatch::look(std::string_view line, NextLine nextAsItStands, bool holdsCaret) {
+  if (found_) return;
+  // Without a caret, and none just before, the filter changes nothing: the
+  // line does in a filtered scan what it does as it stands.
+  if (!carets_.afterCaret() && !holdsCaret) {
+    const bool skipped = skipNext_;
+    skipNext_ = !skipped && nextAsItStands == NextLine::callersWords;
+    return;
+  }
+  const std::string_view filtered = carets_.filter(line);
+  if (skipNext_) {
+    skipNext_ = false;  // the caller's words: classified in neither scan
+    return;
+  }
+  NextLine next = NextLine::anyLine;
+  const bool filteredCounts = doesSomething(filtered, next);
+  skipNext_ = next == NextLine::callersWords;
+  NextLine unused = NextLine::anyLine;
+  if (filteredCounts && filtered != line && !doesSomething(line, unused)) {
+    found_ = true;
+    line_ = std::string(line);
+  }
+}
+
+}  // namespace vornel
