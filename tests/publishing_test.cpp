@@ -70,6 +70,13 @@ struct Board {
   }
 };
 
+// Who holds the lock on `directory`, as a run waiting for it would be told.
+std::string lockHolderOf(const std::string& directory) {
+  std::unique_ptr<Directory> dir;
+  if (makePlatformHost()->openDirectory(directory, dir) != HostFailure::none) return "no directory";
+  return dir->lockHolder();
+}
+
 mode_t modeOf(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -146,14 +153,17 @@ BOTH_WAYS(AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
     b.expectYesterdays("signal " + std::to_string(signalNumber));
-    if (signalNumber == SIGKILL && HiddenNames::active) {
+    if (signalNumber == SIGKILL) {
       // Nothing can catch a kill: its hidden files stay, for the next run
-      // to sweep as a dead run's.
+      // to sweep as a dead run's, and its lock file, with no lock on it,
+      // for the next run to take over and remove.
       for (const std::string& name : b.dir.names()) {
         if (std::find(before.begin(), before.end(), name) == before.end()) {
-          EXPECT_EQ(name.rfind(".OUT.A", 0), 0u) << name;
+          const bool hidden = HiddenNames::active && name.rfind(".OUT.A", 0) == 0;
+          EXPECT_TRUE(name == ".vornel.lock" || hidden) << name;
         }
       }
+      EXPECT_EQ(lockHolderOf(b.dir.path()), "");
       ASSERT_EQ(runProgram(b.dir.path(), {"sysop.log", "out"}).status, 0);
     }
     EXPECT_EQ(b.dir.names(), before) << "signal " << signalNumber << " left a file behind";
@@ -204,12 +214,16 @@ BOTH_WAYS(TwoRunsAtOnceTakeTurns) {
   }
 }
 
+// The holder is another run's host: its lock is what a run waits for.
 BOTH_WAYS(ARunThatFindsTheBoardLockedChangesNothing) {
   Board b;
   b.yesterdays();
   const std::vector<std::string> before = b.dir.names();
-  const int lock = ::open(b.dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const auto other = makePlatformHost();
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(other->openDirectory(b.dir.path(), dir), HostFailure::none);
+  std::unique_ptr<DirectoryLock> held;
+  ASSERT_EQ(dir->lock(0, held), HostFailure::none);
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(b.dir.path());
   PlatformOptions options;
@@ -218,13 +232,92 @@ BOTH_WAYS(ARunThatFindsTheBoardLockedChangesNothing) {
   RunOptions noWait;
   noWait.lockWaitSeconds = 0;
   const int locked = runVornel(*host, "sysop.log out", noWait);
-  ::close(lock);
+  held.reset();
   const int free = runVornel(*host, "sysop.log out", noWait);
   std::filesystem::current_path(cwd);
   EXPECT_EQ(locked, 70);
   EXPECT_EQ(free, 0);
   EXPECT_EQ(b.dir.names(), before);
   EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+}
+
+// Anyone who may read the directory may lock it in every way a reader can;
+// none of them keeps a run from its bulletins. Nor does a lock file left
+// by a run killed outright.
+TEST(Publishing, NoReaderCanKeepARunWaiting) {
+  Board b;
+  b.yesterdays();
+  const std::vector<std::string> before = b.dir.names();
+  const int reader = ::open(b.dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(::flock(reader, LOCK_EX | LOCK_NB), 0);
+  struct flock shared {};
+  shared.l_type = F_RDLCK;
+  shared.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &shared), 0);
+  b.dir.write(".vornel.lock", "99999 gone\n");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(b.dir.path());
+  const auto host = makePlatformHost();
+  RunOptions noWait;
+  noWait.lockWaitSeconds = 0;
+  const int status = runVornel(*host, "sysop.log out", noWait);
+  std::filesystem::current_path(cwd);
+  ::close(reader);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.names(), before);
+}
+
+// Whether `attempt` succeeds in a child process run as the user nobody.
+template <class Attempt>
+bool asNobody(Attempt attempt) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(attempt() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// While a run holds the lock its file is open only to those who may write
+// the directory, and it says which process holds it; it goes with the run.
+TEST(Publishing, TheLockFileIsOnlyForWritersAndNamesItsHolder) {
+  if (binaryIsWindows()) GTEST_SKIP() << "vornel.exe locks by a Windows sharing mode";
+  struct Case {
+    mode_t directory;
+    mode_t lockFile;
+  } cases[] = {{0700, 0600}, {0755, 0600}, {0775, 0660}, {0777, 0666}, {01777, 0600}};
+  for (const Case& c : cases) {
+    Board b;
+    writeEndlessLog(b.dir.at("SYSOP1.LOG"));
+    ASSERT_EQ(::chmod(b.dir.path().c_str(), c.directory), 0);
+    const std::vector<std::string> before = b.dir.names();
+    const pid_t pid = startProgram(b.dir.path(), {"sysop1.log", "out"});
+    ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr"))) << c.directory;
+    struct stat st {};
+    ASSERT_EQ(::lstat(b.dir.at(".vornel.lock").c_str(), &st), 0) << c.directory;
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.lockFile) << std::oct << c.directory;
+    if (::geteuid() == 0) {
+      // Root can be another user, one who may not write the directory.
+      const bool opened =
+          asNobody([&] { return ::open(b.dir.at(".vornel.lock").c_str(), O_RDONLY) >= 0; });
+      EXPECT_EQ(opened, (c.directory & 0002) != 0 && (c.directory & 01000) == 0)
+          << std::oct << c.directory;
+    }
+    EXPECT_EQ(lockHolderOf(b.dir.path()), "process " + std::to_string(pid));
+    std::unique_ptr<Directory> dir;
+    ASSERT_EQ(makePlatformHost()->openDirectory(b.dir.path(), dir), HostFailure::none);
+    std::unique_ptr<DirectoryLock> held;
+    EXPECT_EQ(dir->lock(0, held), HostFailure::sharingConflict);
+    ::kill(pid, SIGTERM);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    EXPECT_EQ(b.dir.names(), before) << std::oct << c.directory;
+    EXPECT_EQ(lockHolderOf(b.dir.path()), "");
+  }
 }
 
 }  // namespace

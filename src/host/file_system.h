@@ -134,10 +134,16 @@ class Directory {
   virtual HostFailure remove(const std::string& name) = 0;
   /// Flushes the directory's entries to the disk.
   virtual HostFailure sync() = 0;
-  /// An exclusive lock on the directory that leaves nothing in it, waiting
-  /// up to `waitSeconds` for another holder to let go (0: one try);
-  /// sharingConflict when it does not.
+  /// An exclusive lock on the directory, waiting up to `waitSeconds` for
+  /// another holder to let go (0: one try); sharingConflict when it does not.
+  /// Only a process that may write into the directory can hold it: a reader
+  /// cannot keep a run from its bulletins. It leaves nothing in the
+  /// directory once let go (the POSIX host's lock file stays after a kill
+  /// that nothing can catch, with no lock on it, for the next run to take).
   virtual HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) = 0;
+  /// Who holds the lock, in words for a message ("process 1234"), while
+  /// another run holds it and the host can tell; empty otherwise.
+  virtual std::string lockHolder() { return {}; }
 };
 
 class FileSystem {

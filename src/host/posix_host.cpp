@@ -279,14 +279,142 @@ class PosixFile : public File {
   int fd_;
 };
 
+// The lock that makes runs writing into one directory take turns. Only a
+// process that may write into the directory can hold it: it is a write
+// lock (an open file description lock, which the kernel grants only on a
+// file open for writing) on a lock file in the directory, which a process
+// must create, needing write permission in the directory, or open for
+// writing, which its bits give only to those who may write there. A reader
+// can neither create it nor open it at all, so it can hold no lock on it,
+// of any kind. The file lives only while a run holds it: the holder
+// removes it before letting go (an interrupt too), and a waiter that gets
+// a file no longer under the name starts over. After a kill -9 it stays,
+// with no lock on it, and the next run takes it over and removes it.
+constexpr const char* lockFileName = ".vornel.lock";
+
+// Writers of the directory may open the lock file; nobody else. In a
+// sticky directory only its owner: anyone may create files there, but not
+// replace another's bulletins.
+mode_t lockFileMode(const struct stat& directory) {
+  mode_t mode = S_IRUSR | S_IWUSR;
+  if ((directory.st_mode & S_ISVTX) != 0) return mode;
+  if ((directory.st_mode & S_IWGRP) != 0) mode |= S_IRGRP | S_IWGRP;
+  if ((directory.st_mode & S_IWOTH) != 0) mode |= S_IROTH | S_IWOTH;
+  return mode;
+}
+
+int lockRequest(int fd, bool query, struct flock& lock) {
+  lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  const int r = ::fcntl(fd, query ? F_OFD_GETLK : F_OFD_SETLK, &lock);
+  if (r == 0 || errno != EINVAL) return r;
+#endif
+  // A kernel without them: the process's own lock, which is all a run needs.
+  return ::fcntl(fd, query ? F_GETLK : F_SETLK, &lock);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string thisMachine() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+// The lock file as its holder leaves it: owned as the directory is, open
+// to the directory's writers, and naming its process and machine.
+void signLockFile(int fd, const struct stat& directory) {
+  if (::fchown(fd, directory.st_uid, directory.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), directory.st_gid) != 0) {
+    // Not ours to give away: the run's own group writes the directory.
+  }
+  ::fchmod(fd, lockFileMode(directory));
+  if (::ftruncate(fd, 0) == 0) writeAll(fd, std::to_string(::getpid()) + " " + thisMachine() + "\n");
+}
+
+// One try at the lock file of `directory`: sharingConflict while another
+// run holds it (or something this run may not open lies under its name).
+HostFailure takeLockFile(int directory, int& fd) {
+  struct stat dir {};
+  if (::fstat(directory, &dir) != 0) return classifyErrno(errno, "");
+  fd = ::openat(directory, lockFileName,
+                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat there {};
+    if (::fstatat(directory, lockFileName, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+      return HostFailure::sharingConflict;
+    }
+    // No file and none can be made: the bulletin's own creation says why.
+    return creationFailure(error);
+  }
+  struct stat st {};
+  struct flock lock {};
+  struct stat named {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || lockRequest(fd, false, lock) != 0 ||
+      // Its holder took it away as it let go: the next try takes the new one.
+      ::fstatat(directory, lockFileName, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !sameFile(named, st)) {
+    ::close(fd);
+    fd = -1;
+    return HostFailure::sharingConflict;
+  }
+  signLockFile(fd, dir);
+  return HostFailure::none;
+}
+
+// "process 1234" (and "on bbs2" when another machine's) while a run holds
+// the lock file of `directory`; empty when none does or it cannot be read.
+std::string holderOfLockFile(int directory) {
+  const int fd = ::openat(directory, lockFileName,
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  struct flock lock {};
+  std::string text(320, '\0');
+  const bool held = lockRequest(fd, true, lock) == 0 && lock.l_type != F_UNLCK;
+  const ssize_t got = held ? ::pread(fd, text.data(), text.size() - 1, 0) : -1;
+  ::close(fd);
+  if (got <= 0) return {};
+  text.resize(static_cast<std::size_t>(got));
+  const std::size_t blank = text.find(' ');
+  const std::size_t end = text.find('\n');
+  if (blank == 0 || blank == std::string::npos || end == std::string::npos || end < blank) {
+    return {};
+  }
+  const std::string pid = text.substr(0, blank);
+  if (pid.find_first_not_of("0123456789") != std::string::npos) return {};
+  const std::string machine = text.substr(blank + 1, end - blank - 1);
+  return "process " + pid + (machine == thisMachine() ? "" : " on " + machine);
+}
+
 class PosixLock : public DirectoryLock {
  public:
-  explicit PosixLock(int fd) : fd_(fd) {}
-  ~PosixLock() override { ::close(fd_); }
+  // `directory` is the lock's own descriptor of the directory.
+  PosixLock(int directory, int fd) : directory_(directory), fd_(fd) {
+    rememberPending(directory_, lockFileName);
+  }
+  ~PosixLock() override {
+    InterruptsHeld held;
+    struct stat st {};
+    struct stat named {};
+    if (::fstat(fd_, &st) == 0 &&
+        ::fstatat(directory_, lockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFile(st, named)) {
+      ::unlinkat(directory_, lockFileName, 0);
+    }
+    forgetPendingIn(directory_);
+    ::close(fd_);
+    ::close(directory_);
+  }
   PosixLock(const PosixLock&) = delete;
   PosixLock& operator=(const PosixLock&) = delete;
 
  private:
+  int directory_;
   int fd_;
 };
 
@@ -408,24 +536,34 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
-    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return classifyErrno(errno, "");
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    for (;;) {
+      int fd = -1;
+      const HostFailure f = takeLockFile(fd_, fd);
+      if (f == HostFailure::none) {
+        InterruptsHeld interrupts;  // from here an interrupt takes the file away
+        const int directory = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (directory < 0) {
+          ::unlinkat(fd_, lockFileName, 0);
+          ::close(fd);
+          return HostFailure::noHandle;
+        }
+        held = std::make_unique<PosixLock>(directory, fd);
+        return HostFailure::none;
+      }
       struct timespec now {};
       ::clock_gettime(CLOCK_MONOTONIC, &now);
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
-        ::close(fd);
-        return HostFailure::sharingConflict;
+      if (f != HostFailure::sharingConflict ||
+          now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
+        return f;
       }
       struct timespec pause {0, 50 * 1000 * 1000};
       ::nanosleep(&pause, nullptr);
     }
-    held = std::make_unique<PosixLock>(fd);
-    return HostFailure::none;
   }
+
+  std::string lockHolder() override { return holderOfLockFile(fd_); }
 
  private:
   int fd_;

@@ -226,20 +226,15 @@ class WindowsFile : public File {
 
 class WindowsLock : public DirectoryLock {
  public:
-  explicit WindowsLock(HANDLE mutex) : mutex_(mutex) {}
-  ~WindowsLock() override {
-    ::ReleaseMutex(mutex_);
-    ::CloseHandle(mutex_);
-  }
+  explicit WindowsLock(HANDLE file) : file_(file) {}
+  ~WindowsLock() override { ::CloseHandle(file_); }
   WindowsLock(const WindowsLock&) = delete;
   WindowsLock& operator=(const WindowsLock&) = delete;
 
  private:
-  HANDLE mutex_;
+  HANDLE file_;
 };
 
-// Windows names the entries of a directory by path; the directory is held
-// open meanwhile, and its path is the one its handle was opened by.
 class WindowsDirectory : public Directory {
  public:
   WindowsDirectory(WindowsHost& host, HANDLE h, std::string hostPath,
@@ -334,28 +329,37 @@ class WindowsDirectory : public Directory {
   // Every move is written through already.
   HostFailure sync() override { return HostFailure::none; }
 
-  // A named mutex for the directory's file identity: every spelling of the
-  // directory meets at one name, nothing is left in the directory, and a run
-  // that dies lets go with it. (A directory opened without sharing would keep
-  // the BBS, and the run itself, from listing it and moving files into it.)
-  // It takes turns between runs on one computer; a thread that holds it may
-  // take it again.
+  // The lock is a hidden file in the directory, open for writing with no
+  // sharing and deleted when closed: only a process that may create a file
+  // there can have it (and while a run holds it nobody else can open it),
+  // so a reader can never keep a run waiting. It lasts exactly as long as
+  // its holder's handle: a run that dies, however, lets go with it, and
+  // nothing is left. Every spelling of the directory, on this computer or
+  // another one sharing it, meets at the one file.
   HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
-    const FileId id = identity();
-    // Global: a scheduled run and the sysop's own take turns across sessions.
-    const std::string name = "Global\\vornel-directory-" + std::to_string(id.device) + "-" +
-                             std::to_string(id.inode);
-    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
-    if (mutex == nullptr) return classifyWindowsError(::GetLastError());
-    constexpr unsigned longestWait = 24 * 3600;
-    const DWORD got = ::WaitForSingleObject(mutex, std::min(waitSeconds, longestWait) * 1000u);
-    // Abandoned: its holder died, and the lock is this run's now.
-    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-      held = std::make_unique<WindowsLock>(mutex);
-      return HostFailure::none;
+    const std::string lockPath = windowsPath(at(".vornel.lock"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+    for (;;) {
+      HANDLE h = ::CreateFileA(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        if (!isDiskFile(h)) {
+          ::CloseHandle(h);
+          return HostFailure::invalidUnit;
+        }
+        held = std::make_unique<WindowsLock>(h);
+        return HostFailure::none;
+      }
+      const DWORD error = ::GetLastError();
+      // Refused with the file there: held, or on its way out as its holder
+      // lets go. Refused with none: the directory takes no new file.
+      const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                        (error == ERROR_ACCESS_DENIED &&
+                         ::GetFileAttributesA(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
+      if (!busy) return creationFailure(error);
+      if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
+      ::Sleep(50);
     }
-    ::CloseHandle(mutex);
-    return HostFailure::sharingConflict;
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "dos/publishing.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -242,7 +243,12 @@ TEST(WindowsHost, TheDirectoryLockTakesTurnsAndLeavesNothingBehind) {
   const auto dir = opened(host, s.at(""));
   std::unique_ptr<DirectoryLock> held;
   ASSERT_EQ(dir->lock(0, held), HostFailure::none);
-  // The holder's own thread may take it again; another run may not.
+  // No other run may take it, nor any reader open the file it lies in.
+  EXPECT_EQ(::CreateFileA((s.dir / ".vornel.lock").string().c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   const auto elsewhere = [&s](const std::string& name) {
     HostFailure f = HostFailure::none;
     std::thread([&] {
@@ -263,8 +269,9 @@ TEST(WindowsHost, TheDirectoryLockTakesTurnsAndLeavesNothingBehind) {
   }
   std::vector<DirEntry> entries;
   EXPECT_EQ(host.listDirectory(s.at(""), entries), HostFailure::none);
-  EXPECT_EQ(s.names(), (std::vector<std::string>{"OUT.ASC", "sub"}));
+  EXPECT_EQ(s.names(), (std::vector<std::string>{".vornel.lock", "OUT.ASC", "sub"}));
   held.reset();
+  EXPECT_EQ(s.names(), (std::vector<std::string>{"OUT.ASC", "sub"}));
   EXPECT_EQ(elsewhere(""), HostFailure::none);
 }
 
