@@ -62,10 +62,10 @@ demo: build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
 # The demo's .ANS bulletin as ansilove draws it (Debian: ansilove), for the
-# README: always from GRAVU1.ANS, alone in its folder, so the same picture.
+# README: always from GRAVU2.ANS, alone in its folder, so the same picture.
 PICTURE ?= doc/demo-ans.png
 picture: build
-	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 1 >/dev/null
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
 	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
