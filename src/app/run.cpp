@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "app/command_line.h"
+#include "app/run_context.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
@@ -15,6 +16,42 @@ namespace vornel {
 namespace {
 
 constexpr std::int16_t maxArgs = 5;
+
+// What tells the two kinds of template apart, for both phases of the run:
+// the search, the steps that find and pick one, the bulletin's extension
+// and how the diagnostics name each file.
+struct TemplateKind {
+  std::string_view pattern;
+  int findStep;
+  int pickStep;
+  int nameBulletinStep;
+  int nameTemplateStep;
+  std::string_view bulletinExtension;
+  std::string_view templateRole;
+  std::string_view bulletinRole;
+};
+
+constexpr TemplateKind ansiKind{.pattern = "GRAVU*.ANS",
+                                .findStep = step::findAnsiTemplates,
+                                .pickStep = step::pickAnsiTemplate,
+                                .nameBulletinStep = step::nameAnsiBulletin,
+                                .nameTemplateStep = step::nameAnsiTemplate,
+                                .bulletinExtension = ".ANS",
+                                .templateRole = "the ANSI template",
+                                .bulletinRole = "the ANSI bulletin"};
+constexpr TemplateKind avatarKind{.pattern = "GRAVU*.AVT",
+                                  .findStep = step::findAvatarTemplates,
+                                  .pickStep = step::pickAvatarTemplate,
+                                  .nameBulletinStep = step::nameAvatarBulletin,
+                                  .nameTemplateStep = step::nameAvatarTemplate,
+                                  .bulletinExtension = ".AVT",
+                                  .templateRole = "the AVATAR template",
+                                  .bulletinRole = "the AVATAR bulletin"};
+constexpr TemplateKind templateKinds[] = {ansiKind, avatarKind};
+
+void findTemplates(Host& host, const TemplateKind& kind, TemplateList& list, std::int16_t& count) {
+  discoverTemplates(host, std::string(kind.pattern), list, count);
+}
 
 std::string withoutFillingBlanks(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -29,8 +66,9 @@ std::string withoutFillingBlanks(std::string name) {
 void protectInputs(RunContext& run) {
   Channels& ch = run.channels;
   ch.protectFromOutput({run.logPath, "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.ans"));
-  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.avt"));
+  for (const TemplateKind& kind : templateKinds) {
+    ch.protectFromOutput(everyTemplateName(run.host, std::string(kind.pattern)));
+  }
 }
 
 // A colour left out writes no pipe code at all: a bare "|" would show as a bar.
@@ -90,15 +128,22 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   return true;
 }
 
+// The steps that pick a template of `kind` at random and name it and its
+// bulletin; the name of the bulletin.
+std::string pickAndName(RunContext& run, const TemplateKind& kind) {
+  run.step = kind.pickStep;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = kind.nameBulletinStep;
+  std::string bulletinName = run.outputBase + std::string(kind.bulletinExtension);
+  run.step = kind.nameTemplateStep;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+  return bulletinName;
+}
+
 // Steps 9 to 17: the log, the text bulletin and the ANSI bulletin.
 void writeAnsiAndText(RunContext& run) {
   Channels& ch = run.channels;
-  run.step = step::pickAnsiTemplate;
-  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
-  run.step = step::nameAnsiBulletin;
-  run.ansName = run.outputBase + ".ANS";
-  run.step = step::nameAnsiTemplate;
-  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.ansName = pickAndName(run, ansiKind);
   protectInputs(run);
 
   run.step = step::openFiles;
@@ -111,7 +156,7 @@ void writeAnsiAndText(RunContext& run) {
   }
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
-  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, "the ANSI bulletin");
+  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, ansiKind.bulletinRole);
   openNamed(run, "ascii.hdr", channel::header, ChannelMode::Input, "the header");
   openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
@@ -134,7 +179,7 @@ void writeAnsiAndText(RunContext& run) {
   run.step = step::expandAnsi;
   run.templateChannel = ch.nextFreeChannel();
   openNamed(run, withoutFillingBlanks(run.templateName), run.templateChannel, ChannelMode::Input,
-            "the ANSI template");
+            ansiKind.templateRole);
   expandTemplate(ch, run.templateChannel, channel::ansiBulletin, run.summaryValues);
   run.step = step::closeAnsi;
   ch.closeAllChannels();
@@ -143,21 +188,16 @@ void writeAnsiAndText(RunContext& run) {
 // Steps 18 to 24: the AVATAR bulletin.
 void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
-  run.step = step::findAvatarTemplates;
-  discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
-  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.avt"));
-  run.step = step::pickAvatarTemplate;
-  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
-  run.step = step::nameAvatarBulletin;
-  run.avtName = run.outputBase + ".AVT";
-  run.step = step::nameAvatarTemplate;
-  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.step = avatarKind.findStep;
+  findTemplates(run.host, avatarKind, run.templateList, run.templateCount);
+  ch.protectFromOutput(everyTemplateName(run.host, std::string(avatarKind.pattern)));
+  run.avtName = pickAndName(run, avatarKind);
 
   run.step = step::openAvatarFiles;
   openNamed(run, withoutFillingBlanks(run.templateName), channel::avatarTemplate,
-            ChannelMode::Input, "the AVATAR template");
+            ChannelMode::Input, avatarKind.templateRole);
   openNamed(run, run.avtName, channel::avatarBulletin, ChannelMode::Output,
-            "the AVATAR bulletin");
+            avatarKind.bulletinRole);
   run.step = step::expandAvatar;
   expandTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, run.summaryValues);
   run.step = step::end;
@@ -215,8 +255,8 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
 
-  run.step = step::findAnsiTemplates;
-  discoverTemplates(run.host, "GRAVU*.ANS", "gravu*.ans", run.templateList, run.templateCount);
+  run.step = ansiKind.findStep;
+  findTemplates(run.host, ansiKind, run.templateList, run.templateCount);
 
   if (!takeArguments(run, commandTail)) return;
   writeAnsiAndText(run);
@@ -225,8 +265,9 @@ void runSteps(RunContext& run, const std::string& commandTail) {
 
 // The template pattern of the steps that search for templates or pick one.
 std::string_view templatePatternOf(int at) {
-  if (at == step::findAnsiTemplates || at == step::pickAnsiTemplate) return "GRAVU*.ANS";
-  if (at == step::findAvatarTemplates || at == step::pickAvatarTemplate) return "GRAVU*.AVT";
+  for (const TemplateKind& kind : templateKinds) {
+    if (at == kind.findStep || at == kind.pickStep) return kind.pattern;
+  }
   return {};
 }
 
@@ -260,7 +301,7 @@ void reportStop(RunContext& run, const RunError& e) {
 }  // namespace
 
 // The location names where the run stopped: the first number is the step
-// of the run (see step:: in run.h), the second the channel the failing
+// of the run (see step:: in run_context.h), the second the channel the failing
 // operation worked on (0 when none). "000C:0004" is thus a failure opening
 // ascii.hdr.
 std::string stopReportLine(int number, std::string_view module, int step, int channel) {

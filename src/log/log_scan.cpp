@@ -5,18 +5,6 @@
 
 namespace vornel {
 
-namespace {
-
-bool hasDaySummary(const DayStats& stats) {
-  // The texts after the log date are the seven summary lines.
-  for (std::size_t i = 1; i < dayStatsTexts.size(); ++i) {
-    if (!(stats.*dayStatsTexts[i].field).empty()) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
   CaretFilter carets;
   carets.setAfterCaret(caretLastChar == "^");
