@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "app/command_line.h"
+#include "app/history_run.h"
 #include "app/run_context.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
@@ -263,10 +264,12 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   writeAvatar(run);
 }
 
-// The template pattern of the steps that search for templates or pick one.
-std::string_view templatePatternOf(int at) {
+// The template pattern of the steps that search for templates or pick one
+// (the history run searches for its own).
+std::string_view templatePatternOf(const RunContext& run) {
   for (const TemplateKind& kind : templateKinds) {
-    if (at == kind.findStep || at == kind.pickStep) return kind.pattern;
+    if (run.step != kind.findStep && run.step != kind.pickStep) continue;
+    return kind.findStep == ansiKind.findStep ? run.ansiTemplatePattern : run.avatarTemplatePattern;
   }
   return {};
 }
@@ -280,9 +283,9 @@ void reportStop(RunContext& run, const RunError& e) {
   place.number = e.number();
   place.channel = e.channel();
   place.openingChannel = run.openingChannel;
-  place.templatePattern = templatePatternOf(run.step);
+  place.templatePattern = templatePatternOf(run);
   place.named = &run.named;
-  if (run.argCount == 1 && e.channel() == channel::textBulletin) {
+  if (run.argCount == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
     run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
                          "name of the bulletins";
   }
@@ -312,6 +315,16 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
          " at address " + location;
 }
 
+namespace shared {
+void printBanner(Host& host) { vornel::printBanner(host); }
+void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
+               std::string_view role) {
+  vornel::openNamed(run, name, channel, mode, role);
+}
+void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e); }
+std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
+}  // namespace shared
+
 namespace {
 
 int runOrStop(RunContext& run, const std::string& commandTail) {
@@ -332,6 +345,7 @@ int runOrStop(RunContext& run, const std::string& commandTail) {
 
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
   if (answeredConventionally(host, commandTail)) return 0;
+  if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
   RunContext run(host, options);
   const int status = runOrStop(run, commandTail);
   // The classic run as it was, and the help where a sysop sees it.

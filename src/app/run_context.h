@@ -1,6 +1,6 @@
 #pragma once
 // What one run keeps while it goes, and its numbered steps and channels:
-// the run's own, included by run.cpp alone.
+// the run's own, included by run.cpp and the history run alone.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "bulletin/placeholders.h"
 #include "bulletin/templates.h"
 #include "dos/channels.h"
+#include "dos/errors.h"
 #include "host/host.h"
 #include "log/day_stats.h"
 
@@ -99,9 +100,25 @@ struct RunContext {
   /// worded it; empty otherwise.
   std::string stopDiagnostic;
 
+  /// What the templates of each kind are searched for by, for the diagnostic.
+  std::string_view ansiTemplatePattern = "GRAVU*.ANS";
+  std::string_view avatarTemplatePattern = "GRAVU*.AVT";
+
   /// Where the run is, for the stop report.
   int step = step::seedRandom;
   std::string_view module = programModule;
 };
+
+/// The day run's pieces that the history run (history_run.h) shares.
+namespace shared {
+void printBanner(Host& host);
+/// Opens a channel and keeps its name and role for the diagnostic after a stop.
+void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
+               std::string_view role);
+/// The stop report, the diagnostic after it and the key wait at a terminal.
+void reportStop(RunContext& run, const RunError& e);
+/// "|" and the colour, nothing for a colour left out.
+std::string pipeCode(const std::string& colour);
+}  // namespace shared
 
 }  // namespace vornel

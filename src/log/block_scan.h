@@ -38,6 +38,9 @@ class BlockScan {
   /// While the codes are kept: the first line that counts only filtered.
   const CodedKeyWatch& codedKeys() const { return codedKeys_; }
 
+  /// The next line is a caller's words, which the day rules pass over.
+  bool passesOverNextLine() const { return next_ == NextLine::callersWords; }
+
  private:
   template <bool strip>
   std::size_t walk(std::size_t from);

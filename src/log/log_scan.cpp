@@ -35,4 +35,29 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
   return warnings;
 }
 
+LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                           LineWatcher& watcher) {
+  LogWarnings warnings;
+  BlockScan scan(stripCarets, stats);
+  CaretFilter carets;  // the same lines as the scan's filter, so the same memory
+  std::string spill;
+  while (!channels.atEndOfFile(channel)) {
+    const std::string_view line = channels.readLineView(channel, spill);
+    const bool callersWords = scan.passesOverNextLine();
+    scan.line(line);
+    if (!stripCarets) {
+      if (!callersWords) watcher.watch(line);
+    } else if (callersWords) {
+      carets.passOver(line);
+    } else {
+      watcher.watch(carets.filter(line));
+    }
+  }
+  warnings.unfilteredColourCodes = scan.sawColourCodes();
+  if (scan.codedKeys().found()) warnings.codedKeyLine = scan.codedKeys().line();
+  warnings.noDayHeader = stats.logDate.empty();
+  warnings.noDaySummary = !hasDaySummary(stats);
+  return warnings;
+}
+
 }  // namespace vornel
