@@ -92,6 +92,11 @@ step "the .deb installed and removed"
 if [ "$(id -u)" -ne 0 ]; then
   fail "installing the .deb needs root"
 fi
+# One machine, one package database: checks run at once take turns here
+# (and a failed one purges what it installed before the next goes on).
+mkdir -p /run/lock
+exec 9>/run/lock/vornel-dist-check.lock
+flock 9
 dpkg-query -W -f='${Status}' vornel 2>/dev/null | grep -q 'installed' &&
   fail "vornel is installed already; remove it first"
 installed=yes
@@ -117,6 +122,7 @@ while read -r path; do
     fail "$path is left behind"
   fi
 done <"$scratch/installed"
+exec 9>&-
 
 step "the ZIP in C:\\RG under wine"
 export HOME="$scratch/home" WINEPREFIX="$scratch/prefix" TMPDIR="$scratch/tmp"
