@@ -179,7 +179,9 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   // not blanks. A line end is never a caret: no care is needed between lines.
   std::uint64_t crBefore = 0;
   std::uint64_t caretBefore = 0;
+  std::uint64_t anyStop = 0;
   for (std::size_t k = 0; k < words; ++k) {
+    anyStop |= stops_[k];
     const std::uint64_t crs = ends_[k];
     const std::uint64_t lfs = crlfs_[k];
     ends_[k] = (crs | lfs) & ~(lfs & (crs << 1 | crBefore));
@@ -195,9 +197,11 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   }
   kept_[words] = 0;
   if (!stripCarets_) caretMask_[words] = 0;
+  holdsStops_ = anyStop != 0;
 }
 
 std::size_t BlockScan::nextStop(std::size_t from) const {
+  if (!holdsStops_) return size_;  // nearly every block
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   std::size_t k = from / wordBits;
   std::uint64_t stops = k < words ? stops_[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;

@@ -71,6 +71,7 @@ class BlockScan {
   const char* base_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t block_ = 0;
+  bool holdsStops_ = false;  ///< a NUL or Ctrl-Z lies in the block
   // One bit per byte: where lines end, the CRs of CR LFs, NULs and
   // Ctrl-Zs, what the filter drops, and the bytes it keeps that are not blanks.
   std::vector<std::uint64_t> ends_, crlfs_, stops_, dropped_, kept_;
