@@ -1,6 +1,6 @@
 # The test programs; included from CMakeLists.txt when VORNEL_TESTS is on.
 
-# One test program per layer, linked to that layer (and so to those below),
+# One test program per layer (host where it has tests), linked to that layer (and so to those below),
 # the test aids and GoogleTest only: a test that includes a header of a
 # higher layer does not compile. A unit test sits beside its code as
 # src/<layer>/<name>_test.cpp and so joins its layer's program by itself.
@@ -16,11 +16,16 @@ foreach(layer host dos log bulletin app)
   file(GLOB VORNEL_${layer}_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*_test.cpp)
 endforeach()
 
-# The host's only tests are the Windows host's, and they drive it through
-# the publishing written above it, in the DOS layer: so they go with the
-# DOS layer's tests, on Windows.
+# The Windows host's own tests drive it through the publishing written
+# above it, in the DOS layer: they go with the DOS layer's tests, on Windows
+# only. The host's other tests have a program of their own.
+set(VORNEL_windows_host_TESTS ${CMAKE_SOURCE_DIR}/src/host/windows_host_test.cpp)
+list(REMOVE_ITEM VORNEL_host_TESTS ${VORNEL_windows_host_TESTS})
 if(WIN32)
-  list(APPEND VORNEL_dos_TESTS ${VORNEL_host_TESTS})
+  list(APPEND VORNEL_dos_TESTS ${VORNEL_windows_host_TESTS})
+endif()
+if(VORNEL_host_TESTS)
+  vornel_test_program(vornel_host_tests USES vornel_host SOURCES ${VORNEL_host_TESTS})
 endif()
 vornel_test_program(vornel_dos_tests USES vornel_dos SOURCES ${VORNEL_dos_TESTS})
 # With the block scan's check against the line reader (fuzz/scan_checks.h).
@@ -31,7 +36,8 @@ vornel_test_program(vornel_bulletin_tests USES vornel_bulletin
   SOURCES ${VORNEL_bulletin_TESTS} tests/renegade_logs_test.cpp)
 # With whole runs on the fake host, faults injected.
 vornel_test_program(vornel_app_tests USES vornel_app
-  SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp)
+  SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp
+  tests/input_guard_test.cpp)
 
 # The man page renders without a warning (skipped without mandoc or groff).
 add_test(NAME man_page_lint COMMAND sh ${CMAKE_SOURCE_DIR}/doc/lint.sh ${CMAKE_SOURCE_DIR}/doc/vornel.1)
