@@ -26,7 +26,8 @@ void checkReading(std::string_view input);
 /// scanLog (caret filter on or off) then deriveSummaryValues; and scanLog
 /// with every block kernel against reading the log line by line.
 void checkLogScan(std::string_view input);
-/// writeTextBulletin over arbitrary fields, byte for byte against the layout.
+/// writeTextBulletin over arbitrary fields: the frame copied around it, every
+/// field and count shown in order, no padding past column 79, bounded size.
 void checkTextBulletin(std::string_view input);
 /// expandTemplate over arbitrary template bytes, byte for byte.
 void checkExpansion(std::string_view input);
