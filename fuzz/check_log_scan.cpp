@@ -157,16 +157,18 @@ void checkLogScan(std::string_view input) {
           "scanLog differs from reading, filtering and classifying line by line");
   require(ch.atEndOfFile(1), "the scan stopped before the end");
 
-  // Each slot by its classic key or the key of the later line that takes
-  // its place (the downloads line kept its key).
+  // Each slot by its key; the later lines that take the place of a classic
+  // one have their own key (the downloads line kept its key).
   struct Captured {
     const std::string* line;
     std::string_view key;
     std::string_view laterKey;
   };
   const Captured captured[] = {
-      {&stats.totalMinsLine, "Total mins", "Activity  "},
-      {&stats.percentLine, "Percent of", "Callers   "},
+      {&stats.totalMinsLine, "Total mins", "Total mins"},
+      {&stats.activityLine, "Activity  ", "Activity  "},
+      {&stats.percentLine, "Percent of", "Percent of"},
+      {&stats.callersLine, "Callers   ", "Callers   "},
       {&stats.newUsersLine, "New users.", "New Users "},
       {&stats.publicPostsLine, "Public pos", "Public Pos"},
       {&stats.privateMailLine, "Private ma", "Private Ma"},
@@ -180,6 +182,10 @@ void checkLogScan(std::string_view input) {
             "captured a line without its key");
     require(!stripCarets || line->find('^') == std::string::npos, "a caret passed the filter");
   }
+  require(stats.totalMinsLine.empty() || stats.activityLine.empty(),
+          "both lines of the minutes' place kept");
+  require(stats.percentLine.empty() || stats.callersLine.empty(),
+          "both lines of the percentage's place kept");
   require(stats.logDate.find(' ') == std::string::npos, "the log date holds a blank");
   for (const DayStatsCount& c : dayStatsCounts) {
     require(c.minutes || stats.*c.field >= 0, "a counter went negative");
@@ -194,11 +200,12 @@ void checkLogScan(std::string_view input) {
     return *v;
   };
   // A later "Activity" line carries the percentage as well as the minutes.
-  const std::string* percentFrom = trimLeading(stats.totalMinsLine).starts_with("Activity")
-                                       ? &stats.totalMinsLine
-                                       : &stats.percentLine;
+  const bool later = !stats.activityLine.empty();
+  const std::string* minutesFrom = later ? &stats.activityLine : &stats.totalMinsLine;
+  const std::string* percentFrom = later ? &stats.activityLine : &stats.percentLine;
+  const std::string* callsFrom = stats.callersLine.empty() ? &stats.percentLine : &stats.callersLine;
   const std::pair<std::string_view, const std::string*> cut[] = {
-      {"TM", &stats.totalMinsLine},  {"PA", percentFrom},   {"NC", &stats.percentLine},
+      {"TM", minutesFrom},         {"PA", percentFrom},   {"NC", callsFrom},
       {"NU", &stats.newUsersLine},   {"PP", &stats.publicPostsLine}, {"PM", &stats.privateMailLine},
       {"DN", &stats.downloadsLine},  {"DK", &stats.downloadsLine}, {"UN", &stats.uploadsLine},
       {"UK", &stats.uploadsLine},    {"LD", &stats.logDate},

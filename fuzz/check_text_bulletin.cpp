@@ -1,6 +1,7 @@
 #include "checks.h"
 
 #include <tuple>
+#include <utility>
 
 #include "app/version.h"
 #include "bulletin/text_bulletin.h"
@@ -11,9 +12,18 @@ namespace vornel::fuzz {
 
 void checkTextBulletin(std::string_view input) {
   Fields fields(input);
-  fields.byte();  // reserved
+  // Bit 0 puts the minutes' line in the slot of the "Activity" line, bit 1
+  // the percentage's in that of "Callers", as a scan of a later log does.
+  const std::uint8_t flags = fields.byte();
   DayStats s;
-  for (const DayStatsText& t : dayStatsTexts) s.*t.field = fields.text();
+  for (std::string DayStats::*field :
+       {&DayStats::logDate, &DayStats::totalMinsLine, &DayStats::percentLine,
+        &DayStats::newUsersLine, &DayStats::publicPostsLine, &DayStats::privateMailLine,
+        &DayStats::downloadsLine, &DayStats::uploadsLine}) {
+    s.*field = fields.text();
+  }
+  if ((flags & 1) != 0) std::swap(s.totalMinsLine, s.activityLine);
+  if ((flags & 2) != 0) std::swap(s.percentLine, s.callersLine);
   for (const DayStatsCount& c : dayStatsCounts) s.*c.field = static_cast<std::int16_t>(fields.word());
   const std::string pipeColour4 = "|" + fields.text();
   const std::string pipeColour5 = "|" + fields.text();
@@ -67,9 +77,13 @@ void checkTextBulletin(std::string_view input) {
   l.tab(32);
   l.text("------------------------");
   close();
+  // The later line of a place when there is one.
+  const auto place = [](const std::string& classic, const std::string& later) -> const std::string& {
+    return later.empty() ? classic : later;
+  };
   const std::tuple<const std::string&, const char*, std::int16_t> rows[] = {
-      {s.totalMinsLine, "Chat attempts.......:", s.chatAttempts},
-      {s.percentLine, "Chats entered.......:", s.chatsEntered},
+      {place(s.totalMinsLine, s.activityLine), "Chat attempts.......:", s.chatAttempts},
+      {place(s.percentLine, s.callersLine), "Chats entered.......:", s.chatsEntered},
       {s.newUsersLine, "Time bank entries...:", s.timeBankEntries},
       {s.publicPostsLine, "  Mins deposited....:", s.minsDeposited},
       {s.downloadsLine, "  Mins withdrawn....:", s.minsWithdrawn},
@@ -114,7 +128,8 @@ void checkTextBulletin(std::string_view input) {
   // Bounded: frame lines at most double, twelve layout lines of their
   // fields plus at most three tabs and a line end each, the credit.
   std::size_t fieldBytes = s.logDate.size() + pipeColour4.size() * 12 + pipeColour5.size() * 12;
-  for (const std::string* line : {&s.totalMinsLine, &s.percentLine, &s.newUsersLine,
+  for (const std::string* line : {&s.totalMinsLine, &s.activityLine, &s.percentLine,
+                                  &s.callersLine, &s.newUsersLine,
                                   &s.publicPostsLine, &s.downloadsLine, &s.uploadsLine}) {
     fieldBytes += line->size();
   }

@@ -152,13 +152,14 @@ write("log_scan", "seed-overflow-near", bytes([2]) + near + logs["overflow"])
 write("log_scan", "seed-timebank-near", bytes([3]) + near + logs["timebank"])
 
 
-# text_bulletin: a reserved byte, then length-led strings (log date, seven
-# captured lines), twelve 16-bit values, length-led arguments 4 and 5 and
-# header, and the footer as the rest.
-def bulletin(date, lines7, values, a4, a5, header, footer):
+# text_bulletin: a flags byte (bit 0: the minutes' line is an "Activity"
+# line, bit 1: the percentage's a "Callers" line), then length-led strings
+# (log date, seven captured lines), twelve 16-bit values, length-led
+# arguments 4 and 5 and header, and the footer as the rest.
+def bulletin(date, lines7, values, a4, a5, header, footer, flags=0):
     def s(b):
         return struct.pack("<H", len(b)) + b
-    out = b"\0" + s(date) + b"".join(s(x) for x in lines7)
+    out = bytes([flags]) + s(date) + b"".join(s(x) for x in lines7)
     out += b"".join(struct.pack("<h", v) for v in values)
     return out + s(a4) + s(a5) + s(header) + footer
 
@@ -173,6 +174,8 @@ for i, args in enumerate([
      b"0123456", b"789012", b"no line end", b"\r\n"),
     (b"d", [b"a\tb", b"c\nd", b"e\rf"] + usual[3:], [5] * 12, b"x" * 20, b"y" * 20, b"\0\x1a", b"lf\nonly\n"),
     (b"w" * 300, [b"z" * 260] + usual[1:], [100] * 12, b"", b"", b"", b""),
+    (b"03-10-2026", [b"Activity        : 264 Minutes (18%)", b"Callers         : 7"] + usual[2:],
+     [2] * 12, b"03", b"11", b"", b"", 3),
 ]):
     write("text_bulletin", f"seed-{i:02}", bulletin(*args))
 

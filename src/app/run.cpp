@@ -1,8 +1,11 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/command_line.h"
+#include "app/history_run.h"
+#include "app/run_context.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
@@ -14,6 +17,42 @@ namespace vornel {
 namespace {
 
 constexpr std::int16_t maxArgs = 5;
+
+// What tells the two kinds of template apart, for both phases of the run:
+// the search, the steps that find and pick one, the bulletin's extension
+// and how the diagnostics name each file.
+struct TemplateKind {
+  std::string_view pattern;
+  int findStep;
+  int pickStep;
+  int nameBulletinStep;
+  int nameTemplateStep;
+  std::string_view bulletinExtension;
+  std::string_view templateRole;
+  std::string_view bulletinRole;
+};
+
+constexpr TemplateKind ansiKind{.pattern = "GRAVU*.ANS",
+                                .findStep = step::findAnsiTemplates,
+                                .pickStep = step::pickAnsiTemplate,
+                                .nameBulletinStep = step::nameAnsiBulletin,
+                                .nameTemplateStep = step::nameAnsiTemplate,
+                                .bulletinExtension = ".ANS",
+                                .templateRole = "the ANSI template",
+                                .bulletinRole = "the ANSI bulletin"};
+constexpr TemplateKind avatarKind{.pattern = "GRAVU*.AVT",
+                                  .findStep = step::findAvatarTemplates,
+                                  .pickStep = step::pickAvatarTemplate,
+                                  .nameBulletinStep = step::nameAvatarBulletin,
+                                  .nameTemplateStep = step::nameAvatarTemplate,
+                                  .bulletinExtension = ".AVT",
+                                  .templateRole = "the AVATAR template",
+                                  .bulletinRole = "the AVATAR bulletin"};
+constexpr TemplateKind templateKinds[] = {ansiKind, avatarKind};
+
+void findTemplates(Host& host, const TemplateKind& kind, TemplateList& list, std::int16_t& count) {
+  discoverTemplates(host, std::string(kind.pattern), list, count);
+}
 
 std::string withoutFillingBlanks(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -28,8 +67,9 @@ std::string withoutFillingBlanks(std::string name) {
 void protectInputs(RunContext& run) {
   Channels& ch = run.channels;
   ch.protectFromOutput({run.logPath, "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.ans"));
-  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.avt"));
+  for (const TemplateKind& kind : templateKinds) {
+    ch.protectFromOutput(everyTemplateName(run.host, std::string(kind.pattern)));
+  }
 }
 
 // A colour left out writes no pipe code at all: a bare "|" would show as a bar.
@@ -76,7 +116,6 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   run.step = step::usage;
   if (run.argCount == 0) {
     run.host.writeLine("Please see documentation for instructions.");
-    for (std::string_view line : synopsisLines) run.host.writeDiagnostic(std::string(line));
     return false;
   }
 
@@ -90,15 +129,22 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   return true;
 }
 
+// The steps that pick a template of `kind` at random and name it and its
+// bulletin; the name of the bulletin.
+std::string pickAndName(RunContext& run, const TemplateKind& kind) {
+  run.step = kind.pickStep;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = kind.nameBulletinStep;
+  std::string bulletinName = run.outputBase + std::string(kind.bulletinExtension);
+  run.step = kind.nameTemplateStep;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+  return bulletinName;
+}
+
 // Steps 9 to 17: the log, the text bulletin and the ANSI bulletin.
 void writeAnsiAndText(RunContext& run) {
   Channels& ch = run.channels;
-  run.step = step::pickAnsiTemplate;
-  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
-  run.step = step::nameAnsiBulletin;
-  run.ansName = run.outputBase + ".ANS";
-  run.step = step::nameAnsiTemplate;
-  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.ansName = pickAndName(run, ansiKind);
   protectInputs(run);
 
   run.step = step::openFiles;
@@ -111,7 +157,7 @@ void writeAnsiAndText(RunContext& run) {
   }
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
-  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, "the ANSI bulletin");
+  openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, ansiKind.bulletinRole);
   openNamed(run, "ascii.hdr", channel::header, ChannelMode::Input, "the header");
   openNamed(run, "ascii.ftr", channel::footer, ChannelMode::Input, "the footer");
 
@@ -134,7 +180,7 @@ void writeAnsiAndText(RunContext& run) {
   run.step = step::expandAnsi;
   run.templateChannel = ch.nextFreeChannel();
   openNamed(run, withoutFillingBlanks(run.templateName), run.templateChannel, ChannelMode::Input,
-            "the ANSI template");
+            ansiKind.templateRole);
   expandTemplate(ch, run.templateChannel, channel::ansiBulletin, run.summaryValues);
   run.step = step::closeAnsi;
   ch.closeAllChannels();
@@ -143,21 +189,16 @@ void writeAnsiAndText(RunContext& run) {
 // Steps 18 to 24: the AVATAR bulletin.
 void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
-  run.step = step::findAvatarTemplates;
-  discoverTemplates(run.host, "GRAVU*.Avt", "gravu*.avt", run.templateList, run.templateCount);
-  ch.protectFromOutput(everyTemplateName(run.host, "gravu*.avt"));
-  run.step = step::pickAvatarTemplate;
-  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
-  run.step = step::nameAvatarBulletin;
-  run.avtName = run.outputBase + ".AVT";
-  run.step = step::nameAvatarTemplate;
-  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.step = avatarKind.findStep;
+  findTemplates(run.host, avatarKind, run.templateList, run.templateCount);
+  ch.protectFromOutput(everyTemplateName(run.host, std::string(avatarKind.pattern)));
+  run.avtName = pickAndName(run, avatarKind);
 
   run.step = step::openAvatarFiles;
   openNamed(run, withoutFillingBlanks(run.templateName), channel::avatarTemplate,
-            ChannelMode::Input, "the AVATAR template");
+            ChannelMode::Input, avatarKind.templateRole);
   openNamed(run, run.avtName, channel::avatarBulletin, ChannelMode::Output,
-            "the AVATAR bulletin");
+            avatarKind.bulletinRole);
   run.step = step::expandAvatar;
   expandTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, run.summaryValues);
   run.step = step::end;
@@ -170,37 +211,66 @@ std::string_view withoutOuterBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// --help, -h or --version as the only argument answers on stdout, before
-// anything is searched or opened; true when it did.
+bool isOneOf(std::string_view word, std::initializer_list<std::string_view> choices) {
+  for (std::string_view choice : choices) {
+    if (word == choice) return true;
+  }
+  return false;
+}
+
+void writeHelp(Host& host, bool onStderr) {
+  for (std::string_view line : helpLines) {
+    if (onStderr) {
+      host.writeDiagnostic(std::string(line));
+    } else {
+      host.writeLine(std::string(line));
+    }
+  }
+}
+
+// The help (--help, -h, -? or /?, the DOS and Windows habit) or --version,
+// in any case, as the only argument answers on stdout, before anything is
+// searched or opened; true when it did.
 bool answeredConventionally(Host& host, const std::string& commandTail) {
-  const std::string_view only = withoutOuterBlanks(commandTail);
-  if (only == "--help" || only == "-h") {
-    for (std::string_view line : synopsisLines) host.writeLine(std::string(line));
+  const std::string only = commandText(std::string(withoutOuterBlanks(commandTail)));
+  if (isOneOf(only, {"--HELP", "-H", "-?", "/?"})) {
+    writeHelp(host, false);
     return true;
   }
-  if (only == "--version") {
+  if (only == "--VERSION") {
     host.writeLine(std::string(versionText));
     return true;
   }
   return false;
 }
 
+// Fewer than two arguments cannot name a log and the bulletins.
+bool tooFewArguments(const std::string& commandTail) {
+  std::vector<std::string> args(maxArgs);
+  std::int16_t count = 0;
+  GETARGS(commandText(commandTail), args, maxArgs, count);
+  return count < 2;
+}
+
 void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
 
-  run.step = step::findAnsiTemplates;
-  discoverTemplates(run.host, "GRAVU*.ANS", "gravu*.ans", run.templateList, run.templateCount);
+  run.step = ansiKind.findStep;
+  findTemplates(run.host, ansiKind, run.templateList, run.templateCount);
 
   if (!takeArguments(run, commandTail)) return;
   writeAnsiAndText(run);
   writeAvatar(run);
 }
 
-// The template pattern of the steps that search for templates or pick one.
-std::string_view templatePatternOf(int at) {
-  if (at == step::findAnsiTemplates || at == step::pickAnsiTemplate) return "GRAVU*.ANS";
-  if (at == step::findAvatarTemplates || at == step::pickAvatarTemplate) return "GRAVU*.AVT";
+// The template pattern of the steps that search for templates or pick one
+// (the history run searches for its own).
+std::string_view templatePatternOf(const RunContext& run) {
+  for (const TemplateKind& kind : templateKinds) {
+    if (run.step != kind.findStep && run.step != kind.pickStep) continue;
+    return kind.findStep == ansiKind.findStep ? run.ansiTemplatePattern : run.avatarTemplatePattern;
+  }
   return {};
 }
 
@@ -213,8 +283,12 @@ void reportStop(RunContext& run, const RunError& e) {
   place.number = e.number();
   place.channel = e.channel();
   place.openingChannel = run.openingChannel;
-  place.templatePattern = templatePatternOf(run.step);
+  place.templatePattern = templatePatternOf(run);
   place.named = &run.named;
+  if (run.argCount == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
+    run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
+                         "name of the bulletins";
+  }
   host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(host, place)
                                                  : run.stopDiagnostic);
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
@@ -230,7 +304,7 @@ void reportStop(RunContext& run, const RunError& e) {
 }  // namespace
 
 // The location names where the run stopped: the first number is the step
-// of the run (see step:: in run.h), the second the channel the failing
+// of the run (see step:: in run_context.h), the second the channel the failing
 // operation worked on (0 when none). "000C:0004" is thus a failure opening
 // ascii.hdr.
 std::string stopReportLine(int number, std::string_view module, int step, int channel) {
@@ -241,9 +315,19 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
          " at address " + location;
 }
 
-int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
-  if (answeredConventionally(host, commandTail)) return 0;
-  RunContext run(host, options);
+namespace shared {
+void printBanner(Host& host) { vornel::printBanner(host); }
+void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
+               std::string_view role) {
+  vornel::openNamed(run, name, channel, mode, role);
+}
+void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e); }
+std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
+}  // namespace shared
+
+namespace {
+
+int runOrStop(RunContext& run, const std::string& commandTail) {
   try {
     runSteps(run, commandTail);
     return 0;
@@ -255,6 +339,18 @@ int runVornel(Host& host, const std::string& commandTail, const RunOptions& opti
     reportStop(run, e);
     return e.number();
   }
+}
+
+}  // namespace
+
+int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
+  if (answeredConventionally(host, commandTail)) return 0;
+  if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
+  RunContext run(host, options);
+  const int status = runOrStop(run, commandTail);
+  // The classic run as it was, and the help where a sysop sees it.
+  if (tooFewArguments(commandTail)) writeHelp(host, true);
+  return status;
 }
 
 }  // namespace vornel

@@ -25,38 +25,33 @@ std::string beforeFirstOf(const std::string& s, std::initializer_list<std::strin
   return leftOf(s, stop - 1);
 }
 
-// Renegade 1.30 on writes "Callers         : 7" in place of the percent
-// line and "Activity        : 264 Minutes (18%)" in place of the minutes.
-bool hasLabel(const std::string& line, std::string_view label) {
-  return trimLeading(line).starts_with(label);
-}
-bool isActivityLine(const DayStats& s) { return hasLabel(s.totalMinsLine, "Activity"); }
-bool isCallersLine(const DayStats& s) { return hasLabel(s.percentLine, "Callers"); }
-
-// "264 Minutes (18%)" gives 264 minutes; a classic line gives its whole value.
+// "264 Minutes (18%)" (Renegade 1.30 on) gives 264 minutes; a classic line
+// gives its whole value.
 std::string totalMinutes(const DayStats& s) {
-  const std::string text = valueAfterColon(s.totalMinsLine);
-  return isActivityLine(s) ? beforeFirstOf(text, {" "}) : text;
+  if (s.activityLine.empty()) return valueAfterColon(s.totalMinsLine);
+  return beforeFirstOf(valueAfterColon(s.activityLine), {" "});
 }
 
 // "264 Minutes (18%)" gives 18, nothing without the "("; a classic percent
-// line gives its text before the "(", all of it without one.
+// line gives its text before the "(", all of it without one. "Callers"
+// carries no percentage.
 std::string activity(const DayStats& s) {
-  if (isActivityLine(s)) {
-    const std::string text = valueAfterColon(s.totalMinsLine);
+  if (!s.activityLine.empty()) {
+    const std::string text = valueAfterColon(s.activityLine);
     const long p = findFirst(text, "(");
     return p > 0 ? trimBoth(beforeFirstOf(midOf(text, p + 1, toEnd), {"%", ")"})) : "";
   }
-  if (isCallersLine(s)) return {};
+  if (!s.callersLine.empty()) return {};
   const std::string text = valueAfterColon(s.percentLine);
   const long p = findFirst(text, "(");
   return p > 0 ? trimBoth(leftOf(text, p - 1)) : text;
 }
 
-// Renegade prints the call count as "18 (7 calls)"; older boards had "(6 of 9)".
+// Renegade prints the call count as "18 (7 calls)"; older boards had "(6 of 9)";
+// 1.30 on, "Callers" holds it alone.
 std::string callCount(const DayStats& s) {
+  if (!s.callersLine.empty()) return valueAfterColon(s.callersLine);
   const std::string text = valueAfterColon(s.percentLine);
-  if (isCallersLine(s)) return text;
   const long p = findFirst(text, "(");
   if (p == 0) return {};
   return beforeFirstOf(midOf(text, p + 1, toEnd), {" ", ")"});

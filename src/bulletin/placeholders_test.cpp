@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "log/classify.h"
+
 namespace vornel {
 namespace {
 
@@ -54,8 +56,8 @@ TEST(DeriveSummaryValues, SplitsThePercentLineIntoActivityAndCalls) {
 
 TEST(DeriveSummaryValues, ReadsTheLaterActivityAndCallersLines) {
   struct LaterCase {
-    std::string totalMinsLine;
-    std::string percentLine;
+    std::string totalMinsLine;  // or the "Activity" line in its place
+    std::string percentLine;    // or the "Callers" line in its place
     std::string tm;
     std::string pa;
     std::string nc;
@@ -72,16 +74,17 @@ TEST(DeriveSummaryValues, ReadsTheLaterActivityAndCallersLines) {
       {activity + "264", "", "264", "", ""},
       {activity, callers, "", "", ""},
       {"  " + activity + "5 Minutes (3%)", "  " + callers + "2", "5", "3", "2"},
-      // Each slot by its own label; the other may be classic.
+      // Each place by its own line; the other may be classic.
       {activity + "264 Minutes", "Percent of activity: 18 (7 calls)", "264", "", "7"},
       {"Total mins active..: 264", callers + "7", "264", "", "7"},
       {"Total mins active..: 264", callers + "7 calls", "264", "", "7 calls"},
       {"Total mins active..: 264", "Percent of activity: 18 (7 calls)", "264", "18", "7"},
   };
   for (const LaterCase& c : cases) {
+    // Each line goes where the scan puts it.
     DayStats stats;
-    stats.totalMinsLine = c.totalMinsLine;
-    stats.percentLine = c.percentLine;
+    classifyLine(c.totalMinsLine, stats);
+    classifyLine(c.percentLine, stats);
     const SummaryValues values = deriveSummaryValues(stats);
     SCOPED_TRACE(c.totalMinsLine + " | " + c.percentLine);
     EXPECT_EQ(valueOf(values, "TM"), c.tm);

@@ -7,12 +7,11 @@
 
 namespace vornel {
 
-void discoverTemplates(FileSystem& host, const std::string& countPattern,
-                       const std::string& listPattern, TemplateList& list,
+void discoverTemplates(FileSystem& host, const std::string& pattern, TemplateList& list,
                        std::int16_t& templateCount) {
   // Neither finder code is looked at: a failed search counts as an empty one.
   std::int16_t errorCode = 0;
-  COUNTFILES(host, countPattern, 0, templateCount, errorCode);
+  COUNTFILES(host, pattern, 0, templateCount, errorCode);
 
   list.slots.clear();
   if (templateCount <= 0) throw RunError(err::subscriptOutOfRange);
@@ -23,7 +22,7 @@ void discoverTemplates(FileSystem& host, const std::string& countPattern,
     throw RunError(err::outOfMemory);
   }
 
-  LISTFILES(host, listPattern, 0, list.slots.data(), list.slots.size(), errorCode);
+  LISTFILES(host, pattern, 0, list.slots.data(), list.slots.size(), errorCode);
 }
 
 std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern) {

@@ -14,10 +14,9 @@ struct TemplateList {
   std::vector<TemplateSlot> slots;  ///< slot n is slots[n - 1]
 };
 
-/// Counts with `countPattern`, dimensions the list to the count (0 stops the
-/// run with error 9), lists with `listPattern`.
-void discoverTemplates(FileSystem& host, const std::string& countPattern,
-                       const std::string& listPattern, TemplateList& list,
+/// Counts the names matching `pattern`, dimensions the list to the count
+/// (0 stops the run with error 9), then lists them.
+void discoverTemplates(FileSystem& host, const std::string& pattern, TemplateList& list,
                        std::int16_t& templateCount);
 
 /// Every template `listPattern` finds, past the 32,767 the count and the

@@ -31,13 +31,13 @@ TEST(Templates, DiscoveryDimensionsTheListToTheCount) {
   TemplateList list;
   std::int16_t count = 0;
 
-  discoverTemplates(host, "GRAVU*.ANS", "gravu*.ans", list, count);
+  discoverTemplates(host, "GRAVU*.ANS", list, count);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(slotNames(list),
             (std::vector<std::string>{"GRAVU.ANS   ", "GRAVUXYZ.ANS", "GRAVU1.ANS  "}));
 
   // The second kind replaces the first kind's names.
-  discoverTemplates(host, "GRAVU*.Avt", "gravu*.avt", list, count);
+  discoverTemplates(host, "GRAVU*.AVT", list, count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(slotNames(list), (std::vector<std::string>{"GRAVU1.AVT  "}));
 }
@@ -57,7 +57,7 @@ TEST(Templates, NoTemplateStopsTheRunWithError9) {
     list.slots.resize(2);
     std::int16_t count = 5;
     try {
-      discoverTemplates(host, "GRAVU*.ANS", "gravu*.ans", list, count);
+      discoverTemplates(host, "GRAVU*.ANS", list, count);
       ADD_FAILURE() << c.what << ": no error";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number(), err::subscriptOutOfRange) << c.what;

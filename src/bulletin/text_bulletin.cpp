@@ -129,22 +129,29 @@ void writeTextBulletin(Channels& channels, int out, int header, int footer,
   closeLine(line);
 
   // Lines 3 to 8: a captured log line on the left, a figure on the right.
+  // The first two places hold the classic line or the one Renegade 1.30
+  // on writes instead, whichever the log gave.
   struct CapturedRow {
     std::string DayStats::*left;
+    std::string DayStats::*laterLeft;
     Figure right;
   };
   const CapturedRow capturedRows[] = {
-      {&DayStats::totalMinsLine, {"Chat attempts.......:", &DayStats::chatAttempts}},
-      {&DayStats::percentLine, {"Chats entered.......:", &DayStats::chatsEntered}},
-      {&DayStats::newUsersLine, {"Time bank entries...:", &DayStats::timeBankEntries}},
-      {&DayStats::publicPostsLine, {"  Mins deposited....:", &DayStats::minsDeposited}},
-      {&DayStats::downloadsLine, {"  Mins withdrawn....:", &DayStats::minsWithdrawn}},
-      {&DayStats::uploadsLine, {"Voting booth entries:", &DayStats::votingBoothEntries}},
+      {&DayStats::totalMinsLine, &DayStats::activityLine,
+       {"Chat attempts.......:", &DayStats::chatAttempts}},
+      {&DayStats::percentLine, &DayStats::callersLine,
+       {"Chats entered.......:", &DayStats::chatsEntered}},
+      {&DayStats::newUsersLine, nullptr, {"Time bank entries...:", &DayStats::timeBankEntries}},
+      {&DayStats::publicPostsLine, nullptr, {"  Mins deposited....:", &DayStats::minsDeposited}},
+      {&DayStats::downloadsLine, nullptr, {"  Mins withdrawn....:", &DayStats::minsWithdrawn}},
+      {&DayStats::uploadsLine, nullptr,
+       {"Voting booth entries:", &DayStats::votingBoothEntries}},
   };
   for (const CapturedRow& row : capturedRows) {
+    const bool later = row.laterLeft != nullptr && !(stats.*(row.laterLeft)).empty();
     openLine(line, pipeColour5, pipeColour4);
     line.tabTo(13);
-    line.text(stats.*(row.left));
+    line.text(stats.*(later ? row.laterLeft : row.left));
     line.tabTo(54);
     writeFigure(line, stats, row.right);
     closeLine(line);

@@ -45,13 +45,16 @@ struct ShortKey {
   LineField capture;  // a summary line, kept whole
   CountField count;   // an event line
   bool callersWordsNext = false;
+  LineField clears = nullptr;  // the other line of the same place
 };
 
 // Renegade 1.19 to 1.25 write "Timebank:" for the menu transactions but
 // "TimeBank:" at logon, hence the caseless time-bank keys.
 constexpr std::array shortKeys = {
-    ShortKey{"Total mins", Case::exact, &DayStats::totalMinsLine, nullptr},
-    ShortKey{"Percent of", Case::exact, &DayStats::percentLine, nullptr},
+    ShortKey{"Total mins", Case::exact, &DayStats::totalMinsLine, nullptr, false,
+             &DayStats::activityLine},
+    ShortKey{"Percent of", Case::exact, &DayStats::percentLine, nullptr, false,
+             &DayStats::callersLine},
     ShortKey{"New users.", Case::exact, &DayStats::newUsersLine, nullptr},
     ShortKey{"Public pos", Case::exact, &DayStats::publicPostsLine, nullptr},
     ShortKey{"Private ma", Case::exact, &DayStats::privateMailLine, nullptr},
@@ -69,11 +72,13 @@ constexpr std::array shortKeys = {
     ShortKey{"Voting boo", Case::exact, nullptr, &DayStats::votingBoothEntries},
     ShortKey{"Chatted fo", Case::exact, nullptr, &DayStats::chatsEntered},
     ShortKey{"TimeBank: ", Case::any, nullptr, &DayStats::timeBankEntries},
-    // Renegade 1.30 on: the summary as "Callers         : 7" and so on, put
-    // in the slots of the lines they replace, and the one-line page.
+    // Renegade 1.30 on: the summary as "Callers         : 7" and so on, in
+    // the places of the lines they replace, and the one-line page.
     // After the classic keys, so those always win.
-    ShortKey{"Callers   ", Case::exact, &DayStats::percentLine, nullptr},
-    ShortKey{"Activity  ", Case::exact, &DayStats::totalMinsLine, nullptr},
+    ShortKey{"Callers   ", Case::exact, &DayStats::callersLine, nullptr, false,
+             &DayStats::percentLine},
+    ShortKey{"Activity  ", Case::exact, &DayStats::activityLine, nullptr, false,
+             &DayStats::totalMinsLine},
     ShortKey{"New Users ", Case::exact, &DayStats::newUsersLine, nullptr},
     ShortKey{"Public Pos", Case::exact, &DayStats::publicPostsLine, nullptr},
     ShortKey{"Private Ma", Case::exact, &DayStats::privateMailLine, nullptr},
@@ -261,6 +266,7 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
       // A stamped summary line is kept as if written without the stamp
       // (Renegade writes none there, but a log may have been edited).
       stats.*entry.capture = std::string(stamped ? trimmedLine : currentLine);
+      if (entry.clears != nullptr) (stats.*entry.clears).clear();
     } else {
       countOne(stats.*entry.count);
       if (entry.callersWordsNext) return NextLine::callersWords;

@@ -116,7 +116,7 @@ TEST(ClassifyLine, ReadsTheLaterRenegadeLines) {
       {{"[07:07:12 AM] -- Renegade SysOp Log for 03-10-2026 --"}, R"~(logDate="03-10-2026")~"},
       // A stamped summary line is kept from its label on.
       {{"  [07:07:12 AM] Total mins active..: 94"}, R"~(totalMinsLine="Total mins active..: 94")~"},
-      {{"[07:07:12 AM]  Callers         : 7 "}, R"~(percentLine="Callers         : 7 ")~"},
+      {{"[07:07:12 AM]  Callers         : 7 "}, R"~(callersLine="Callers         : 7 ")~"},
       // Stamps that are not quite one: the line means nothing.
       {{"[7:07:12 AM] Opened door LORD.BAT"}, ""},
       {{"[07:07:12 am] Opened door LORD.BAT"}, ""},
@@ -141,17 +141,26 @@ TEST(ClassifyLine, ReadsTheLaterRenegadeLines) {
       {{"--  Renegade SysOp Log for 10-26-2021 --"}, ""},
       {{"- Renegade SysOp Log for 10-26-2021 -"}, ""},
       {{"-- Renegade SysOp Lo"}, ""},
-      // The later summary lines, in the slots of the lines they replace.
-      {{"Callers         : 7"}, R"~(percentLine="Callers         : 7")~"},
+      // The later summary lines; "Callers" and "Activity" in slots of their own.
+      {{"Callers         : 7"}, R"~(callersLine="Callers         : 7")~"},
       {{"Activity        : 264 Minutes (18%)"},
-       R"~(totalMinsLine="Activity        : 264 Minutes (18%)")~"},
+       R"~(activityLine="Activity        : 264 Minutes (18%)")~"},
       {{"New Users       : 1"}, R"~(newUsersLine="New Users       : 1")~"},
       {{"Public Posts    : 3"}, R"~(publicPostsLine="Public Posts    : 3")~"},
       {{"Private Mail    : 2"}, R"~(privateMailLine="Private Mail    : 2")~"},
       {{"Downloads       : 3 / 1.6 MB"}, R"~(downloadsLine="Downloads       : 3 / 1.6 MB")~"},
       {{"Uploads         : 1 / 87 KB"}, R"~(uploadsLine="Uploads         : 1 / 87 KB")~"},
+      // Each shares its place with the classic line: the later of the two stays.
       {{"Percent of activity: 18 (7 calls)", "Callers         : 7"},
-       R"~(percentLine="Callers         : 7")~"},
+       R"~(callersLine="Callers         : 7")~"},
+      {{"Callers         : 7", "Percent of activity: 18 (7 calls)"},
+       R"~(percentLine="Percent of activity: 18 (7 calls)")~"},
+      {{"Total mins active..: 94", "Activity        : 264 Minutes (18%)"},
+       R"~(activityLine="Activity        : 264 Minutes (18%)")~"},
+      {{"Activity        : 264 Minutes (18%)", "Total mins active..: 94"},
+       R"~(totalMinsLine="Total mins active..: 94")~"},
+      {{"Callers         : 7", "Activity        : 264 Minutes (18%)"},
+       R"~(activityLine="Activity        : 264 Minutes (18%)" callersLine="Callers         : 7")~"},
       {{"  Paged SysOp \xC4 Reason: \"need more time\""}, "chatAttempts=1"},
       // Near misses and the later lines that count nowhere.
       {{"Callers: 7"}, ""},

@@ -2,14 +2,11 @@
 
 namespace vornel {
 
-bool operator==(const DayStats& a, const DayStats& b) {
+bool hasDaySummary(const DayStats& stats) {
   for (const DayStatsText& t : dayStatsTexts) {
-    if (a.*t.field != b.*t.field) return false;
+    if (t.summary && !(stats.*t.field).empty()) return true;
   }
-  for (const DayStatsCount& c : dayStatsCounts) {
-    if (a.*c.field != b.*c.field) return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace vornel

@@ -10,8 +10,14 @@ namespace vornel {
 
 struct DayStats {
   std::string logDate;
+  // The day-end summary, each line kept whole. Renegade 1.30 on writes
+  // "Activity" where older releases wrote "Total mins active" and "Callers"
+  // where they wrote "Percent of activity"; each pair shares one place in
+  // the text bulletin, so the later line of a pair clears the other.
   std::string totalMinsLine;
+  std::string activityLine;
   std::string percentLine;
+  std::string callersLine;
   std::string newUsersLine;
   std::string publicPostsLine;
   std::string privateMailLine;
@@ -29,13 +35,16 @@ struct DayStats {
   std::int16_t minsDeposited = 0;
   std::int16_t qwkDownloads = 0;
   std::int16_t repUploads = 0;
+
+  bool operator==(const DayStats&) const = default;
 };
 
 /// Every field of the record by name, for code that treats them alike
-/// (comparing, describing, filling records in tests).
+/// (describing, filling records in tests).
 struct DayStatsText {
   std::string_view name;
   std::string DayStats::*field;
+  bool summary;  ///< a line of the day-end summary, not the header's date
 };
 struct DayStatsCount {
   std::string_view name;
@@ -43,16 +52,17 @@ struct DayStatsCount {
   bool minutes;  ///< a sum of minutes rather than a count of lines
 };
 
-/// The log date, then the seven summary lines kept whole.
-inline constexpr std::array<DayStatsText, 8> dayStatsTexts = {{
-    {"logDate", &DayStats::logDate},
-    {"totalMinsLine", &DayStats::totalMinsLine},
-    {"percentLine", &DayStats::percentLine},
-    {"newUsersLine", &DayStats::newUsersLine},
-    {"publicPostsLine", &DayStats::publicPostsLine},
-    {"privateMailLine", &DayStats::privateMailLine},
-    {"downloadsLine", &DayStats::downloadsLine},
-    {"uploadsLine", &DayStats::uploadsLine},
+inline constexpr std::array<DayStatsText, 10> dayStatsTexts = {{
+    {"logDate", &DayStats::logDate, false},
+    {"totalMinsLine", &DayStats::totalMinsLine, true},
+    {"activityLine", &DayStats::activityLine, true},
+    {"percentLine", &DayStats::percentLine, true},
+    {"callersLine", &DayStats::callersLine, true},
+    {"newUsersLine", &DayStats::newUsersLine, true},
+    {"publicPostsLine", &DayStats::publicPostsLine, true},
+    {"privateMailLine", &DayStats::privateMailLine, true},
+    {"downloadsLine", &DayStats::downloadsLine, true},
+    {"uploadsLine", &DayStats::uploadsLine, true},
 }};
 
 inline constexpr std::array<DayStatsCount, 12> dayStatsCounts = {{
@@ -70,7 +80,7 @@ inline constexpr std::array<DayStatsCount, 12> dayStatsCounts = {{
     {"repUploads", &DayStats::repUploads, false},
 }};
 
-/// Field by field equality.
-bool operator==(const DayStats& a, const DayStats& b);
+/// Any line of the day-end summary was found (a day not yet ended has none).
+bool hasDaySummary(const DayStats& stats);
 
 }  // namespace vornel

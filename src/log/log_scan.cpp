@@ -5,18 +5,6 @@
 
 namespace vornel {
 
-namespace {
-
-bool hasDaySummary(const DayStats& stats) {
-  // The texts after the log date are the seven summary lines.
-  for (std::size_t i = 1; i < dayStatsTexts.size(); ++i) {
-    if (!(stats.*dayStatsTexts[i].field).empty()) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
   CaretFilter carets;
   carets.setAfterCaret(caretLastChar == "^");
@@ -39,6 +27,31 @@ LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats&
     if (channels.atEndOfFile(channel)) break;  // reads the next block when this one is used up
     if (used == held.bytes.size()) continue;
     scan.line(channels.readLineView(channel, spill));
+  }
+  warnings.unfilteredColourCodes = scan.sawColourCodes();
+  if (scan.codedKeys().found()) warnings.codedKeyLine = scan.codedKeys().line();
+  warnings.noDayHeader = stats.logDate.empty();
+  warnings.noDaySummary = !hasDaySummary(stats);
+  return warnings;
+}
+
+LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                           LineWatcher& watcher) {
+  LogWarnings warnings;
+  BlockScan scan(stripCarets, stats);
+  CaretFilter carets;  // the same lines as the scan's filter, so the same memory
+  std::string spill;
+  while (!channels.atEndOfFile(channel)) {
+    const std::string_view line = channels.readLineView(channel, spill);
+    const bool callersWords = scan.passesOverNextLine();
+    scan.line(line);
+    if (!stripCarets) {
+      if (!callersWords) watcher.watch(line);
+    } else if (callersWords) {
+      carets.passOver(line);
+    } else {
+      watcher.watch(carets.filter(line));
+    }
   }
   warnings.unfilteredColourCodes = scan.sawColourCodes();
   if (scan.codedKeys().found()) warnings.codedKeyLine = scan.codedKeys().line();

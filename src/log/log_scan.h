@@ -2,6 +2,7 @@
 // Reading the SysOp log line by line, with the optional caret-code filter.
 
 #include <string>
+#include <string_view>
 
 #include "log/day_stats.h"
 #include "dos/channels.h"
@@ -30,5 +31,19 @@ struct LogWarnings {
 /// line would. `kernel` finds the bytes that matter in each block.
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
                     MaskKernel kernel = bestMaskKernel().kernel);
+
+/// Sees the lines of a scan, as the day rules read them (after the caret
+/// filter), but for a caller's words the rules pass over.
+class LineWatcher {
+ public:
+  virtual ~LineWatcher() = default;
+  virtual void watch(std::string_view line) = 0;
+};
+
+/// scanLog that also shows the lines to `watcher` (the history run's logon
+/// hours and summary lines of its own), so each log is still read once.
+/// Line by line: the watcher wants lines no key of the day rules matches.
+LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets, DayStats& stats,
+                           LineWatcher& watcher);
 
 }  // namespace vornel

@@ -96,7 +96,7 @@ TEST(ScanLog, TheLineAfterAChatAttemptIsTheCallersWords) {
        R"~(downloadsLine="Downloads today....: 99-9 MB" chatAttempts=1)~"},
       {"Uploads today......: 99-9 MB^0",
        R"~(uploadsLine="Uploads today......: 99-9 MB" chatAttempts=1)~"},
-      {"Callers         : 99^0", R"~(percentLine="Callers         : 99" chatAttempts=1)~"},
+      {"Callers         : 99^0", R"~(callersLine="Callers         : 99" chatAttempts=1)~"},
       {"              Renegade SysOp Log for 01-01-2099^0",
        R"~(logDate="01-01-2099" chatAttempts=1)~"},
   };

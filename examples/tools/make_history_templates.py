@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Draws the example history templates GRAVH1.ANS and GRAVH1.AVT for
+vornel --days: the week day by day with a bar of the calls, the calls by
+hour as a graph four rows tall, and every period figure.
+
+CP437 ANSI art, 79 columns drawn, 24 rows, CR LF line ends and a Ctrl-Z
+at the end. A code is followed by ESC[nC, the field the art leaves it:
+a figure is written and stepped back over, a bar or graph row fills it.
+Every code of the history run is used: all 23 day codes and FB and ER for
+the period, @LDdd and @NCdd / @TMdd for each day, @BNCdd the day's bar,
+@H14 to @H44 the hour graph.
+
+Run from anywhere: python3 examples/tools/make_history_templates.py
+"""
+
+from pathlib import Path
+
+ESC = "\x1b"
+WIDTH = 79
+DAYS = 7
+
+
+class Colour:
+    def __init__(self, *params):
+        self.text = ESC + "[" + ";".join(str(p) for p in params) + "m"
+
+
+class Field:
+    def __init__(self, code, width):
+        self.code = code
+        self.width = width
+
+
+def columns(segments):
+    return sum(s.width if isinstance(s, Field) else 0 if isinstance(s, Colour) else len(s)
+               for s in segments)
+
+
+def render(segments):
+    out = ""
+    for s in segments:
+        if isinstance(s, Field):
+            out += "@" + s.code + ESC + "[" + str(s.width) + "C"
+        elif isinstance(s, Colour):
+            out += s.text
+        else:
+            assert "@" not in s
+            out += s
+    return out
+
+
+def template(frame, label, value, accent, bar):
+    rows = []
+
+    def boxed(*segments):
+        inner = list(segments)
+        used = columns(inner)
+        assert used <= WIDTH - 2, (used, segments)
+        rows.append([frame, "\xba"] + inner + [" " * (WIDTH - 2 - used), frame, "\xba"])
+
+    def rule(left, right):
+        rows.append([frame, left + "\xc4" * (WIDTH - 2) + right])
+
+    title = " THE BOARD'S WEEK "
+    top = [frame, "\xc9\xcd\xcd", accent, title, value, Field("LD", 24), frame]
+    used = columns(top)
+    rows.append(top + ["\xcd" * (WIDTH - 1 - used) + "\xbb"])
+    for day in range(DAYS, 0, -1):
+        dd = f"{day:02d}"
+        boxed(" ", value, Field("LD" + dd, 10), label, "  calls ", value, Field("NC" + dd, 3),
+              " ", bar, Field("BNC" + dd, 40), label, " minutes ", value, Field("TM" + dd, 4))
+    rule("\xc7", "\xb6")
+    for row in range(1, 5):
+        boxed(accent, " CALLS BY HOUR " if row == 1 else " " * 15, bar, Field(f"H{row}4", 48))
+    axis = "".join(f"{h:<6}" for h in range(0, 24, 3))
+    boxed(label, " " * 15, axis)
+    rule("\xc7", "\xb6")
+
+    grid = [
+        [("Calls", "NC", 5), ("New users", "NU", 4), ("Public posts", "PP", 5),
+         ("Private mail", "PM", 5), ("Feedback", "FB", 4), ("Minutes", "TM", 6),
+         ("Busy % of day", "PA", 3), ("Crit. errors", "ER", 3)],
+        [("Files down", "DN", 4), ("Sent", "DK", 8), ("Files up", "UN", 4), ("Taken", "UK", 8),
+         ("QWK out", "QD", 4), ("REP in", "RU", 4), ("Doors", "DO", 4),
+         ("Carriers lost", "DC", 4)],
+        [("Chat pages", "CA", 4), ("Chats", "CE", 4), ("Time bank", "TE", 4),
+         ("Mins in", "MD", 5), ("Mins out", "MW", 5), ("Booth visits", "VE", 4),
+         ("New topics", "VN", 4), ("New choices", "VC", 4)],
+    ]
+    for i in range(len(grid[0])):
+        segments = []
+        for column in grid:
+            text, code, width = column[i]
+            cell = [label, " " + text + " " + "." * (14 - len(text)) + " ", value, Field(code, width)]
+            assert columns(cell) <= 25, cell
+            segments += cell + [" " * (25 - columns(cell))]
+        boxed(*segments)
+    rows.append([frame, "\xc8" + "\xcd" * (WIDTH - 2) + "\xbc"])
+    body = ESC + "[0m" + ESC + "[2J"
+    body += "".join(render(r) + ESC + "[0m\r\n" for r in rows)
+    return (body + "\x1aExample history template drawn for vornel.\r\n").encode("latin-1")
+
+
+def main():
+    examples = Path(__file__).resolve().parent.parent
+    (examples / "GRAVH1.ANS").write_bytes(
+        template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32)))
+    (examples / "GRAVH1.AVT").write_bytes(
+        template(Colour(0, 32), Colour(0, 32), Colour(1, 37), Colour(1, 32), Colour(1, 36)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,303 @@
+#include "app/history_run.h"
+
+#include <optional>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/log_names.h"
+#include "app/run.h"
+#include "app/run_context.h"
+#include "bulletin/history_expand.h"
+#include "bulletin/history_figures.h"
+#include "bulletin/history_text.h"
+#include "dos/file_name.h"
+#include "log/log_scan.h"
+
+namespace vornel {
+
+namespace {
+
+// --days, N and the five arguments of the day run.
+constexpr std::int16_t historyArgs = 7;
+
+// An argument the history run cannot take: the run stops as for an
+// illegal call, with the reason on stderr.
+class ArgumentError : public RunError {
+ public:
+  explicit ArgumentError(std::string reason)
+      : RunError(err::illegalFunctionCall), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+struct HistoryRun {
+  int days = 0;
+  std::vector<std::string> logNames;  ///< [0] the newest
+  std::vector<HistoryDay> history;    ///< as logNames
+};
+
+class ExtrasWatcher : public LineWatcher {
+ public:
+  explicit ExtrasWatcher(DayExtras& extras) : extras_(extras) {}
+  void watch(std::string_view line) override { noteExtraLine(line, extras_); }
+
+ private:
+  DayExtras& extras_;
+};
+
+std::optional<int> dayCountOf(const std::string& text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const int n = std::stoi(text);
+  if (n < fewestHistoryDays || n > mostHistoryDays) return std::nullopt;
+  return n;
+}
+
+void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& commandTail) {
+  run.step = step::makeArgList;
+  run.argList.assign(historyArgs, std::string());
+  run.argCount = 0;
+  run.step = step::banner;
+  shared::printBanner(run.host);
+  run.step = step::splitArguments;
+  run.module = argumentsModule;
+  GETARGS(commandText(commandTail), run.argList, historyArgs, run.argCount);
+  run.module = programModule;
+
+  run.step = step::takeArguments;
+  const std::optional<int> days = dayCountOf(run.argList[1]);
+  if (!days) {
+    throw ArgumentError("--days takes a number of days from 2 to 99" +
+                        (run.argList[1].empty() ? std::string() : ", not \"" + run.argList[1] + "\""));
+  }
+  h.days = *days;
+  run.logPath = run.argList[2];
+  if (run.logPath.empty()) {
+    throw ArgumentError("--days N needs the newest day's log, as in: vornel --days 7 "
+                        "LOGS/SYSOP1.LOG WEEK Y");
+  }
+  std::optional<std::vector<std::string>> names = dayLogNames(run.logPath, h.days);
+  if (!names) {
+    throw ArgumentError("the log name \"" + run.logPath +
+                        "\" has no number before its extension to count the older days' "
+                        "logs by (SYSOP1.LOG, SYSOP2.LOG, ...)");
+  }
+  h.logNames = std::move(*names);
+  run.outputBase = run.argList[3];
+  run.stripCarets = run.argList[4] == "Y";
+  run.pipeColour4 = shared::pipeCode(run.argList[5]);
+  run.pipeColour5 = shared::pipeCode(run.argList[6]);
+  run.ascName = run.outputBase + ".ASC";
+  run.ansName = run.outputBase + ".ANS";
+  run.avtName = run.outputBase + ".AVT";
+}
+
+// No bulletin may be a file the run reads: every log of the period, every
+// frame file it might read and every template of both kinds.
+void protectHistoryInputs(RunContext& run, const HistoryRun& h) {
+  Channels& ch = run.channels;
+  ch.protectFromOutput(h.logNames);
+  ch.protectFromOutput({"hist.hdr", "hist.ftr", "ascii.hdr", "ascii.ftr"});
+  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.ANS"));
+  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.AVT"));
+}
+
+// True when `name` leads to nothing on the host: the file does not exist,
+// as opposed to existing and refusing to open.
+bool isMissing(Host& host, const std::string& name) {
+  try {
+    return host.inspect(resolveOnHost(host, canonicalName(host, name))).kind == EntryKind::missing;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+// Opens `name` for reading on `channel`; false when it does not exist.
+bool openIfPresent(RunContext& run, const std::string& name, int channel, std::string_view role) {
+  try {
+    shared::openNamed(run, name, channel, ChannelMode::Input, role);
+    return true;
+  } catch (const RunError& e) {
+    if (e.number() != err::fileNotFound || !isMissing(run.host, name)) throw;
+    run.openingChannel = 0;
+    return false;
+  }
+}
+
+void openLogs(RunContext& run, HistoryRun& h) {
+  h.history.assign(static_cast<std::size_t>(h.days), HistoryDay{});
+  std::vector<std::string> warnings;
+  for (int day = 1; day <= h.days; ++day) {
+    const std::string& name = h.logNames[static_cast<std::size_t>(day - 1)];
+    HistoryDay& d = h.history[static_cast<std::size_t>(day - 1)];
+    d.hasLog = openIfPresent(run, name, historyLogChannel(day), "the log");
+    if (!d.hasLog) {
+      warnings.push_back("vornel: warning: no log \"" + name + "\" for day " + std::to_string(day) +
+                         " of " + std::to_string(h.days) + ": it is shown as \"no log\"");
+    }
+  }
+  if (static_cast<int>(warnings.size()) == h.days) {
+    // As the day run stops for its missing log.
+    run.named.push_back(NamedChannel{channel::log, "the log", h.logNames.front(), false});
+    run.openingChannel = channel::log;
+    throw RunError(err::fileNotFound, channel::log);
+  }
+  for (const std::string& w : warnings) run.host.writeDiagnostic(w);
+}
+
+void openFrame(RunContext& run, const char* history, const char* day, int channel,
+               std::string_view role) {
+  if (!openIfPresent(run, history, channel, role)) {
+    shared::openNamed(run, day, channel, ChannelMode::Input, role);
+  }
+}
+
+// The day run's line for a log read without Y that needs it, worded for
+// --days: Y is the argument after the output base here.
+std::string codedKeysInHistory(const RunContext& run, const HistoryRun& h,
+                               const std::string& codedLine, int day) {
+  const std::vector<std::string> dayArgs(run.argList.begin() + 2, run.argList.end());
+  std::string line =
+      codedKeysLine(h.logNames[static_cast<std::size_t>(day - 1)], codedLine, dayArgs);
+  const std::string third = "the third argument";
+  if (const std::size_t at = line.find(third); at != std::string::npos) {
+    line.replace(at, third.size(), "the argument after the output base");
+  }
+  const std::string command = ": vornel ";
+  if (const std::size_t at = line.rfind(command); at != std::string::npos) {
+    line.insert(at + command.size(), "--days " + std::to_string(h.days) + " ");
+  }
+  return line;
+}
+
+void scanLogs(RunContext& run, HistoryRun& h) {
+  run.step = step::scanLog;
+  for (int day = 1; day <= h.days; ++day) {
+    HistoryDay& d = h.history[static_cast<std::size_t>(day - 1)];
+    if (!d.hasLog) continue;
+    ExtrasWatcher watcher(d.extras);
+    const LogWarnings w =
+        scanLogWatched(run.channels, historyLogChannel(day), run.stripCarets, d.stats, watcher);
+    if (!w.codedKeyLine.empty()) {
+      // As the day run: figures that would be wrong are not published.
+      run.stopDiagnostic = codedKeysInHistory(run, h, w.codedKeyLine, day);
+      throw RunError(err::illegalFunctionCall, historyLogChannel(day));
+    }
+    for (const std::string& line : warningLines(w, h.logNames[static_cast<std::size_t>(day - 1)])) {
+      run.host.writeDiagnostic(line);
+    }
+  }
+}
+
+void writeAnsiAndText(RunContext& run, HistoryRun& h) {
+  Channels& ch = run.channels;
+  run.step = step::pickAnsiTemplate;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = step::nameAnsiTemplate;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+  protectHistoryInputs(run, h);
+
+  run.step = step::openFiles;
+  try {
+    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
+  } catch (const RunError& e) {
+    throw RunError(e.number(), channel::textBulletin);
+  }
+  openLogs(run, h);
+  shared::openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output,
+                    "the text bulletin");
+  shared::openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output,
+                    "the ANSI bulletin");
+  openFrame(run, "hist.hdr", "ascii.hdr", channel::header, "the header");
+  openFrame(run, "hist.ftr", "ascii.ftr", channel::footer, "the footer");
+
+  scanLogs(run, h);
+  run.step = step::writeTextBulletin;
+  const HistoryFigures figures(h.history);
+  writeHistoryTextBulletin(ch, channel::textBulletin, channel::header, channel::footer,
+                           run.pipeColour5, run.pipeColour4, figures);
+
+  run.step = step::expandAnsi;
+  run.templateChannel = ch.nextFreeChannel();
+  std::string name = run.templateName;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  shared::openNamed(run, name, run.templateChannel, ChannelMode::Input, "the ANSI template");
+  expandHistoryTemplate(ch, run.templateChannel, channel::ansiBulletin, figures);
+  run.step = step::closeAnsi;
+  ch.closeAllChannels();
+
+  run.step = step::findAvatarTemplates;
+  discoverTemplates(run.host, "GRAVH*.AVT", run.templateList, run.templateCount);
+  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.AVT"));
+  run.step = step::pickAvatarTemplate;
+  run.templateIndex = pickTemplate(run.templateCount, run.random.next());
+  run.step = step::nameAvatarTemplate;
+  run.templateName = slotName(run.templateList, run.templateIndex);
+  run.step = step::openAvatarFiles;
+  name = run.templateName;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  shared::openNamed(run, name, channel::avatarTemplate, ChannelMode::Input, "the AVATAR template");
+  shared::openNamed(run, run.avtName, channel::avatarBulletin, ChannelMode::Output,
+                    "the AVATAR bulletin");
+  run.step = step::expandAvatar;
+  expandHistoryTemplate(ch, channel::avatarTemplate, channel::avatarBulletin, figures);
+  run.step = step::end;
+  ch.closeAllChannels();
+}
+
+void runSteps(RunContext& run, const std::string& commandTail) {
+  run.ansiTemplatePattern = "GRAVH*.ANS";
+  run.avatarTemplatePattern = "GRAVH*.AVT";
+  run.step = step::clearScreen;
+  if (run.host.stdoutIsTerminal()) run.host.clearScreen();
+  run.step = step::findAnsiTemplates;
+  discoverTemplates(run.host, "GRAVH*.ANS", run.templateList, run.templateCount);
+  HistoryRun h;
+  takeHistoryArguments(run, h, commandTail);
+  writeAnsiAndText(run, h);
+}
+
+void reportArgumentStop(RunContext& run, const ArgumentError& e) {
+  Host& host = run.host;
+  host.writeLine("");
+  host.writeLine(stopReportLine(e.number(), run.module, run.step, 0));
+  run.channels.closeAllQuietly();
+  host.writeDiagnostic("vornel: " + e.reason());
+  if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
+    host.writeLine("");
+    host.writeLine("Hit any key to return to system");
+    host.waitForKey();
+    host.writeLine("");
+  }
+}
+
+}  // namespace
+
+bool isHistoryRun(const std::string& commandTail) {
+  const std::string text = commandText(commandTail);
+  return text == "--DAYS" || text.starts_with("--DAYS ") || text.starts_with("--DAYS\t");
+}
+
+int runHistory(Host& host, const std::string& commandTail, const RunOptions& options) {
+  RunContext run(host, options);
+  try {
+    runSteps(run, commandTail);
+    return 0;
+  } catch (const ArgumentError& e) {
+    reportArgumentStop(run, e);
+    return e.number();
+  } catch (const RunError& e) {
+    shared::reportStop(run, e);
+    return e.number();
+  } catch (const std::bad_alloc&) {
+    RunError e(err::outOfMemory);
+    shared::reportStop(run, e);
+    return e.number();
+  }
+}
+
+}  // namespace vornel

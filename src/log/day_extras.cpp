@@ -1,0 +1,82 @@
+#include "log/day_extras.h"
+
+#include <algorithm>
+
+#include "dos/strings.h"
+
+namespace vornel {
+namespace {
+
+std::string_view withoutBlanks(std::string_view s) {
+  s.remove_prefix(std::min(s.size(), s.find_first_not_of(' ')));
+  return s;
+}
+
+bool startsCaseless(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (asciiLower(s[i]) != asciiLower(prefix[i])) return false;
+  }
+  return true;
+}
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "h:mm am" or "h:mm AM" at the start of `s`: the hour on a 24-hour clock.
+int hourOfTime(std::string_view s) {
+  s = withoutBlanks(s);
+  std::size_t i = 0;
+  int hour = 0;
+  while (i < s.size() && i < 2 && isDigit(s[i])) hour = hour * 10 + (s[i++] - '0');
+  if (i == 0 || i + 3 > s.size() || s[i] != ':' || !isDigit(s[i + 1]) || !isDigit(s[i + 2])) {
+    return -1;
+  }
+  const std::string_view rest = withoutBlanks(s.substr(i + 3));
+  const bool am = startsCaseless(rest, "am");
+  const bool pm = startsCaseless(rest, "pm");
+  if ((!am && !pm) || hour < 1 || hour > 12) return -1;
+  return hour % 12 + (pm ? 12 : 0);
+}
+
+// "FeedBack sent......: 2" (to 1.25) or "Feedback        : 2" (from 1.30):
+// the label at the start of the line, as Renegade writes the summary, and
+// nothing but dots and blanks up to the colon. Lines with blanks in front
+// are events, whose words may be a caller's.
+bool isSummaryLine(std::string_view line, std::string_view label) {
+  if (!startsCaseless(line, label)) return false;
+  const std::size_t colon = line.find_first_not_of(". ", label.size());
+  return colon != std::string_view::npos && line[colon] == ':';
+}
+
+}  // namespace
+
+// Every Renegade writes the logon time inside the brackets:
+//   Logon node 1 [6:52 am  Mon Dec 21, 2026] (33600 baud)      1.19 to 1.25
+//   Logon node 1 [6:52 AM  Mon Dec 21, 2026] (Keyboard)        Y2K releases
+//   * Logon Node 1 [ 7:05 AM Tue Oct 26 2021 ] (...)           1.30 on
+int logonHour(std::string_view line) {
+  std::string_view text = withoutBlanks(line);
+  if (text.starts_with("* ")) text = withoutBlanks(text.substr(2));
+  if (!startsCaseless(text, "Logon node ")) return -1;
+  const std::size_t open = text.find('[');
+  if (open == std::string_view::npos) return -1;
+  return hourOfTime(text.substr(open + 1));
+}
+
+void noteExtraLine(std::string_view line, DayExtras& extras) {
+  const std::string_view text = withoutBlanks(line);
+  if (text.empty()) return;
+  const char first = asciiLower(text[0]);
+  if (first == 'l' || first == '*') {
+    const int hour = logonHour(text);
+    if (hour >= 0) ++extras.logonsByHour[static_cast<std::size_t>(hour)];
+  } else if (first == 'f') {
+    if (isSummaryLine(line, "Feedback sent") || isSummaryLine(line, "Feedback")) {
+      extras.feedbackLine = std::string(line);
+    }
+  } else if (first == 'c') {
+    if (isSummaryLine(line, "Critical errors")) extras.criticalErrorsLine = std::string(line);
+  }
+}
+
+}  // namespace vornel

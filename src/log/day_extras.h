@@ -1,0 +1,29 @@
+#pragma once
+// What a day's log tells beyond the day bulletin's figures: when callers
+// logged on, and the two summary lines the day bulletin has no place for.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vornel {
+
+struct DayExtras {
+  /// Logon lines by the hour of their time, 0 (midnight to 1 am) to 23.
+  std::array<std::int32_t, 24> logonsByHour{};
+  /// The last "Feedback" / "FeedBack sent" and "Critical errors" summary
+  /// lines, kept whole as the day's other summary lines are.
+  std::string feedbackLine;
+  std::string criticalErrorsLine;
+};
+
+/// Notes what `line` (as the day rules read it, after the caret filter)
+/// means for `extras`.
+void noteExtraLine(std::string_view line, DayExtras& extras);
+
+/// The hour (0 to 23) of a logon line's time, or -1 when the line is no
+/// logon line or its time cannot be read.
+int logonHour(std::string_view line);
+
+}  // namespace vornel

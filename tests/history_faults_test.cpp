@@ -1,0 +1,187 @@
+// The history run under injected file-system faults (the fake host): the
+// day run's faults, applied to every input of the history's, stop the run
+// with their error; the bulletins are yesterday's or today's whole, and no
+// input, any of the N logs included, loses a byte.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/run.h"
+#include "testing/fake_host.h"
+
+namespace vornel {
+namespace {
+
+// Two days kept and the oldest of three lost; each log reaches past 512 bytes.
+std::string logOf(const std::string& date, int calls) {
+  std::string log = "Renegade SysOp Log for " + date + "\r\n";
+  for (int i = 0; i < 30; ++i) log += "Logoff node 1\r\n";
+  return log + "Percent of activity: 1 (" + std::to_string(calls) + " calls)\r\n";
+}
+
+const std::string filler = [] {
+  std::string s;
+  while (s.size() < 1500) s += "\x1b[1;33m-=*=-\x1b[0m\r\n";
+  return s;
+}();
+
+const std::vector<std::pair<std::string, std::string>> inputs = {
+    {"/work/SYSOP1.LOG", logOf("12-21-2026", 2)},
+    {"/work/SYSOP2.LOG", logOf("12-20-2026", 3)},
+    {"/work/ascii.hdr", "Header\r\n"},
+    {"/work/ascii.ftr", "Footer\r\n"},
+    {"/work/GRAVH1.ANS", "@NC" + filler},
+    {"/work/GRAVH1.AVT", "@LD" + filler},
+};
+
+std::string row(const std::string& date, const std::string& calls) {
+  return date + std::string(17 - date.size() - calls.size(), ' ') + calls +
+         std::string(6 * 7, ' ') + "      0      0\r\n";
+}
+const std::string rule = std::string(73, '-') + "\r\n";
+const std::string asc = "%CL\r\nHeader\r\nThe last 3 days, 12-20-2026 to 12-21-2026\r\n"
+                        "Date        Calls    New  Posts   Mail  Downs    Ups   Mins  Doors  Pages\r\n" +
+                        rule + "no log\r\n" + row("12-20-2026", "3") + row("12-21-2026", "2") +
+                        rule + row("Total", "5") + "Busiest day: 12-20-2026, 3 calls\r\n" +
+                        "Footer\r\n%PA\r\n";
+const std::string ans = "5\x1b[1D" + filler;
+const std::string avt = "12-20-2026 to 12-21-2026\x1b[24D" + filler;
+
+constexpr const char* absent = "<absent>";
+
+std::string state(FakeHost& host, const std::string& path) {
+  if (host.inspect(path).kind == EntryKind::missing) return absent;
+  return host.contents(path).value_or(absent);
+}
+
+void addBoard(FakeHost& host) {
+  for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
+  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
+    host.addFile(std::string("/work/") + name, std::string("yesterday's ") + name);
+  }
+}
+
+TEST(HistoryFaults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeHost&)> fault;
+    int status;
+    std::string report;
+    std::string ascFile, ansFile, avtFile;
+  };
+  const std::string oldAsc = "yesterday's OUT.ASC";
+  const std::string oldAns = "yesterday's OUT.ANS";
+  const std::string oldAvt = "yesterday's OUT.AVT";
+  const auto writeFails = [](const char* name, std::size_t capacity, HostFailure f) {
+    return [=](FakeHost& host) {
+      FakeHost::Node& n = *host.node(std::string("/work/") + name);
+      n.writeCapacity = capacity;
+      n.writeFailure = f;
+    };
+  };
+  const auto readFails = [](const char* path, std::size_t after, HostFailure f) {
+    return [=](FakeHost& host) {
+      host.node(path)->readFailure = f;
+      host.node(path)->readFailAfter = after;
+    };
+  };
+  const auto openFails = [](const char* path, HostFailure f) {
+    return [=](FakeHost& host) { host.node(path)->openFailure = f; };
+  };
+  const auto publishFails = [](const char* name, HostFailure f) {
+    return [=](FakeHost& host) { host.publishFailures[std::string("/work/") + name] = f; };
+  };
+  const std::string at = " in module VORNEL30 at address ";
+  // The log of day n is read on channel 10 + n; the ANSI template on the
+  // first free channel, 1.
+  const std::vector<Case> cases = {
+      {"disk full on the text bulletin", writeFails("OUT.ASC", 0, HostFailure::none), 61,
+       "Disk full" + at + "000E:0002", oldAsc, oldAns, oldAvt},
+      {"disk full on the ANSI bulletin's second block", writeFails("OUT.ANS", 1000, HostFailure::none),
+       61, "Disk full" + at + "0010:0003", oldAsc, oldAns, oldAvt},
+      {"disk full on the AVATAR bulletin", writeFails("OUT.AVT", 0, HostFailure::none), 61,
+       "Disk full" + at + "0017:0002", asc, ans, oldAvt},
+      {"write refused", writeFails("OUT.ASC", 0, HostFailure::refused), 75,
+       "Path/File access error" + at + "000E:0002", oldAsc, oldAns, oldAvt},
+      {"the newest log fails mid-way", readFails("/work/SYSOP1.LOG", 512, HostFailure::refused), 75,
+       "Path/File access error" + at + "000D:000B", oldAsc, oldAns, oldAvt},
+      {"an older log fails mid-way", readFails("/work/SYSOP2.LOG", 512, HostFailure::refused), 75,
+       "Path/File access error" + at + "000D:000C", oldAsc, oldAns, oldAvt},
+      {"an older log's drive not ready", readFails("/work/SYSOP2.LOG", 0, HostFailure::notReady), 71,
+       "Disk not ready" + at + "000D:000C", oldAsc, oldAns, oldAvt},
+      {"an older log locked", openFails("/work/SYSOP2.LOG", HostFailure::sharingConflict), 70,
+       "Permission denied" + at + "000C:000C", oldAsc, oldAns, oldAvt},
+      {"media error in the header", readFails("/work/ascii.hdr", 0, HostFailure::media), 72,
+       "Disk-media error" + at + "000E:0004", oldAsc, oldAns, oldAvt},
+      {"invalid unit for the template", openFails("/work/GRAVH1.ANS", HostFailure::invalidUnit), 68,
+       "Device unavailable" + at + "0010:0001", oldAsc, oldAns, oldAvt},
+      {"no file handle for a bulletin", [](FakeHost& h) { h.handleLimit = 2; }, 67,
+       "Too many files" + at + "000C:0002", oldAsc, oldAns, oldAvt},
+      {"another run writes the bulletins", [](FakeHost& h) { h.lockHeldElsewhere = true; }, 70,
+       "Permission denied" + at + "000C:0002", oldAsc, oldAns, oldAvt},
+      {"disk full publishing the text bulletin", publishFails("OUT.ASC", HostFailure::shortWrite),
+       61, "Disk full" + at + "0011:0002", oldAsc, oldAns, oldAvt},
+      {"publishing the ANSI bulletin refused", publishFails("OUT.ANS", HostFailure::refused), 75,
+       "Path/File access error" + at + "0011:0003", asc, oldAns, oldAvt},
+      {"write fault publishing the AVATAR bulletin",
+       publishFails("OUT.AVT", HostFailure::writeFault), 25, "Device fault" + at + "0018:0002",
+       asc, ans, oldAvt},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    addBoard(host);
+    c.fault(host);
+    EXPECT_EQ(runVornel(host, "--days 3 SYSOP1.LOG OUT"), c.status) << c.what;
+    ASSERT_GE(host.console.size(), 2u) << c.what;
+    EXPECT_EQ(host.console.back(), c.report) << c.what;
+    EXPECT_EQ(state(host, "/work/OUT.ASC"), c.ascFile) << c.what;
+    EXPECT_EQ(state(host, "/work/OUT.ANS"), c.ansFile) << c.what;
+    EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << c.what;
+    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << c.what << path;
+    EXPECT_EQ(host.openHandles(), 0) << c.what;
+    EXPECT_EQ(host.namelessFiles(), 0) << c.what << ": an unpublished file was left";
+    EXPECT_FALSE(host.locked) << c.what;
+  }
+}
+
+TEST(HistoryFaults, UndisturbedBoardGivesAllThreeBulletins) {
+  FakeHost host;
+  addBoard(host);
+  EXPECT_EQ(runVornel(host, "--days 3 SYSOP1.LOG OUT"), 0);
+  EXPECT_EQ(state(host, "/work/OUT.ASC"), asc);
+  EXPECT_EQ(state(host, "/work/OUT.ANS"), ans);
+  EXPECT_EQ(state(host, "/work/OUT.AVT"), avt);
+  EXPECT_EQ(host.diagnostics, (std::vector<std::string>{
+                                  "vornel: warning: no log \"SYSOP3.LOG\" for day 3 of 3: it is "
+                                  "shown as \"no log\""}));
+}
+
+TEST(HistoryFaults, EveryLogIsProtectedUnderEveryName) {
+  // A bulletin that is one of the logs, under its own name or another
+  // (a hard link, a case twin), is refused before anything is written.
+  for (const char* log : {"/work/SYSOP1.LOG", "/work/SYSOP2.LOG"}) {
+    for (const char* bulletin : {"/work/OUT.ASC", "/work/out.ans"}) {
+      FakeHost host;
+      addBoard(host);
+      host.remove("/work/OUT.ASC");
+      host.remove("/work/OUT.ANS");
+      host.addLink(bulletin, log);
+      EXPECT_EQ(runVornel(host, "--days 3 SYSOP1.LOG OUT"), 55) << log << " " << bulletin;
+      for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << path;
+    }
+  }
+  FakeHost host;  // the output base names an older log's file
+  addBoard(host);
+  host.addFile("/work/DAY1.ANS", logOf("12-21-2026", 1));
+  host.addFile("/work/DAY2.ANS", logOf("12-20-2026", 1));
+  EXPECT_EQ(runVornel(host, "--days 2 DAY1.ANS DAY2"), 55);
+  EXPECT_EQ(host.console.back(), "File already open in module VORNEL30 at address 000C:0003");
+  EXPECT_EQ(host.contents("/work/DAY2.ANS"), logOf("12-20-2026", 1));
+}
+
+}  // namespace
+}  // namespace vornel
