@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs vornel on a copy of a bundled example log (SYSOP1.LOG, a Renegade
 # 1.25 day, unless another is named) and shows the ANSI bulletin.
-#   examples/demo.sh BINARY [LOG [DIR]]   (DIR: where it works, build/demo)
+#   examples/demo.sh BINARY [LOG [DIR [N]]]   (DIR: where it works, build/demo;
+#   N: only the templates GRAVUN.ANS and GRAVUN.AVT, so the same one is drawn
+#   every time)
 set -eu
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 log=${2:-SYSOP1.LOG}
@@ -14,7 +16,8 @@ mkdir -p "$scratch"
 scratch=$(cd "$scratch" && pwd)
 
 cp "$examples/$log" "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
-cp "$examples"/GRAVU*.ANS "$examples"/GRAVU*.AVT "$scratch"/
+templates=${4:-*}
+cp "$examples"/GRAVU$templates.ANS "$examples"/GRAVU$templates.AVT "$scratch"/
 cd "$scratch"
 
 # The usual nightly call: yesterday's log, strip Renegade's colour codes,
