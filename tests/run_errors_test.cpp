@@ -17,6 +17,7 @@ namespace {
 
 const std::string synopsis =
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n"
+    "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n"
     "       vornel --help | --version\n";
 
 // A directory with a log, frame files and one template of each kind.

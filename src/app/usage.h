@@ -7,8 +7,9 @@
 
 namespace vornel {
 
-inline constexpr std::array<std::string_view, 2> synopsisLines = {
+inline constexpr std::array<std::string_view, 3> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
+    "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --help | --version"};
 
 }  // namespace vornel
