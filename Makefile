@@ -23,7 +23,14 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without GoogleTest the build has no tests: CMake is asked once more (it
+# may have been installed since), then make test says what to install.
 test: build
+	@grep -q '^VORNEL_TESTS_BUILT:INTERNAL=ON' $(BUILD)/CMakeCache.txt || cmake $(BUILD) >/dev/null
+	@grep -q '^VORNEL_TESTS_BUILT:INTERNAL=ON' $(BUILD)/CMakeCache.txt || { \
+	  echo "make test needs GoogleTest, which CMake did not find: install it (Debian: apt-get install libgtest-dev) and run make test again" >&2; \
+	  exit 1; }
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The tests with the log scanned by portable code only, as on a processor
@@ -55,13 +62,14 @@ demo: build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
 # The demo's .ANS bulletins, the day's and the week's, as ansilove draws
-# them (Debian: ansilove), for the README.
+# them (Debian: ansilove), for the README: always from GRAVU2.ANS (and
+# GRAVH1.ANS), alone in their folder, so the same pictures.
 PICTURE ?= doc/demo-ans.png
 HISTORY_PICTURE ?= doc/history-ans.png
 picture: build
-	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo >/dev/null
-	ansilove -q -o $(PICTURE) $(BUILD)/demo/BULLETIN.ANS
-	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/demo/WEEK.ANS
+	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
+	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
+	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/picture/WEEK.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
@@ -74,14 +82,15 @@ bench: build
 bench-history: build
 	sh bench/history.sh $(BUILD)
 
-# The binary and the man page, under $(DESTDIR)$(PREFIX). A build of its own
-# without the tests, so that installing needs only the compiler and CMake.
+# The binary and the man page, under $(DESTDIR)$(PREFIX). A release build of
+# its own without the tests, so that installing needs only the compiler and
+# CMake, installed stripped.
 $(INSTALL_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF
+	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 
 install: $(INSTALL_BUILD)/CMakeCache.txt
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vornel
-	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)" --strip
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

@@ -3,7 +3,9 @@
 # 1.25 day, unless another is named) and shows the ANSI bulletin, then on
 # the example week (examples/week, as Renegade keeps it in LOGS) with
 # --days 7 and shows the history bulletin.
-#   examples/demo.sh BINARY [LOG [DIR]]   (DIR: where it works, build/demo)
+#   examples/demo.sh BINARY [LOG [DIR [N]]]   (DIR: where it works, build/demo;
+#   N: only the templates GRAVUN.ANS and GRAVUN.AVT, so the same one is drawn
+#   every time)
 set -eu
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 log=${2:-SYSOP1.LOG}
@@ -16,8 +18,9 @@ mkdir -p "$scratch"
 scratch=$(cd "$scratch" && pwd)
 
 cp "$examples/$log" "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
-cp "$examples"/GRAVU*.ANS "$examples"/GRAVU*.AVT "$examples"/GRAVH*.ANS "$examples"/GRAVH*.AVT \
-  "$scratch"/
+templates=${4:-*}
+cp "$examples"/GRAVU$templates.ANS "$examples"/GRAVU$templates.AVT "$scratch"/
+cp "$examples"/GRAVH*.ANS "$examples"/GRAVH*.AVT "$scratch"/
 mkdir "$scratch/LOGS"
 cp "$examples"/week/SYSOP*.LOG "$scratch/LOGS/"
 cd "$scratch"

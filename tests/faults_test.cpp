@@ -178,22 +178,35 @@ TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
       {"another run writes the bulletins", [](FakeHost& h) { h.lockHeldElsewhere = true; }, 70,
        "Permission denied" + at + "000C:0002", oldAsc, oldAns, oldAvt},
   };
-  for (const Case& c : cases) {
+  // Every way the host can publish: nameless files swapped in, hidden
+  // names swapped in, hidden names moved over.
+  const std::pair<bool, bool> ways[] = {{true, true}, {false, true}, {false, false}};
+  for (const auto& [unnamed, exchanges] : ways) {
+  for (const Case& c0 : cases) {
+    const Case& c = c0;
+    const std::string what = std::string(c.what) + (unnamed ? " (nameless" : " (hidden") +
+                             (exchanges ? ", swapped)" : ", moved)");
     FakeHost host;
+    host.unnamedFiles = unnamed;
+    host.exchanges = exchanges;
     for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
     for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) yesterdays(host, name);
     c.fault(host);
-    EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), c.status) << c.what;
-    ASSERT_GE(host.console.size(), 2u) << c.what;
-    EXPECT_EQ(host.console.end()[-2], "") << c.what;
-    EXPECT_EQ(host.console.back(), c.report) << c.what;
-    EXPECT_EQ(state(host, "/work/OUT.ASC"), c.ascFile) << c.what;
-    EXPECT_EQ(state(host, "/work/OUT.ANS"), c.ansFile) << c.what;
-    EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << c.what;
-    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << c.what << path;
-    EXPECT_EQ(host.openHandles(), 0) << c.what;
-    EXPECT_EQ(host.namelessFiles(), 0) << c.what << ": an unpublished file was left";
-    EXPECT_FALSE(host.locked) << c.what;
+    EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), c.status) << what;
+    ASSERT_GE(host.console.size(), 2u) << what;
+    EXPECT_EQ(host.console.end()[-2], "") << what;
+    EXPECT_EQ(host.console.back(), c.report) << what;
+    EXPECT_EQ(state(host, "/work/OUT.ASC"), c.ascFile) << what;
+    EXPECT_EQ(state(host, "/work/OUT.ANS"), c.ansFile) << what;
+    EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << what;
+    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << what << path;
+    EXPECT_EQ(host.openHandles(), 0) << what;
+    EXPECT_EQ(host.namelessFiles(), 0) << what << ": an unpublished file was left";
+    std::vector<DirEntry> entries;
+    host.listDirectory("/work", entries);
+    for (const DirEntry& e : entries) EXPECT_NE(e.name[0], '.') << what << ": " << e.name;
+    EXPECT_FALSE(host.locked) << what;
+  }
   }
 }
 

@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 #include "e2e_support.h"
+#include "dos/publishing.h"
 #include "host/platform_host.h"
 
 namespace vornel::e2e {
@@ -239,6 +243,99 @@ BOTH_WAYS(ARunThatFindsTheBoardLockedChangesNothing) {
   EXPECT_EQ(free, 0);
   EXPECT_EQ(b.dir.names(), before);
   EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+}
+
+// Names in a sticky directory that another user put there, guessed after
+// the old scheme or made to look like a dead run's: the run neither trips
+// over them nor removes them.
+TEST(Publishing, LeftoversAnotherUserPlantedInAStickyDirectoryStay) {
+  if (binaryIsWindows()) GTEST_SKIP() << "wine has no other users";
+  if (::geteuid() != 0) GTEST_SKIP() << "planting files as another user needs root";
+  Board b;
+  b.yesterdays();
+  ASSERT_EQ(::chmod(b.dir.path().c_str(), 01777), 0);
+  char machine[256] = {};
+  ASSERT_EQ(::gethostname(machine, sizeof machine - 1), 0);
+  pid_t dead = 4000000;
+  while (::kill(dead, 0) == 0 || errno != ESRCH) ++dead;
+  std::vector<std::string> planted;
+  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
+    planted.push_back(hiddenName(name, machine, static_cast<std::uint64_t>(dead), "0"));
+    for (int n = 0; n < 3; ++n) {
+      planted.push_back("." + std::string(name) + ".vornel-" + std::to_string(dead) + "-" +
+                        std::to_string(n));
+    }
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    for (const std::string& name : planted) {
+      const int fd = ::open(b.dir.at(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0 || ::write(fd, "planted", 7) != 7) ::_exit(2);
+      ::close(fd);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "cannot act as nobody";
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  for (const std::string& name : planted) EXPECT_EQ(b.dir.read(name), "planted") << name;
+  EXPECT_EQ(b.dir.names().size(), 8 + planted.size());
+}
+
+// The runs of one flip test per bulletin kind: VORNEL_FLIP_RUNS, or 100; a
+// tenth of that under wine, where each run starts a Windows process.
+int flipRuns() {
+  const char* runs = std::getenv("VORNEL_FLIP_RUNS");
+  const int count = runs != nullptr ? std::atoi(runs) : 100;
+  return binaryIsWindows() ? count / 10 : count;
+}
+
+// The bulletins' directory b, a symbolic link, is switched back and forth
+// between c and the log's directory a while the runs go on: whatever b
+// leads to at any moment, no input changes.
+TEST(Publishing, ADirectoryLinkFlippedDuringTheRunReplacesNoInput) {
+  for (const char* kind : {"ASC", "ANS", "AVT"}) {
+    ScratchDir dir;
+    const std::string log = std::string("STATS.") + kind;
+    dir.write("ascii.hdr", "header\r\n");
+    dir.write("ascii.ftr", "");
+    dir.write("GRAVU1.ANS", "@TM");
+    dir.write("GRAVU1.AVT", "<@TM>");
+    std::filesystem::create_directory(dir.at("a"));
+    std::filesystem::create_directory(dir.at("c"));
+    dir.write("a/" + log, "Total mins active..: 6\r\n");
+    ASSERT_EQ(::symlink("c", dir.at("b").c_str()), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<long> flips{0};
+    std::thread flipper([&] {
+      const std::string next = dir.at("b.next");
+      while (!stop) {
+        for (const char* target : {"a", "c"}) {
+          ::unlink(next.c_str());
+          if (::symlink(target, next.c_str()) == 0 && ::rename(next.c_str(), dir.at("b").c_str()) == 0) {
+            ++flips;
+          }
+        }
+      }
+    });
+    int complete = 0;
+    for (int run = 0; run < flipRuns(); ++run) {
+      const RunResult r = runProgram(dir.path(), {"a/" + log, "b/stats", "Y"});
+      if (r.status == 0) ++complete;
+      ASSERT_TRUE(r.status == 0 || r.status == 55) << log << " run " << run << ": " << r.out << r.err;
+      ASSERT_EQ(dir.read("a/" + log), "Total mins active..: 6\r\n") << log << " run " << run;
+      ASSERT_EQ(dir.read("GRAVU1.ANS"), "@TM") << log << " run " << run;
+      ASSERT_EQ(dir.read("GRAVU1.AVT"), "<@TM>") << log << " run " << run;
+      ASSERT_EQ(dir.read("ascii.hdr"), "header\r\n") << log << " run " << run;
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_GT(flips.load(), 0) << log;
+  }
 }
 
 // Anyone who may read the directory may lock it in every way a reader can;

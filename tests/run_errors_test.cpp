@@ -10,15 +10,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/usage.h"
 #include "e2e_support.h"
 
 namespace vornel::e2e {
 namespace {
 
-const std::string synopsis =
-    "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n"
-    "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n"
-    "       vornel --help | --version\n";
+// The help, one screen, as usage.h holds it.
+const std::string help = [] {
+  std::string text;
+  for (std::string_view line : helpLines) text += std::string(line) + "\n";
+  return text;
+}();
 
 // A directory with a log, frame files and one template of each kind.
 struct Board {
@@ -39,25 +42,45 @@ TEST(RunStops, NoArgumentsPrintsTheUsageLine) {
     RunResult r = runProgram(b.dir.path(), args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + "Please see documentation for instructions.\n");
-    EXPECT_EQ(r.err, synopsis);
+    EXPECT_EQ(r.err, help);
   }
   EXPECT_EQ(b.dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "ascii.ftr",
                                                      "ascii.hdr", "sysop.log"}));
 }
 
+TEST(RunStops, TheHelpIsOneScreenThatNamesTheManual) {
+  EXPECT_LE(helpLines.size(), 24u);
+  for (std::string_view line : helpLines) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_EQ(help.substr(0, 54), "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n");
+  for (const char* word : {"  Y  ", "COLOUR4", "COLOUR5", "STATS Y 11 03", "GRAVU*.ANS",
+                           "ascii.hdr", "Exit status", "man vornel", "README"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
 // Answered before the templates are searched: the folder has none.
 TEST(RunStops, HelpAndVersionAsTheOnlyArgumentAnswerOnStdout) {
+  const std::string noTemplate = "\nSubscript out of range in module VORNEL30 at address 0003:0000\n";
+  const std::string noTemplateCause =
+      "vornel: no ANSI template: nothing matches GRAVU*.ANS in ";
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string out;
+    bool helpOnStderr;
   } cases[] = {
-      {{"--help"}, 0, synopsis},
-      {{"-h"}, 0, synopsis},
-      {{"--version"}, 0, "vornel 3.0\n"},
+      {{"--help"}, 0, help, false},
+      {{"--HELP"}, 0, help, false},
+      {{"-h"}, 0, help, false},
+      {{"-H"}, 0, help, false},
+      {{"-?"}, 0, help, false},
+      {{"/?"}, 0, help, false},
+      {{"--version"}, 0, "vornel 3.0\n", false},
+      {{"--Version"}, 0, "vornel 3.0\n", false},
       // Not the only argument: the classic run, which finds no template.
-      {{"-h", "out"}, 9, "\nSubscript out of range in module VORNEL30 at address 0003:0000\n"},
-      {{"--HELP"}, 9, "\nSubscript out of range in module VORNEL30 at address 0003:0000\n"},
+      {{"-h", "out"}, 9, noTemplate, false},
+      // One argument: the classic run, and the help on stderr.
+      {{"sysop.log"}, 9, noTemplate, true},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -66,9 +89,25 @@ TEST(RunStops, HelpAndVersionAsTheOnlyArgumentAnswerOnStdout) {
     EXPECT_EQ(r.out, c.out) << c.args[0];
     if (c.status == 0) {
       EXPECT_EQ(r.err, "") << c.args[0];
+    } else {
+      EXPECT_EQ(r.err.substr(0, noTemplateCause.size()), noTemplateCause) << c.args[0];
+      const bool endsWithHelp = r.err.size() > help.size() &&
+                                r.err.substr(r.err.size() - help.size()) == help;
+      EXPECT_EQ(endsWithHelp, c.helpOnStderr) << c.args[0];
     }
     EXPECT_TRUE(dir.names().empty()) << c.args[0];
   }
+}
+
+// One argument where the board is: the classic stop at the text bulletin's
+// empty name, the missing argument named, the help after it.
+TEST(RunStops, OneArgumentStopsAsBeforeWithTheHelpOnStderr) {
+  Board b;
+  RunResult r = runProgram(b.dir.path(), {"sysop.log"});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_EQ(r.out, stopped("Bad file name in module VORNEL30 at address 000C:0002"));
+  EXPECT_EQ(r.err, "vornel: OUTBASE, the second argument, is missing: the path and base name "
+                   "of the bulletins\n" + help);
 }
 
 TEST(RunStops, NoAnsiTemplateStopsBeforeTheBanner) {

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/command_line.h"
 #include "app/history_run.h"
@@ -115,7 +116,6 @@ bool takeArguments(RunContext& run, const std::string& commandTail) {
   run.step = step::usage;
   if (run.argCount == 0) {
     run.host.writeLine("Please see documentation for instructions.");
-    for (std::string_view line : synopsisLines) run.host.writeDiagnostic(std::string(line));
     return false;
   }
 
@@ -211,19 +211,45 @@ std::string_view withoutOuterBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// --help, -h or --version as the only argument answers on stdout, before
-// anything is searched or opened; true when it did.
+bool isOneOf(std::string_view word, std::initializer_list<std::string_view> choices) {
+  for (std::string_view choice : choices) {
+    if (word == choice) return true;
+  }
+  return false;
+}
+
+void writeHelp(Host& host, bool onStderr) {
+  for (std::string_view line : helpLines) {
+    if (onStderr) {
+      host.writeDiagnostic(std::string(line));
+    } else {
+      host.writeLine(std::string(line));
+    }
+  }
+}
+
+// The help (--help, -h, -? or /?, the DOS and Windows habit) or --version,
+// in any case, as the only argument answers on stdout, before anything is
+// searched or opened; true when it did.
 bool answeredConventionally(Host& host, const std::string& commandTail) {
-  const std::string_view only = withoutOuterBlanks(commandTail);
-  if (only == "--help" || only == "-h") {
-    for (std::string_view line : synopsisLines) host.writeLine(std::string(line));
+  const std::string only = commandText(std::string(withoutOuterBlanks(commandTail)));
+  if (isOneOf(only, {"--HELP", "-H", "-?", "/?"})) {
+    writeHelp(host, false);
     return true;
   }
-  if (only == "--version") {
+  if (only == "--VERSION") {
     host.writeLine(std::string(versionText));
     return true;
   }
   return false;
+}
+
+// Fewer than two arguments cannot name a log and the bulletins.
+bool tooFewArguments(const std::string& commandTail) {
+  std::vector<std::string> args(maxArgs);
+  std::int16_t count = 0;
+  GETARGS(commandText(commandTail), args, maxArgs, count);
+  return count < 2;
 }
 
 void runSteps(RunContext& run, const std::string& commandTail) {
@@ -259,6 +285,10 @@ void reportStop(RunContext& run, const RunError& e) {
   place.openingChannel = run.openingChannel;
   place.templatePattern = templatePatternOf(run);
   place.named = &run.named;
+  if (run.argCount == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
+    run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
+                         "name of the bulletins";
+  }
   host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(host, place)
                                                  : run.stopDiagnostic);
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
@@ -295,10 +325,9 @@ void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e)
 std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
 }  // namespace shared
 
-int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
-  if (answeredConventionally(host, commandTail)) return 0;
-  if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
-  RunContext run(host, options);
+namespace {
+
+int runOrStop(RunContext& run, const std::string& commandTail) {
   try {
     runSteps(run, commandTail);
     return 0;
@@ -310,6 +339,18 @@ int runVornel(Host& host, const std::string& commandTail, const RunOptions& opti
     reportStop(run, e);
     return e.number();
   }
+}
+
+}  // namespace
+
+int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
+  if (answeredConventionally(host, commandTail)) return 0;
+  if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
+  RunContext run(host, options);
+  const int status = runOrStop(run, commandTail);
+  // The classic run as it was, and the help where a sysop sees it.
+  if (tooFewArguments(commandTail)) writeHelp(host, true);
+  return status;
 }
 
 }  // namespace vornel

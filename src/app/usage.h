@@ -1,6 +1,7 @@
 #pragma once
-// The synopsis that --help prints and a run without arguments adds on
-// stderr. README and vornel(1) show the same lines.
+// The synopsis and the help: --help, /? and the like print the help on
+// stdout; a run with fewer than two arguments adds it on stderr. README and
+// vornel(1) show the same lines.
 
 #include <array>
 #include <string_view>
@@ -11,5 +12,39 @@ inline constexpr std::array<std::string_view, 3> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --help | --version"};
+
+/// At most 24 lines of at most 79 columns: one screen.
+inline constexpr std::array<std::string_view, 23> helpLines = {
+    synopsisLines[0],
+    synopsisLines[1],
+    synopsisLines[2],
+    "Writes the day's statistics bulletins OUTBASE.ASC, .ANS and .AVT from a",
+    "Renegade SysOp log. Run it nightly, after Renegade's daily maintenance.",
+    "  LOGFILE  the day's log, e.g. logs/sysop1.log or C:\\RG\\LOGS\\SYSOP1.LOG",
+    "  OUTBASE  the bulletins' path and base name, without extension",
+    "  Y        strips Renegade's ^n colour codes from the log before it is",
+    "           read; give it for a log with colour codes (anything else keeps",
+    "           them, and a run whose figures would be wrong then stops)",
+    "  COLOUR4  pipe colour that starts each .ASC line second, e.g. 11 (|11)",
+    "  COLOUR5  pipe colour that starts each .ASC line first, e.g. 03 (|03);",
+    "           the second code wins, so the lines show COLOUR4",
+    "  --days N  (2 to 99) the period's bulletins from LOGFILE and the N - 1",
+    "           logs before it (SYSOP2.LOG, ...), from GRAVH*.ANS and GRAVH*.AVT",
+    "  From cron: cd /bbs && vornel logs/sysop1.log STATS Y 11 03",
+    "The templates GRAVU*.ANS and GRAVU*.AVT (one of each is picked at random),",
+    "ascii.hdr and ascii.ftr (the .ASC's frame, may be empty) and relative",
+    "paths are read from the current directory: change to it first.",
+    "Exit status: 0 after a complete run, after this help and after the usage",
+    "line; otherwise the error's number, with the report on stdout and the",
+    "cause on stderr. Warnings go to stderr and leave the status 0.",
+    "More: man vornel, and the README.",
+};
+static_assert(helpLines.size() <= 24);
+static_assert([] {
+  for (std::string_view line : helpLines) {
+    if (line.size() > 79) return false;
+  }
+  return true;
+}());
 
 }  // namespace vornel

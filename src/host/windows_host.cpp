@@ -391,9 +391,30 @@ HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr
   return HostFailure::none;
 }
 
+namespace {
+
+// The path of the directory a handle holds, every link on the way resolved:
+// names in it are then reached without a link that could be switched since.
+std::string finalPathOf(HANDLE h, const std::string& opened) {
+  char buffer[MAX_PATH * 4];
+  const DWORD length = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, VOLUME_NAME_DOS);
+  if (length == 0 || length >= sizeof buffer) return opened;
+  std::string path(buffer, length);
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) {
+    path = "\\\\" + path.substr(8);
+  } else if (path.rfind("\\\\?\\", 0) == 0) {
+    path = path.substr(4);
+  }
+  return hostPathFrom(path);
+}
+
+}  // namespace
+
 HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
-  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Not shared for deleting: while the run holds it, the directory can be
+  // neither renamed nor removed, and with it the path to its names.
+  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const HostFailure f = classifyWindowsError(::GetLastError());
     return f == HostFailure::missingFile ? HostFailure::missingDirectory : f;
@@ -404,7 +425,7 @@ HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<
     ::CloseHandle(h);
     return HostFailure::missingDirectory;
   }
-  dir = std::make_unique<WindowsDirectory>(*this, h, path, publishPatience_);
+  dir = std::make_unique<WindowsDirectory>(*this, h, finalPathOf(h, path), publishPatience_);
   return HostFailure::none;
 }
 

@@ -262,8 +262,9 @@ class FakeHost::FakeDirectory : public Directory {
     }
     e.kind = n->kind;
     e.readOnly = n->readOnly;
-    e.id = host_.idOf(n->inode, path);
-    e.permissions.mode = 0644;
+    // By the spelling the directory was opened by, as FUSE numbers them.
+    e.id = host_.idOf(n->inode, spelling_ + "/" + name);
+    e.permissions = {0644, n->owner, 0};
     return e;
   }
 
@@ -316,8 +317,10 @@ class FakeHost::FakeDirectory : public Directory {
   }
 
   HostFailure exchange(const std::string& a, const std::string& b) override {
-    runHook();
-    if (!host_.exchanges) return HostFailure::unsupported;
+    if (!host_.exchanges) {
+      runHook(b);
+      return HostFailure::unsupported;
+    }
     if (HostFailure f = publishFailure(b); f != HostFailure::none) return f;
     const std::string first = host_.normal(at(a));
     const std::string second = host_.normal(at(b));
@@ -378,16 +381,12 @@ class FakeHost::FakeDirectory : public Directory {
   }
 
   // The hook runs at the first step that gives a bulletin its name.
-  void runHook() {
-    if (host_.beforePublish) {
-      auto hook = std::move(host_.beforePublish);
-      host_.beforePublish = nullptr;
-      hook(host_);
-    }
+  void runHook(const std::string& to) {
+    if (host_.beforePublish) host_.beforePublish(host_, host_.normal(at(to)));
   }
 
   HostFailure publishFailure(const std::string& to) {
-    runHook();
+    runHook(to);
     auto f = host_.publishFailures.find(host_.normal(at(to)));
     return f == host_.publishFailures.end() ? HostFailure::none : f->second;
   }
@@ -500,7 +499,7 @@ HostFailure FakeHost::listDirectory(const std::string& path, std::vector<DirEntr
   Node* dir = find(path);
   if (!dir) return HostFailure::missingDirectory;
   if (dir->kind != EntryKind::directory) return HostFailure::missingDirectory;
-  std::string prefix = normal(path);
+  std::string prefix = stored(path);
   if (prefix != "/") prefix += "/";
   for (const auto& [name, inode] : names_) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;

@@ -22,6 +22,7 @@ class FakeHost : public Host {
     bool readOnly = false;
     bool hidden = false;
     bool system = false;
+    std::uint32_t owner = 0;
     std::uint64_t inode = 0;
     // Injected faults.
     HostFailure openFailure = HostFailure::none;   ///< refuse every open
@@ -74,9 +75,9 @@ class FakeHost : public Host {
   /// Names are found whatever their case, and every spelling of a name gives
   /// the file another identity, as FAT does through FUSE.
   bool identityPerSpelling = false;
-  /// Runs once, just before a bulletin takes its name: what a hostile user
-  /// might do to the names around the run at that moment.
-  std::function<void(FakeHost&)> beforePublish;
+  /// Runs just before each step that gives a name to a bulletin (its
+  /// path): what a hostile user might do to the names around the run then.
+  std::function<void(FakeHost&, const std::string&)> beforePublish;
   std::uint64_t pid = 4242;
   std::vector<std::uint64_t> livingProcesses;
   int interruptsHeld = 0;  ///< holds asked for that have not ended

@@ -1,0 +1,80 @@
+#include "dos/publishing.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "testing/fake_host.h"
+
+namespace vornel {
+namespace {
+
+std::set<std::string> namesIn(FakeHost& host, const std::string& dir) {
+  std::vector<DirEntry> entries;
+  host.listDirectory(dir, entries);
+  std::set<std::string> names;
+  for (const DirEntry& e : entries) names.insert(e.name);
+  return names;
+}
+
+TEST(Publishing, OnlyADeadRunsOwnLeftoversAreSwept) {
+  FakeHost host;
+  host.livingProcesses = {18};
+  const std::string dead = hiddenName("OUT.ASC", "fake", 17, "0123456789abcdef");
+  const std::string living = hiddenName("OUT.ANS", "fake", 18, "0123456789abcdef");
+  const std::string planted = hiddenName("OUT.AVT", "fake", 19, "0123456789abcdef");
+  const std::string elsewhere = hiddenName("OUT.ASC", "other", 17, "0123456789abcdef");
+  const std::string oldScheme = ".OUT.ASC.vornel-17-0";
+  const std::string aDirectory = hiddenName("OUT.ANS", "fake", 17, "fedcba9876543210");
+  for (const std::string& name : {dead, living, planted, elsewhere, oldScheme}) {
+    host.addFile("/work/" + name, "x");
+  }
+  host.node("/work/" + planted)->owner = 1000;  // another user put it there
+  host.addDirectory("/work/" + aDirectory);
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(host.openDirectory("/work", dir), HostFailure::none);
+  sweepLeftovers(*dir, host);
+  EXPECT_EQ(namesIn(host, "/work"),
+            (std::set<std::string>{living, planted, elsewhere, oldScheme, aDirectory}));
+}
+
+TEST(Publishing, HiddenNamesAreRandomAndNeverWrittenInto) {
+  for (bool unnamed : {false, true}) {
+    FakeHost host;
+    host.unnamedFiles = unnamed;
+    // Names a hostile user could guess are no hindrance.
+    for (int n = 0; n < 100; ++n) host.addFile("/work/.OUT.ASC.vornel-4242-" + std::to_string(n));
+    const std::set<std::string> before = namesIn(host, "/work");
+    std::unique_ptr<Directory> dir;
+    ASSERT_EQ(host.openDirectory("/work", dir), HostFailure::none);
+    EntryPlace place{dir->identity(), "/work", "OUT.ASC"};
+    std::set<std::string> hidden;
+    for (int n = 0; n < 2; ++n) {
+      std::unique_ptr<PendingBulletin> b;
+      ASSERT_EQ(PendingBulletin::create(*dir, place, host, b), HostFailure::none);
+      std::size_t written = 0;
+      ASSERT_EQ(b->file().write("new", 3, written), HostFailure::none);
+      for (const std::string& name : namesIn(host, "/work")) {
+        if (before.count(name) == 0) hidden.insert(name);
+      }
+      if (n == 1) {
+        InputGuard none;
+        Refusal refusal = Refusal::none;
+        ASSERT_EQ(b->publish(none, refusal), HostFailure::none);
+        EXPECT_EQ(refusal, Refusal::none);
+      }
+    }
+    EXPECT_EQ(hidden.size(), unnamed ? 0u : 2u);
+    for (const std::string& name : hidden) {
+      EXPECT_EQ(name.rfind(hiddenName("OUT.ASC", "fake", 4242, ""), 0), 0u) << name;
+    }
+    EXPECT_EQ(host.contents("/work/OUT.ASC"), "new");
+    std::set<std::string> after = before;
+    after.insert("OUT.ASC");
+    EXPECT_EQ(namesIn(host, "/work"), after) << unnamed;
+    EXPECT_EQ(host.interruptsHeld, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vornel
