@@ -767,6 +767,10 @@ bool PosixHost::processLives(std::uint64_t id) {
 
 std::string PosixHost::platformName() { return "POSIX"; }
 
+std::vector<std::string> commandArguments(int argc, char** argv) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options) {
   return std::make_unique<PosixHost>(options);
 }

@@ -1,6 +1,7 @@
 #include "host/windows_host.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "host/code_page.h"
 #include "host/platform_host.h"
+#include "host/wide_path.h"
 
 namespace vornel {
 
@@ -19,6 +22,20 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 constexpr std::size_t largestTransfer = 1u << 30;
 
 bool isDiskFile(HANDLE h) { return ::GetFileType(h) == FILE_TYPE_DISK; }
+
+// Paths go to the system through the wide calls, their bytes read as code
+// page 437 as a DOS program meant them, in the long form past the classic
+// limits.
+std::wstring wide(const std::string& windowsPath) {
+  const std::u16string path = widePath(windowsPath);
+  return std::wstring(path.begin(), path.end());
+}
+
+// A name or path from the system in code page 437; `exact` is cleared when
+// it holds a character that code page lacks.
+std::string narrow(std::wstring_view text, bool* exact = nullptr) {
+  return cp437::encode(std::u16string(text.begin(), text.end()), exact);
+}
 
 FileId idOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
@@ -72,6 +89,27 @@ bool isSharingConflict(DWORD error) {
 
 std::string joined(const std::string& directory, const std::string& name) {
   return directory.back() == '\\' ? directory + name : directory + '\\' + name;
+}
+
+// A directory Windows names in full, in code page 437. A folder whose long
+// name that code page cannot spell is given by its short name, as a DOS
+// program saw it; without a short name either, it is no place to work in.
+HostFailure dosSpelling(const std::wstring& directory, std::string& path) {
+  bool exact = true;
+  std::string bytes = narrow(directory, &exact);
+  if (!exact) {
+    const DWORD size = ::GetShortPathNameW(directory.c_str(), nullptr, 0);
+    std::wstring shortForm(size, L'\0');
+    const DWORD length =
+        size == 0 ? 0 : ::GetShortPathNameW(directory.c_str(), shortForm.data(), size);
+    if (length == 0 || length >= size) return HostFailure::invalidUnit;
+    shortForm.resize(length);
+    exact = true;
+    bytes = narrow(shortForm, &exact);
+    if (!exact) return HostFailure::invalidUnit;
+  }
+  path = hostPathFrom(bytes);
+  return HostFailure::none;
 }
 
 HostFailure creationFailure(DWORD error) {
@@ -147,13 +185,13 @@ bool namesReservedDevice(const std::string& path) {
 HostFailure replaceFile(const std::string& from, const std::string& to,
                         std::chrono::milliseconds patience) {
   const std::string target = windowsPath(to);
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return HostFailure::refused;
   }
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    if (::MoveFileExA(windowsPath(from).c_str(), target.c_str(),
+    if (::MoveFileExW(wide(windowsPath(from)).c_str(), wide(target).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return HostFailure::none;
     }
@@ -258,21 +296,23 @@ class WindowsDirectory : public Directory {
     e.symbolicLink = info.symbolicLink;
     e.readOnly = info.readOnly;
     e.id = info.id;
-    const DWORD attributes = ::GetFileAttributesA(windowsPath(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(wide(windowsPath(path)).c_str());
     e.permissions.mode = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
     return e;
   }
 
   HostFailure names(std::vector<std::string>& names) override {
     std::vector<DirEntry> entries;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = ::FindFirstFileExA(joined(windowsPath(hostPath_), "*").c_str(),
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(wide(joined(windowsPath(hostPath_), "*")).c_str(),
                                        FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return HostFailure::none;
     do {
-      const std::string_view name = found.cFileName;
-      if (name != "." && name != "..") names.emplace_back(name);
-    } while (::FindNextFileA(search, &found));
+      bool exact = true;
+      const std::string name = narrow(found.cFileName, &exact);
+      // A name code page 437 cannot spell is none a DOS name can match.
+      if (exact && name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return HostFailure::none;
   }
@@ -283,7 +323,7 @@ class WindowsDirectory : public Directory {
   HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     // Hidden, so the BBS passes over it; shared for deleting, so that it
     // can be moved under its name while it is open.
-    HANDLE h = ::CreateFileA(windowsPath(at(name)).c_str(), GENERIC_WRITE,
+    HANDLE h = ::CreateFileW(wide(windowsPath(at(name))).c_str(), GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -293,7 +333,7 @@ class WindowsDirectory : public Directory {
     }
     if (!isDiskFile(h)) {
       ::CloseHandle(h);
-      ::DeleteFileA(windowsPath(at(name)).c_str());
+      ::DeleteFileW(wide(windowsPath(at(name))).c_str());
       return HostFailure::invalidUnit;
     }
     file = std::make_unique<WindowsFile>(h);
@@ -312,7 +352,7 @@ class WindowsDirectory : public Directory {
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
-    if (::MoveFileExA(windowsPath(at(from)).c_str(), windowsPath(at(to)).c_str(),
+    if (::MoveFileExW(wide(windowsPath(at(from))).c_str(), wide(windowsPath(at(to))).c_str(),
                       MOVEFILE_WRITE_THROUGH)) {
       return HostFailure::none;
     }
@@ -322,7 +362,7 @@ class WindowsDirectory : public Directory {
   }
 
   HostFailure remove(const std::string& name) override {
-    return ::DeleteFileA(windowsPath(at(name)).c_str()) ? HostFailure::none
+    return ::DeleteFileW(wide(windowsPath(at(name))).c_str()) ? HostFailure::none
                                                         : classifyWindowsError(::GetLastError());
   }
 
@@ -340,8 +380,9 @@ class WindowsDirectory : public Directory {
     const std::string lockPath = windowsPath(at(".vornel.lock"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     for (;;) {
-      HANDLE h = ::CreateFileA(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      HANDLE h = ::CreateFileW(wide(lockPath).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                               nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         if (!isDiskFile(h)) {
           ::CloseHandle(h);
@@ -355,7 +396,7 @@ class WindowsDirectory : public Directory {
       // lets go. Refused with none: the directory takes no new file.
       const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
                         (error == ERROR_ACCESS_DENIED &&
-                         ::GetFileAttributesA(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
+                         ::GetFileAttributesW(wide(lockPath).c_str()) != INVALID_FILE_ATTRIBUTES);
       if (!busy) return creationFailure(error);
       if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
       ::Sleep(50);
@@ -375,7 +416,7 @@ class WindowsDirectory : public Directory {
 
 HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
-  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
+  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
@@ -396,10 +437,17 @@ namespace {
 // The path of the directory a handle holds, every link on the way resolved:
 // names in it are then reached without a link that could be switched since.
 std::string finalPathOf(HANDLE h, const std::string& opened) {
-  char buffer[MAX_PATH * 4];
-  const DWORD length = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, VOLUME_NAME_DOS);
-  if (length == 0 || length >= sizeof buffer) return opened;
-  std::string path(buffer, length);
+  // Past the classic limits too: the long form holds up to 32,767.
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(h, buffer.data(),
+                                                   static_cast<DWORD>(buffer.size()),
+                                                   VOLUME_NAME_DOS);
+  if (length == 0 || length >= buffer.size()) return opened;
+  buffer.resize(length);
+  bool exact = true;
+  std::string path = narrow(buffer, &exact);
+  // A folder code page 437 cannot spell on the way: the path as it was opened.
+  if (!exact) return opened;
   if (path.rfind("\\\\?\\UNC\\", 0) == 0) {
     path = "\\\\" + path.substr(8);
   } else if (path.rfind("\\\\?\\", 0) == 0) {
@@ -413,7 +461,7 @@ std::string finalPathOf(HANDLE h, const std::string& opened) {
 HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   // Not shared for deleting: while the run holds it, the directory can be
   // neither renamed nor removed, and with it the path to its names.
-  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const HostFailure f = classifyWindowsError(::GetLastError());
@@ -434,11 +482,11 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
   if (namesReservedDevice(path)) return {EntryKind::device, false, {}};
   // The attributes of a link itself; the open below follows it. A pipe
   // (under wine) has no attributes but opens.
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   const bool known = attributes != INVALID_FILE_ATTRIBUTES;
   const bool link = known && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // Asking for no access opens even a file that another program holds.
-  HANDLE h = ::CreateFileA(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = ::CreateFileW(wide(target).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     EntryInfo unopened;
@@ -463,14 +511,13 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
 }
 
 HostFailure WindowsHost::currentDirectory(std::string& path) {
-  const DWORD size = ::GetCurrentDirectoryA(0, nullptr);
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
-  std::string buffer(size, '\0');
-  const DWORD length = ::GetCurrentDirectoryA(size, buffer.data());
+  std::wstring buffer(size, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
   if (length == 0 || length >= size) return HostFailure::invalidUnit;
   buffer.resize(length);
-  path = hostPathFrom(buffer);
-  return HostFailure::none;
+  return dosSpelling(buffer, path);
 }
 
 HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
@@ -479,8 +526,8 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
   // Every name, matched by the finder itself: Windows would also match
   // a pattern against the short names.
   pattern += '*';
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW(wide(pattern).c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
@@ -488,10 +535,12 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
     return error == ERROR_FILE_NOT_FOUND ? HostFailure::none : classifyWindowsError(error);
   }
   do {
-    const std::string_view name = found.cFileName;
-    if (name == "." || name == "..") continue;
+    bool exact = true;
+    const std::string name = narrow(found.cFileName, &exact);
+    // A name code page 437 cannot spell is one no DOS name can match.
+    if (!exact || name == "." || name == "..") continue;
     const DWORD a = found.dwFileAttributes;
-    DirEntry entry{std::string(name), kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
+    DirEntry entry{name, kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
                    (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0};
     if ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       // A link is what it points to; a dangling one is no file to find.
@@ -501,7 +550,7 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
       entry.readOnly = info.readOnly;
     }
     entries.push_back(std::move(entry));
-  } while (::FindNextFileA(search, &found));
+  } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   return error == ERROR_NO_MORE_FILES ? HostFailure::none : classifyWindowsError(error);
@@ -530,15 +579,14 @@ HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
   if (letter == 0) return currentDirectory(path);
   if (!driveExists(letter)) return HostFailure::invalidUnit;
   // "X:" alone is that drive's current directory as Windows keeps it.
-  const std::string drive{letter, ':'};
-  const DWORD size = ::GetFullPathNameA(drive.c_str(), 0, nullptr, nullptr);
+  const std::wstring drive{static_cast<wchar_t>(letter), L':'};
+  const DWORD size = ::GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
-  std::string buffer(size, '\0');
-  const DWORD length = ::GetFullPathNameA(drive.c_str(), size, buffer.data(), nullptr);
+  std::wstring buffer(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(drive.c_str(), size, buffer.data(), nullptr);
   if (length == 0 || length >= size) return HostFailure::invalidUnit;
   buffer.resize(length);
-  path = hostPathFrom(buffer);
-  return HostFailure::none;
+  return dosSpelling(buffer, path);
 }
 
 bool WindowsHost::stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
@@ -550,7 +598,7 @@ void WindowsHost::clearScreen() {
   if (!::GetConsoleScreenBufferInfo(out, &screen)) return;
   const auto cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
   DWORD done = 0;
-  ::FillConsoleOutputCharacterA(out, ' ', cells, {0, 0}, &done);
+  ::FillConsoleOutputCharacterW(out, L' ', cells, {0, 0}, &done);
   ::FillConsoleOutputAttribute(out, screen.wAttributes, cells, {0, 0}, &done);
   ::SetConsoleCursorPosition(out, {0, 0});
 }
@@ -569,7 +617,7 @@ void WindowsHost::waitForKey() {
   // Console input records are never echoed; a shift or lock key alone is no key.
   INPUT_RECORD record{};
   DWORD got = 0;
-  while (::ReadConsoleInputA(in, &record, 1, &got)) {
+  while (::ReadConsoleInputW(in, &record, 1, &got)) {
     if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
         !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
       return;
@@ -591,9 +639,9 @@ void WindowsHost::pause(unsigned hundredths) { ::Sleep(hundredths * 10u); }
 std::uint64_t WindowsHost::processId() { return ::GetCurrentProcessId(); }
 
 std::string WindowsHost::machineName() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = sizeof name;
-  return ::GetComputerNameA(name, &size) ? std::string(name, size) : std::string();
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  return ::GetComputerNameW(name, &size) ? narrow({name, size}) : std::string();
 }
 
 bool WindowsHost::processLives(std::uint64_t id) {
@@ -616,6 +664,22 @@ std::unique_ptr<Processes::Held> WindowsHost::holdInterrupts() {
 
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions&) {
   return std::make_unique<WindowsHost>();
+}
+
+std::vector<std::string> argumentsOf(const wchar_t* commandLine) {
+  int count = 0;
+  LPWSTR* words = ::CommandLineToArgvW(commandLine, &count);
+  if (words == nullptr) return {};
+  std::vector<std::string> arguments;
+  for (int n = 1; n < count; ++n) arguments.push_back(narrow(words[n]));
+  ::LocalFree(words);
+  return arguments;
+}
+
+// Not argv: the C run-time makes it from the ANSI command line, where a
+// character from 128 up arrives through another code page, or as '?'.
+std::vector<std::string> commandArguments(int, char**) {
+  return argumentsOf(::GetCommandLineW());
 }
 
 void prepareProcess() {}

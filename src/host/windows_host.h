@@ -61,6 +61,11 @@ std::string hostPathFrom(const std::string& windowsPath);
 /// without an extension).
 bool namesReservedDevice(const std::string& path);
 
+/// The arguments of a Windows command line after the program's name, split
+/// as Windows splits them, in code page 437: the bytes a DOS program got
+/// from the same batch file on a Western console.
+std::vector<std::string> argumentsOf(const wchar_t* commandLine);
+
 /// Moves `from` over `to` in one replace, writing it through to the disk.
 /// While another program holds `to` (a sharing or lock conflict, or a refusal
 /// while it is open) the move is tried again until `patience` has passed;

@@ -18,8 +18,8 @@ constexpr std::size_t wordBits = 64;
 inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) {
   const std::size_t k = at / wordBits;
   const unsigned shift = at % wordBits;
-  const std::uint64_t low = words[k] >> shift;
-  return shift == 0 ? low : low | words[k + 1] << (wordBits - shift);
+  // Shifted in two steps, so that a shift of 0 needs no test.
+  return words[k] >> shift | (words[k + 1] << 1) << (wordBits - 1 - shift);
 }
 
 // Eight bytes as a number, the first in the lowest byte, on any processor.
@@ -167,23 +167,34 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   size_ = held.bytes.size();
   block_ = held.block;
   // One word past the last, clear, for bitsFrom.
-  for (auto* v : {&ends_, &stops_, &dropped_, &kept_}) {
+  if (!stripCarets_ && caretMask_.size() < words + 1) caretMask_.resize(words + 1);
+  for (auto* v : {&ends_, &crlfs_, &stops_, &dropped_, &kept_}) {
     if (v->size() < words + 1) v->resize(words + 1);
     (*v)[words] = 0;
   }
-  kernel_(held.bytes, {ends_.data(), stops_.data(), dropped_.data(), kept_.data()});
-  // From carets and blanks to what the filter drops (a caret and the byte
-  // after it) and the bytes it keeps that are not blanks. The line ends
-  // between lines need no care: a line end is never a caret.
-  std::uint64_t carry = 0;
+  kernel_(held.bytes, {ends_.data(), crlfs_.data(), stops_.data(), dropped_.data(), kept_.data()});
+  // From CRs and LFs to where lines end (a CR, or an LF but the one of a CR
+  // LF) and the CRs an LF follows; from carets and blanks to what the filter
+  // drops (a caret and the byte after it) and the bytes it keeps that are
+  // not blanks. A line end is never a caret: no care is needed between lines.
+  std::uint64_t crBefore = 0;
+  std::uint64_t caretBefore = 0;
   for (std::size_t k = 0; k < words; ++k) {
+    const std::uint64_t crs = ends_[k];
+    const std::uint64_t lfs = crlfs_[k];
+    ends_[k] = (crs | lfs) & ~(lfs & (crs << 1 | crBefore));
+    crlfs_[k] = crs & lfs >> 1;
+    if (k > 0) crlfs_[k - 1] |= (crBefore & lfs) << 63;
+    crBefore = crs >> 63;
+    if (!stripCarets_) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
     const std::uint64_t carets = stripCarets_ ? dropped_[k] : 0;
-    const std::uint64_t dropped = carets | carets << 1 | carry;
-    carry = carets >> 63;
+    const std::uint64_t dropped = carets | carets << 1 | caretBefore;
+    caretBefore = carets >> 63;
     dropped_[k] = dropped;
     kept_[k] = ~(dropped | kept_[k]);
   }
   kept_[words] = 0;
+  if (!stripCarets_) caretMask_[words] = 0;
 }
 
 std::size_t BlockScan::nextStop(std::size_t from) const {
@@ -210,105 +221,133 @@ std::size_t BlockScan::wholeLines(const Channels::HeldInput& held) {
 
 template <bool strip>
 std::size_t BlockScan::walk(std::size_t from) {
-  const char* const p = base_;
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   // A NUL or Ctrl-Z is rare: the lines before it need not look for it.
   const std::size_t stop = nextStop(from);
+  bool afterCaret = strip && carets_.afterCaret();
   std::size_t at = from;
   std::size_t k = at / wordBits;
-  std::uint64_t ends = k < words ? ends_[k] & (~std::uint64_t{0} << (at % wordBits)) : 0;
-  while (at < size_) {
-    // The next line end.
+  // The line ends of one word at a time, taken lowest first.
+  std::uint64_t ends = ends_[k] & (~std::uint64_t{0} << (at % wordBits));
+  for (;;) {
     while (ends == 0) {
-      if (++k >= words) return at;  // the line goes on past the block
+      if (++k >= words) {
+        if constexpr (strip) carets_.setAfterCaret(afterCaret);
+        return at;  // the line goes on past the block
+      }
       ends = ends_[k];
     }
-    const std::size_t end = k * wordBits + static_cast<std::size_t>(std::countr_zero(ends));
-    if (end > stop || end - at > maxStringLength) return at;
-    std::size_t next = end + 1;
-    if (p[end] == '\r') {
-      if (next == size_) return at;  // an LF may follow in the next block
-      if (p[next] == '\n') ++next;
+    const unsigned bit = static_cast<unsigned>(std::countr_zero(ends));
+    const std::size_t end = k * wordBits + bit;
+    if (end > stop || end - at > maxStringLength ||
+        (end + 1 == size_ && base_[end] == '\r')) {  // an LF may follow in the next block
+      if constexpr (strip) carets_.setAfterCaret(afterCaret);
+      return at;
     }
-    judge<strip>(at, end);
-    at = next;
-    k = at / wordBits;
-    ends = k < words ? ends_[k] & (~std::uint64_t{0} << (at % wordBits)) : 0;
+    judge<strip>(at, end, afterCaret);
+    ends &= ends - 1;
+    at = end + 1 + (crlfs_[k] >> bit & 1u);
   }
-  return at;
 }
 
 // The first kept byte that is not a blank from `from` on, `end` when none is before it.
-inline std::size_t BlockScan::firstKept(std::size_t from, std::size_t end) const {
-  while (from < end) {
-    const std::uint64_t kept = bitsFrom(kept_.data(), from);
-    if (kept != 0) return std::min(end, from + static_cast<std::size_t>(std::countr_zero(kept)));
-    from += wordBits;
+[[gnu::always_inline]] inline std::size_t BlockScan::firstKept(std::size_t from, std::size_t end) const {
+  // Nearly always in the first 64 bytes: no loop, no test but the rare one.
+  const std::uint64_t kept = bitsFrom(kept_.data(), from);
+  if (kept == 0 && from + wordBits < end) [[unlikely]] {
+    for (from += wordBits; from < end; from += wordBits) {
+      const std::uint64_t later = bitsFrom(kept_.data(), from);
+      if (later != 0) return std::min(end, from + static_cast<std::size_t>(std::countr_zero(later)));
+    }
+    return end;
   }
-  return end;
+  return std::min(end, from + static_cast<std::size_t>(std::countr_zero(kept)));
 }
 
 // How many bytes from `from` on the filter keeps as they lie, `window` at most.
-inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) const {
-  const std::size_t dropped = static_cast<std::size_t>(std::countr_zero(bitsFrom(dropped_.data(), from)));
-  return std::min({window, end - from, dropped});
+[[gnu::always_inline]] inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) const {
+  const auto dropped = static_cast<std::size_t>(std::countr_zero(bitsFrom(dropped_.data(), from)));
+  return std::min(std::min(window, end - from), dropped);
 }
 
 template <bool strip>
-inline void BlockScan::judge(std::size_t begin, std::size_t end) {
-  judgeAsItStands<strip>(begin, end);
+[[gnu::always_inline]] inline void BlockScan::judge(std::size_t begin, std::size_t end,
+                                                    bool& afterCaret) {
+  judgeAsItStands<strip>(begin, end, afterCaret);
   // Every line, whatever the prefixes say of it as it stands.
-  if constexpr (!strip) codedKeys_.look({base_ + begin, end - begin}, next_);
+  if constexpr (!strip) {
+    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCaret(begin, end));
+  }
+}
+
+// Whether a caret lies in [from, to), from the masks.
+inline bool BlockScan::holdsCaret(std::size_t from, std::size_t to) const {
+  for (; from < to; from += wordBits) {
+    const std::uint64_t carets = bitsFrom(caretMask_.data(), from);
+    const std::size_t n = to - from;
+    if ((n >= wordBits ? carets : carets & ((std::uint64_t{1} << n) - 1)) != 0) return true;
+  }
+  return false;
 }
 
 template <bool strip>
-inline void BlockScan::judgeAsItStands(std::size_t begin, std::size_t end) {
+[[gnu::always_inline]] inline void BlockScan::judgeAsItStands(std::size_t begin, std::size_t end,
+                                                              bool& afterCaret) {
   const char* const p = base_;
-  if (next_ == NextLine::callersWords) {
-    passOverCallersWords({p + begin, end - begin});
+  if (begin == end) {
+    // Nothing to classify; the filter's memory stays.
+    if (next_ == NextLine::callersWords) next_ = NextLine::anyLine;
     return;
   }
-  if (begin == end) return;  // nothing to classify; the filter's memory stays
+  // The filter remembers whether this line's last byte is a caret, which
+  // drops the first byte of the next line that is not empty.
+  const bool caretAtEnd = strip && (dropped_[end / wordBits] >> (end % wordBits) & 1u) != 0;
+  if (next_ == NextLine::callersWords) {
+    next_ = NextLine::anyLine;  // the caller's words: only that one line
+    afterCaret = caretAtEnd;
+    return;
+  }
   // A caret that ended the last line drops this one's first byte.
-  std::size_t first = firstKept(begin + (strip && carets_.afterCaret() ? 1 : 0), end);
+  std::size_t first = firstKept(begin + (afterCaret ? 1 : 0), end);
   if constexpr (!strip) {
     if (!sawColourCodes_) {
       sawColourCodes_ = first + 1 < end && p[first] == '^' && p[first + 1] >= '0' && p[first + 1] <= '9';
     }
   }
+  // Most lines are settled here with one test: their first four kept
+  // bytes begin no key, and they hold no time stamp.
+  const bool any = first < end;
+  const std::size_t at = any ? first : begin;
+  const std::size_t known = keptAsTheyLie(at, end);
+  const bool look = any & (p[at] == '[' || known < hashedBytes || beginsAKey(at));
   bool whole = false;
-  if (first < end) {
-    const char c = p[first];
-    if (c != '[') {
-      const std::size_t known = keptAsTheyLie(first, end);
-      whole = (known < hashedBytes || beginsAKey(first)) && keyMayMatch(first, end, known);
-    } else {
-      // A time stamp comes before the key.
-      const std::size_t known = keptAsTheyLie(first, end);
-      if (known < timeStampLength && known < end - first) {
-        whole = true;  // cut by a colour code: the classifier decides
-      } else if (startsWithTimeStamp({p + first, std::min(end - first, timeStampLength)})) {
-        first = firstKept(first + timeStampLength, end);
-        if (first < end) {
-          const std::size_t keyKnown = keptAsTheyLie(first, end);
-          whole = (keyKnown < hashedBytes || beginsAKey(first)) && keyMayMatch(first, end, keyKnown);
-        }
+  if (look) {
+    if (p[first] != '[') {
+      whole = keyMayMatch(first, end, known);
+    } else if (known < timeStampLength && known < end - first) {
+      whole = true;  // a time stamp cut by a colour code: the classifier decides
+    } else if (startsWithTimeStamp({p + first, std::min(end - first, timeStampLength)})) {
+      // The key comes after the time stamp and its blanks.
+      first = firstKept(first + timeStampLength, end);
+      if (first < end) {
+        const std::size_t keyKnown = keptAsTheyLie(first, end);
+        whole = (keyKnown < hashedBytes || beginsAKey(first)) && keyMayMatch(first, end, keyKnown);
       }
     }
   }
   // A line no key begins is no chat attempt either: the next is classified.
   if (whole) {
+    carets_.setAfterCaret(afterCaret);
     classifyWhole({p + begin, end - begin});
-  } else if constexpr (strip) {
-    carets_.setAfterCaret(p[end - 1] == '^');
   }
+  afterCaret = caretAtEnd;
 }
 
 // Whether the four bytes at `at` (the filter keeps them as they lie) are
 // the first four of a key.
-inline bool BlockScan::beginsAKey(std::size_t at) const {
-  if (size_ - at < hashedBytes) return true;  // the caller looks closer
-  const unsigned h = firstFourHash(base_ + at);
+[[gnu::always_inline]] inline bool BlockScan::beginsAKey(std::size_t at) const {
+  static constexpr char none[hashedBytes] = {};  // near the block's end: no key
+  const unsigned h = firstFourHash(size_ - at >= hashedBytes ? base_ + at : none);
   return (prefixes_->byFirstFour[h / wordBits] >> (h % wordBits) & 1u) != 0;
 }
 

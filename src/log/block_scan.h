@@ -45,11 +45,12 @@ class BlockScan {
   template <bool strip>
   std::size_t walk(std::size_t from);
   template <bool strip>
-  void judge(std::size_t begin, std::size_t end);
+  void judge(std::size_t begin, std::size_t end, bool& afterCaret);
   template <bool strip>
-  void judgeAsItStands(std::size_t begin, std::size_t end);
+  void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
   bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
+  bool holdsCaret(std::size_t from, std::size_t to) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;
   std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
   void classifyWhole(std::string_view line);
@@ -70,9 +71,10 @@ class BlockScan {
   const char* base_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t block_ = 0;
-  // One bit per byte: line ends, NULs and Ctrl-Zs, what the filter drops,
-  // and the bytes it keeps that are not blanks.
-  std::vector<std::uint64_t> ends_, stops_, dropped_, kept_;
+  // One bit per byte: where lines end, the CRs of CR LFs, NULs and
+  // Ctrl-Zs, what the filter drops, and the bytes it keeps that are not blanks.
+  std::vector<std::uint64_t> ends_, crlfs_, stops_, dropped_, kept_;
+  std::vector<std::uint64_t> caretMask_;  ///< without the filter: the carets, for the coded-key watch
 };
 
 }  // namespace vornel

@@ -13,11 +13,11 @@ bool doesSomething(std::string_view line, NextLine& next) {
 
 }  // namespace
 
-void CodedKeyWatch::look(std::string_view line, NextLine nextAsItStands) {
+void CodedKeyWatch::look(std::string_view line, NextLine nextAsItStands, bool holdsCaret) {
   if (found_) return;
   // Without a caret, and none just before, the filter changes nothing: the
   // line does in a filtered scan what it does as it stands.
-  if (!carets_.afterCaret() && line.find('^') == std::string_view::npos) {
+  if (!carets_.afterCaret() && !holdsCaret) {
     const bool skipped = skipNext_;
     skipNext_ = !skipped && nextAsItStands == NextLine::callersWords;
     return;

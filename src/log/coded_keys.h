@@ -19,7 +19,11 @@ class CodedKeyWatch {
  public:
   /// One line as read; `nextAsItStands` is what classifying it as it stands
   /// said of the line after it (anyLine when the scan skipped it).
-  void look(std::string_view line, NextLine nextAsItStands);
+  void look(std::string_view line, NextLine nextAsItStands) {
+    look(line, nextAsItStands, line.find('^') != std::string_view::npos);
+  }
+  /// The same for a caller that knows whether the line holds a caret.
+  void look(std::string_view line, NextLine nextAsItStands, bool holdsCaret);
   bool found() const { return found_; }
   /// The first such line, as it stands.
   const std::string& line() const { return line_; }

@@ -30,7 +30,8 @@ inline void fillMasks(std::string_view bytes, const LineMasks& out, Chunk masksO
   std::memcpy(last, bytes.data() + whole * chunk, rest);
   masksOf(last, out, whole);
   const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
-  out.ends[whole] &= inside;
+  out.crs[whole] &= inside;
+  out.lfs[whole] &= inside;
   out.stops[whole] &= inside;
   out.carets[whole] &= inside;
   out.blanks[whole] &= inside;
@@ -51,7 +52,7 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
 }
 
 void portableChunk(const char* p, const LineMasks& out, std::size_t k) {
-  std::uint64_t ends = 0, stops = 0, carets = 0, blanks = 0;
+  std::uint64_t crs = 0, lfs = 0, stops = 0, carets = 0, blanks = 0;
   for (unsigned i = 0; i < chunk / 8; ++i) {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -60,12 +61,14 @@ void portableChunk(const char* p, const LineMasks& out, std::size_t k) {
       for (unsigned b = 0; b < 8; ++b) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + b])} << (8 * b);
     }
     const unsigned at = 8 * i;
-    ends |= gatherFlags(equalBytes(w, '\n') | equalBytes(w, '\r')) << at;
+    crs |= gatherFlags(equalBytes(w, '\r')) << at;
+    lfs |= gatherFlags(equalBytes(w, '\n')) << at;
     stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
     carets |= gatherFlags(equalBytes(w, '^')) << at;
     blanks |= gatherFlags(equalBytes(w, ' ')) << at;
   }
-  out.ends[k] = ends;
+  out.crs[k] = crs;
+  out.lfs[k] = lfs;
   out.stops[k] = stops;
   out.carets[k] = carets;
   out.blanks[k] = blanks;
@@ -78,25 +81,27 @@ void portableMasks(std::string_view bytes, const LineMasks& out) {
 #if defined(VORNEL_X86_KERNELS)
 
 // SSE2, which every x86-64 processor has: sixteen bytes to a compare.
-inline std::uint64_t sse2Equal(const __m128i (&v)[4], char c) {
-  const __m128i b = _mm_set1_epi8(c);
-  std::uint64_t m = 0;
-  for (unsigned i = 0; i < 4; ++i) {
-    m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], b))))
-         << (16 * i);
-  }
-  return m;
+inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
+  return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
 void sse2Chunk(const char* p, const LineMasks& out, std::size_t k) {
-  const __m128i v[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48))};
-  out.ends[k] = sse2Equal(v, '\n') | sse2Equal(v, '\r');
-  out.stops[k] = sse2Equal(v, '\0') | sse2Equal(v, ctrlZ);
-  out.carets[k] = sse2Equal(v, '^');
-  out.blanks[k] = sse2Equal(v, ' ');
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
+                z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
+  std::uint64_t crs = 0, lfs = 0, stops = 0, carets = 0, blanks = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
+    lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
+    stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
+    carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
+    blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+  }
+  out.crs[k] = crs;
+  out.lfs[k] = lfs;
+  out.stops[k] = stops;
+  out.carets[k] = carets;
+  out.blanks[k] = blanks;
 }
 
 __attribute__((target("sse2"))) void sse2Masks(std::string_view bytes, const LineMasks& out) {
@@ -115,7 +120,8 @@ __attribute__((target("avx2"))) void avx2Masks(std::string_view bytes, const Lin
   fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k) __attribute__((target("avx2"))) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    o.ends[k] = avx2Equal(low, high, '\n') | avx2Equal(low, high, '\r');
+    o.crs[k] = avx2Equal(low, high, '\r');
+    o.lfs[k] = avx2Equal(low, high, '\n');
     o.stops[k] = avx2Equal(low, high, '\0') | avx2Equal(low, high, ctrlZ);
     o.carets[k] = avx2Equal(low, high, '^');
     o.blanks[k] = avx2Equal(low, high, ' ');
@@ -132,7 +138,8 @@ __attribute__((target("avx512f,avx512bw"))) void avx512Masks(std::string_view by
     const auto is = [&v](char c) __attribute__((target("avx512f,avx512bw"))) {
       return static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
     };
-    o.ends[k] = is('\n') | is('\r');
+    o.crs[k] = is('\r');
+    o.lfs[k] = is('\n');
     o.stops[k] = is('\0') | is(ctrlZ);
     o.carets[k] = is('^');
     o.blanks[k] = is(' ');

@@ -14,7 +14,8 @@ namespace vornel {
 /// The masks of one block, word k covering its bytes 64k to 64k + 63 (bit i
 /// for byte 64k + i). Bits past the block's end are clear.
 struct LineMasks {
-  std::uint64_t* ends;    ///< CR or LF
+  std::uint64_t* crs;     ///< CR
+  std::uint64_t* lfs;     ///< LF
   std::uint64_t* stops;   ///< NUL or Ctrl-Z: the byte-at-a-time rules decide
   std::uint64_t* carets;  ///< "^"
   std::uint64_t* blanks;  ///< " "

@@ -27,15 +27,18 @@ TEST(LineMasks, EveryKernelMarksTheBytesTheRulesLookAt) {
       const char pick[] = {'\r', '\n', '\0', '\x1A', '^', ' ', 'x', '\x1B', '\x19', '\x80', '\xFF', '~'};
       c = pick[(state >> 33) % sizeof pick];
     }
-    const auto ends = expectedMask(bytes, [](char c) { return c == '\r' || c == '\n'; });
+    const auto crs = expectedMask(bytes, [](char c) { return c == '\r'; });
+    const auto lfs = expectedMask(bytes, [](char c) { return c == '\n'; });
     const auto stops = expectedMask(bytes, [](char c) { return c == '\0' || c == '\x1A'; });
     const auto carets = expectedMask(bytes, [](char c) { return c == '^'; });
     const auto blanks = expectedMask(bytes, [](char c) { return c == ' '; });
     for (const NamedMaskKernel& k : usableMaskKernels()) {
       SCOPED_TRACE(std::string(k.name) + " " + std::to_string(size));
-      std::vector<std::uint64_t> e(ends.size()), s(ends.size()), c(ends.size()), b(ends.size());
-      k.kernel(bytes, {e.data(), s.data(), c.data(), b.data()});
-      EXPECT_EQ(e, ends);
+      const std::size_t n = crs.size();
+      std::vector<std::uint64_t> r(n), l(n), s(n), c(n), b(n);
+      k.kernel(bytes, {r.data(), l.data(), s.data(), c.data(), b.data()});
+      EXPECT_EQ(r, crs);
+      EXPECT_EQ(l, lfs);
       EXPECT_EQ(s, stops);
       EXPECT_EQ(c, carets);
       EXPECT_EQ(b, blanks);
