@@ -639,6 +639,7 @@ class PosixHost : public Host {
 
  private:
   PlatformOptions options_;
+  std::string machine_;  ///< asked of the system once
 };
 
 }  // namespace
@@ -771,9 +772,11 @@ void PosixHost::pause(unsigned hundredths) {
 }
 
 std::string PosixHost::machineName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
+  if (machine_.empty()) {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) machine_ = name;
+  }
+  return machine_;
 }
 
 bool PosixHost::processLives(std::uint64_t id) {
