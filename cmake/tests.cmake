@@ -70,3 +70,9 @@ if(NOT WIN32)
     COMMAND sh ${CMAKE_SOURCE_DIR}/bench/check_daystats.sh $<TARGET_FILE:vornel>)
   set_tests_properties(daystats_awk_agrees PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# For the end-to-end tests against vornel.exe: a Windows program that
+# holds a bulletin open, as a caller's node showing it does.
+if(WIN32)
+  add_executable(vornel_hold_open tests/wine/hold_open.cpp)
+endif()
