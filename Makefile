@@ -102,7 +102,7 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 # The unit tests as a Windows program and the end-to-end tests against
 # vornel.exe, both under wine.
 test-windows: build windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests vornel_hold_open
 	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 
 # The release files in dist/: vornel_<version>-1_<arch>.deb built with
