@@ -97,6 +97,26 @@ TEST(FullRun, WritesThreeBulletinsAndNothingButTheBanner) {
   EXPECT_EQ(b.dir.read("gravu1.avt"), avatarTemplate);
 }
 
+// Colour arguments are bytes, CP437 on a DOS board: "░▒" and "█▄" reach
+// the text bulletin as B0 B1 and DB DC. (Under wine they are handed over as
+// those Unicode characters, as a Windows console has them.)
+TEST(FullRun, ColourArgumentBytesFrom128UpReachTheTextBulletinAsTheyAre) {
+  Board b;
+  RunResult r = runProgram(b.dir.path(), {"sysop1.log", "out", "y", "\xB0\xB1", "\xDB\xDC"});
+  EXPECT_EQ(r.status, 0);
+  // Every layout line starts with them instead of "|03|11". Not being two
+  // digits they are no colour change and take a column each, so the
+  // closing blank of each line would stand in column 80 and is left out.
+  std::string expected = textExpected;
+  for (std::size_t at = 0; (at = expected.find("|03|11", at)) != std::string::npos;) {
+    expected.replace(at, 6, "|\xDB\xDC|\xB0\xB1");
+    const std::size_t end = expected.find(crlf, at);
+    ASSERT_EQ(expected[end - 1], ' ');
+    expected.erase(end - 1, 1);
+  }
+  EXPECT_EQ(b.dir.read("OUT.ASC"), expected);
+}
+
 TEST(FullRun, NoAvatarTemplateStopsAfterTheFirstTwoBulletins) {
   Board b;
   std::filesystem::remove(b.dir.at("gravu1.avt"));

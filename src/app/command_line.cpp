@@ -15,10 +15,14 @@ std::string commandText(const std::string& tail) {
 }
 
 std::string tailFromArgv(int argc, const char* const* argv) {
+  return tailFromArguments({argv + (argc > 0 ? 1 : 0), argv + argc});
+}
+
+std::string tailFromArguments(const std::vector<std::string>& arguments) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    if (n > 0) tail += ' ';
+    tail += arguments[n];
   }
   return tail;
 }

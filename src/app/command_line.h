@@ -14,6 +14,8 @@ std::string commandText(const std::string& tail);
 /// On POSIX the system hands over argv already split; joining it with
 /// single blanks gives back a tail.
 std::string tailFromArgv(int argc, const char* const* argv);
+/// The same from the arguments after the program's name.
+std::string tailFromArguments(const std::vector<std::string>& arguments);
 
 /// Splits `text` (a normalised tail) at blanks and tabs into at most `maxArgs`
 /// elements of argList, which must all be empty; `argCount` gets their number.

@@ -39,30 +39,19 @@ std::string plainCause(int number) {
 }
 
 
-// The host path a name leads to, or nothing when the name rules refuse it.
-std::string hostPathOf(Host& host, const std::string& name) {
-  try {
-    return resolveOnHost(host, canonicalName(host, name));
-  } catch (const RunError&) {
-    return {};
-  }
+const ChannelName* namedChannel(const StopPlace& place) {
+  if (place.channels == nullptr || place.channel == 0) return nullptr;
+  return place.channels->channelName(place.channel);
 }
 
-const NamedChannel* namedChannel(const StopPlace& place) {
-  if (place.named == nullptr || place.channel == 0) return nullptr;
-  for (const NamedChannel& n : *place.named) {
-    if (n.channel == place.channel) return &n;
-  }
-  return nullptr;
-}
-
-std::string fileLine(Host& host, const StopPlace& place, const NamedChannel& file) {
+std::string fileLine(const StopPlace& place, const ChannelName& file) {
   const char* doing = place.openingChannel == file.channel ? "cannot open"
                       : file.output                        ? "cannot write"
                                                            : "cannot read";
   std::string line = std::string("vornel: ") + doing + " " + std::string(file.role) + " \"" +
-                     file.name + "\"";
-  const std::string path = hostPathOf(host, file.name);
+                     file.given + "\"";
+  // Where the run's own record of the name led: it is not looked up again.
+  const std::string path = place.channels->hostPathOf(file.given);
   if (!path.empty()) line += " (" + path + ")";
   return line + ": " + plainCause(place.number);
 }
@@ -85,7 +74,7 @@ std::string templateLine(Host& host, const StopPlace& place) {
 
 std::string diagnosticLine(Host& host, const StopPlace& place) {
   if (!place.templatePattern.empty()) return templateLine(host, place);
-  if (const NamedChannel* file = namedChannel(place)) return fileLine(host, place, *file);
+  if (const ChannelName* file = namedChannel(place)) return fileLine(place, *file);
   return "vornel: stopped: " + plainCause(place.number);
 }
 

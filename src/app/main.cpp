@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
   // For the tests: the way of file systems without nameless files.
   if (std::getenv("VORNEL_TEST_NO_UNNAMED_FILES") != nullptr) options.unnamedFiles = false;
   const auto host = vornel::makePlatformHost(options);
-  return vornel::runVornel(*host, vornel::tailFromArgv(argc, argv));
+  return vornel::runVornel(*host, vornel::tailFromArguments(vornel::commandArguments(argc, argv)));
 }

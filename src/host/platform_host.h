@@ -3,6 +3,8 @@
 // one source file that defines it.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -21,5 +23,9 @@ std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options = {});
 /// closed are opened on the null device, interrupts remove the hidden files
 /// not yet published, and a console nobody reads does not kill the run.
 void prepareProcess();
+
+/// The arguments the program was started with, after its name, as the
+/// bytes the program works in.
+std::vector<std::string> commandArguments(int argc, char** argv);
 
 }  // namespace vornel

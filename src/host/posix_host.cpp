@@ -222,6 +222,7 @@ bool cannotDoIt(int error) {
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(int fd, const struct stat& st) : fd_(fd), id_(idOf(st)), known_(true) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -260,9 +261,14 @@ class PosixFile : public File {
     return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
   }
 
+  // What an open file is never changes: asked once.
   FileId identity() override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? idOf(st) : FileId{};
+    if (!known_ && ::fstat(fd_, &st) == 0) {
+      id_ = idOf(st);
+      known_ = true;
+    }
+    return id_;
   }
 
   void setPermissions(const Permissions& p) override {
@@ -277,6 +283,8 @@ class PosixFile : public File {
 
  private:
   int fd_;
+  FileId id_;
+  bool known_ = false;
 };
 
 // The lock that makes runs writing into one directory take turns. Only a
@@ -430,7 +438,11 @@ class PosixDirectory : public Directory {
 
   FileId identity() override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? idOf(st) : FileId{};
+    if (!known_ && ::fstat(fd_, &st) == 0) {
+      id_ = idOf(st);
+      known_ = true;
+    }
+    return id_;
   }
 
   EntryStatus entry(const std::string& name) override {
@@ -472,12 +484,18 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure createUnnamed(std::unique_ptr<File>& file) override {
-    // Naming such a file later needs /proc/self/fd (or a privilege).
-    if (!unnamedFiles_ || ::access("/proc/self/fd", X_OK) != 0) return HostFailure::unsupported;
+    // Naming such a file later needs /proc/self/fd (or a privilege). Asked
+    // once: the answer holds for the directory as long as the run.
+    if (unnamedFiles_ && !procChecked_) {
+      procChecked_ = true;
+      unnamedFiles_ = ::access("/proc/self/fd", X_OK) == 0;
+    }
+    if (!unnamedFiles_) return HostFailure::unsupported;
     const int fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
-      return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? HostFailure::unsupported
-                                                                       : creationFailure(errno);
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return creationFailure(errno);
+      unnamedFiles_ = false;  // the file system cannot
+      return HostFailure::unsupported;
     }
     file = std::make_unique<PosixFile>(fd);
     return HostFailure::none;
@@ -568,6 +586,9 @@ class PosixDirectory : public Directory {
  private:
   int fd_;
   bool unnamedFiles_;
+  bool procChecked_ = false;
+  FileId id_;
+  bool known_ = false;
 };
 
 // Interrupts and hang-ups end the run as they always did, but first take
@@ -625,6 +646,7 @@ class PosixHost : public Host {
 
  private:
   PlatformOptions options_;
+  std::string machine_;  ///< asked of the system once
 };
 
 }  // namespace
@@ -640,7 +662,7 @@ HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<F
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd);
+  file = std::make_unique<PosixFile>(fd, st);
   return HostFailure::none;
 }
 
@@ -658,19 +680,20 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   return HostFailure::none;
 }
 
-EntryInfo PosixHost::inspect(const std::string& path) {
-  struct stat link {};
-  const bool symbolic = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+EntryInfo inspectAt(int directory, const char* name) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  // The link itself first; only a link needs a second look, at its target.
+  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  const bool symbolic = S_ISLNK(st.st_mode);
+  if (symbolic && ::fstatat(directory, name, &st, 0) != 0) {
     EntryInfo dangling;
-    dangling.symbolicLink = symbolic;
+    dangling.symbolicLink = true;
     return dangling;
   }
-  return {kindOf(st.st_mode), (st.st_mode & S_IWUSR) == 0,
-          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
-          symbolic};
+  return {kindOf(st.st_mode), (st.st_mode & S_IWUSR) == 0, idOf(st), symbolic};
 }
+
+EntryInfo PosixHost::inspect(const std::string& path) { return inspectAt(AT_FDCWD, path.c_str()); }
 
 HostFailure PosixHost::currentDirectory(std::string& path) {
   char buffer[PATH_MAX];
@@ -694,6 +717,7 @@ HostFailure PosixHost::driveDirectory(char letter, std::string& path) {
 HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return classifyErrno(errno, path);
+  const int fd = ::dirfd(dir);
   for (;;) {
     // readdir reports an error only through errno, which the inspect of the
     // previous entry may have set (an entry removed meanwhile, say).
@@ -702,7 +726,7 @@ HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEnt
     if (e == nullptr) break;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    EntryInfo info = inspect(childPath(path, name));
+    EntryInfo info = inspectAt(fd, e->d_name);
     // A name that cannot be inspected (a dangling link) is not a file to
     // find; the failed inspection must not read as a failed listing.
     if (info.kind != EntryKind::missing) entries.push_back({name, info.kind, info.readOnly});
@@ -755,9 +779,11 @@ void PosixHost::pause(unsigned hundredths) {
 }
 
 std::string PosixHost::machineName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
+  if (machine_.empty()) {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) machine_ = name;
+  }
+  return machine_;
 }
 
 bool PosixHost::processLives(std::uint64_t id) {
@@ -766,6 +792,10 @@ bool PosixHost::processLives(std::uint64_t id) {
 }
 
 std::string PosixHost::platformName() { return "POSIX"; }
+
+std::vector<std::string> commandArguments(int argc, char** argv) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
 
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options) {
   return std::make_unique<PosixHost>(options);

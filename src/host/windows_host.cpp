@@ -1,14 +1,19 @@
 #include "host/windows_host.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "host/code_page.h"
 #include "host/platform_host.h"
+#include "host/wide_path.h"
 
 namespace vornel {
 
@@ -19,6 +24,20 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 constexpr std::size_t largestTransfer = 1u << 30;
 
 bool isDiskFile(HANDLE h) { return ::GetFileType(h) == FILE_TYPE_DISK; }
+
+// Paths go to the system through the wide calls, their bytes read as code
+// page 437 as a DOS program meant them, in the long form past the classic
+// limits.
+std::wstring wide(const std::string& windowsPath) {
+  const std::u16string path = widePath(windowsPath);
+  return std::wstring(path.begin(), path.end());
+}
+
+// A name or path from the system in code page 437; `exact` is cleared when
+// it holds a character that code page lacks.
+std::string narrow(std::wstring_view text, bool* exact = nullptr) {
+  return cp437::encode(std::u16string(text.begin(), text.end()), exact);
+}
 
 FileId idOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
@@ -74,6 +93,27 @@ std::string joined(const std::string& directory, const std::string& name) {
   return directory.back() == '\\' ? directory + name : directory + '\\' + name;
 }
 
+// A directory Windows names in full, in code page 437. A folder whose long
+// name that code page cannot spell is given by its short name, as a DOS
+// program saw it; without a short name either, it is no place to work in.
+HostFailure dosSpelling(const std::wstring& directory, std::string& path) {
+  bool exact = true;
+  std::string bytes = narrow(directory, &exact);
+  if (!exact) {
+    const DWORD size = ::GetShortPathNameW(directory.c_str(), nullptr, 0);
+    std::wstring shortForm(size, L'\0');
+    const DWORD length =
+        size == 0 ? 0 : ::GetShortPathNameW(directory.c_str(), shortForm.data(), size);
+    if (length == 0 || length >= size) return HostFailure::invalidUnit;
+    shortForm.resize(length);
+    exact = true;
+    bytes = narrow(shortForm, &exact);
+    if (!exact) return HostFailure::invalidUnit;
+  }
+  path = hostPathFrom(bytes);
+  return HostFailure::none;
+}
+
 HostFailure creationFailure(DWORD error) {
   const HostFailure f = classifyWindowsError(error);
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
@@ -85,6 +125,80 @@ DWORD attributesAfter(DWORD old) {
   constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   return FILE_ATTRIBUTE_ARCHIVE | (old & kept);
+}
+
+// A file marked so is deleted when its last handle closes, also when its
+// process is killed: an unpublished bulletin carries the mark until it
+// takes its name.
+bool markForDeletion(HANDLE h, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// Under wine, the Unix name of the file a handle is open on (symbolic
+// links resolved); empty on Windows itself or when it cannot be told.
+std::string unixNameOf(HANDLE h) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) return {};
+  std::array<WCHAR, 4096> name{};
+  const DWORD length = ::GetFinalPathNameByHandleW(h, name.data(), name.size(),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= name.size()) return {};
+  char* unix = toUnix(name.data());
+  if (unix == nullptr) return {};
+  std::string result = unix;
+  ::HeapFree(::GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Wine shows the Unix kernel's own file systems as folders of drive Z:;
+// their files are windows on the kernel, not data (reading /proc/kmsg
+// never ends), so they are devices as on POSIX.
+bool onKernelFileSystem(HANDLE h) {
+  const std::string unix = unixNameOf(h);
+  for (const char* top : {"/proc", "/sys", "/dev"}) {
+    const std::size_t n = std::char_traits<char>::length(top);
+    if (unix.compare(0, n, top) == 0 && (unix.size() == n || unix[n] == '/')) return true;
+  }
+  return false;
+}
+
+// Interrupts (Ctrl-C, Ctrl-Break, the console closed, logoff, shutdown)
+// wait at this gate while a run gives a bulletin its name; the console's
+// handler runs on a thread of its own. Static, as a signal handler's
+// storage is on POSIX: nothing else is global.
+CRITICAL_SECTION& interruptGate() {
+  static CRITICAL_SECTION gate = [] {
+    CRITICAL_SECTION made;
+    ::InitializeCriticalSection(&made);
+    return made;
+  }();
+  return gate;
+}
+
+class InterruptsHeld : public Processes::Held {
+ public:
+  InterruptsHeld() { ::EnterCriticalSection(&interruptGate()); }
+  ~InterruptsHeld() override { ::LeaveCriticalSection(&interruptGate()); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
+// The run stops as a Ctrl-C'd program does; its unpublished files carry
+// the mark for deletion, so ending the process drops them.
+BOOL WINAPI stopOnInterrupt(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT: case CTRL_BREAK_EVENT: case CTRL_CLOSE_EVENT: case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      ::EnterCriticalSection(&interruptGate());
+      ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    default:
+      return FALSE;
+  }
 }
 
 }  // namespace
@@ -145,15 +259,16 @@ bool namesReservedDevice(const std::string& path) {
 }
 
 HostFailure replaceFile(const std::string& from, const std::string& to,
-                        std::chrono::milliseconds patience) {
+                        std::chrono::milliseconds patience, const std::function<void()>& waiting) {
   const std::string target = windowsPath(to);
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return HostFailure::refused;
   }
   const auto deadline = std::chrono::steady_clock::now() + patience;
+  bool told = false;
   for (;;) {
-    if (::MoveFileExA(windowsPath(from).c_str(), target.c_str(),
+    if (::MoveFileExW(wide(windowsPath(from)).c_str(), wide(target).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return HostFailure::none;
     }
@@ -161,6 +276,8 @@ HostFailure replaceFile(const std::string& from, const std::string& to,
     if (!isSharingConflict(error)) return classifyWindowsError(error);
     // A caller's node may be showing the old bulletin; it lets go soon.
     if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
+    if (waiting && !told) waiting();
+    told = true;
     ::Sleep(100);
   }
 }
@@ -169,8 +286,12 @@ namespace {
 
 class WindowsFile : public File {
  public:
-  explicit WindowsFile(HANDLE h) : h_(h) {}
-  ~WindowsFile() override { ::CloseHandle(h_); }
+  explicit WindowsFile(HANDLE h, std::function<void()> closed = {})
+      : h_(h), closed_(std::move(closed)) {}
+  ~WindowsFile() override {
+    ::CloseHandle(h_);
+    if (closed_) closed_();
+  }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
 
@@ -222,6 +343,7 @@ class WindowsFile : public File {
 
  private:
   HANDLE h_;
+  std::function<void()> closed_;
 };
 
 class WindowsLock : public DirectoryLock {
@@ -258,21 +380,23 @@ class WindowsDirectory : public Directory {
     e.symbolicLink = info.symbolicLink;
     e.readOnly = info.readOnly;
     e.id = info.id;
-    const DWORD attributes = ::GetFileAttributesA(windowsPath(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(wide(windowsPath(path)).c_str());
     e.permissions.mode = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
     return e;
   }
 
   HostFailure names(std::vector<std::string>& names) override {
     std::vector<DirEntry> entries;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = ::FindFirstFileExA(joined(windowsPath(hostPath_), "*").c_str(),
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(wide(joined(windowsPath(hostPath_), "*")).c_str(),
                                        FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return HostFailure::none;
     do {
-      const std::string_view name = found.cFileName;
-      if (name != "." && name != "..") names.emplace_back(name);
-    } while (::FindNextFileA(search, &found));
+      bool exact = true;
+      const std::string name = narrow(found.cFileName, &exact);
+      // A name code page 437 cannot spell is none a DOS name can match.
+      if (exact && name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return HostFailure::none;
   }
@@ -283,7 +407,7 @@ class WindowsDirectory : public Directory {
   HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     // Hidden, so the BBS passes over it; shared for deleting, so that it
     // can be moved under its name while it is open.
-    HANDLE h = ::CreateFileA(windowsPath(at(name)).c_str(), GENERIC_WRITE,
+    HANDLE h = ::CreateFileW(wide(windowsPath(at(name))).c_str(), GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -293,18 +417,40 @@ class WindowsDirectory : public Directory {
     }
     if (!isDiskFile(h)) {
       ::CloseHandle(h);
-      ::DeleteFileA(windowsPath(at(name)).c_str());
+      ::DeleteFileW(wide(windowsPath(at(name))).c_str());
       return HostFailure::invalidUnit;
     }
-    file = std::make_unique<WindowsFile>(h);
+    // Marked for deletion until it takes its name, so that no end of the
+    // run leaves it; through a second handle of its own, which alone may
+    // delete it and goes at the publishing: the one written through never
+    // keeps a node from opening the bulletin.
+    HANDLE deleter = ::ReOpenFile(h, DELETE, shareAll, 0);
+    if (deleter != INVALID_HANDLE_VALUE && !markForDeletion(deleter, true)) {
+      ::CloseHandle(deleter);
+      deleter = INVALID_HANDLE_VALUE;
+    }
+    if (deleter != INVALID_HANDLE_VALUE) unpublished_[name] = deleter;
+    file = std::make_unique<WindowsFile>(h, [this, name, deleter] {
+      const auto it = unpublished_.find(name);
+      if (it != unpublished_.end() && it->second == deleter) {
+        ::CloseHandle(deleter);
+        unpublished_.erase(it);
+      }
+    });
     return HostFailure::none;
   }
 
   HostFailure link(File&, const std::string&) override { return HostFailure::unsupported; }
 
   HostFailure rename(const std::string& from, const std::string& to) override {
-    const HostFailure f = replaceFile(at(from), at(to), patience_);
-    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    return publishing(from, [&] {
+      const HostFailure f = replaceFile(at(from), at(to), patience_, [&] {
+        host_.writeDiagnostic("vornel: waiting up to " + std::to_string(patience_.count() / 1000) +
+                              " seconds for another program to let go of \"" +
+                              windowsPath(at(to)) + "\"");
+      });
+      return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    });
   }
 
   HostFailure exchange(const std::string&, const std::string&) override {
@@ -312,17 +458,21 @@ class WindowsDirectory : public Directory {
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
-    if (::MoveFileExA(windowsPath(at(from)).c_str(), windowsPath(at(to)).c_str(),
-                      MOVEFILE_WRITE_THROUGH)) {
-      return HostFailure::none;
-    }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
-    return creationFailure(error);
+    return publishing(from, [&] {
+      if (::MoveFileExW(wide(windowsPath(at(from))).c_str(), wide(windowsPath(at(to))).c_str(),
+                        MOVEFILE_WRITE_THROUGH)) {
+        return HostFailure::none;
+      }
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        return HostFailure::nameTaken;
+      }
+      return creationFailure(error);
+    });
   }
 
   HostFailure remove(const std::string& name) override {
-    return ::DeleteFileA(windowsPath(at(name)).c_str()) ? HostFailure::none
+    return ::DeleteFileW(wide(windowsPath(at(name))).c_str()) ? HostFailure::none
                                                         : classifyWindowsError(::GetLastError());
   }
 
@@ -340,8 +490,9 @@ class WindowsDirectory : public Directory {
     const std::string lockPath = windowsPath(at(".vornel.lock"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     for (;;) {
-      HANDLE h = ::CreateFileA(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      HANDLE h = ::CreateFileW(wide(lockPath).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                               nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         if (!isDiskFile(h)) {
           ::CloseHandle(h);
@@ -355,7 +506,7 @@ class WindowsDirectory : public Directory {
       // lets go. Refused with none: the directory takes no new file.
       const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
                         (error == ERROR_ACCESS_DENIED &&
-                         ::GetFileAttributesA(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
+                         ::GetFileAttributesW(wide(lockPath).c_str()) != INVALID_FILE_ATTRIBUTES);
       if (!busy) return creationFailure(error);
       if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
       ::Sleep(50);
@@ -365,21 +516,42 @@ class WindowsDirectory : public Directory {
  private:
   std::string at(const std::string& name) const { return host_.childPath(hostPath_, name); }
 
+  // A file marked for deletion cannot be moved: the mark goes just for the
+  // move, and comes back when the move fails; once moved, the handle that
+  // may delete it goes. (The caller holds interrupts.)
+  template <class Move>
+  HostFailure publishing(const std::string& from, Move move) {
+    const auto it = unpublished_.find(from);
+    if (it == unpublished_.end()) return move();
+    const HANDLE deleter = it->second;
+    markForDeletion(deleter, false);
+    const HostFailure f = move();
+    if (f != HostFailure::none) {
+      markForDeletion(deleter, true);
+      return f;
+    }
+    ::CloseHandle(deleter);
+    unpublished_.erase(it);
+    return f;
+  }
+
   WindowsHost& host_;
   HANDLE h_;
   std::string hostPath_;
   std::chrono::milliseconds patience_;
+  /// The files made here not yet under a bulletin's name, by the name they lie under.
+  std::map<std::string, HANDLE> unpublished_;
 };
 
 }  // namespace
 
 HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
-  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
+  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info)) {
+  if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info) || onKernelFileSystem(h)) {
     ::CloseHandle(h);
     return HostFailure::invalidUnit;
   }
@@ -396,10 +568,17 @@ namespace {
 // The path of the directory a handle holds, every link on the way resolved:
 // names in it are then reached without a link that could be switched since.
 std::string finalPathOf(HANDLE h, const std::string& opened) {
-  char buffer[MAX_PATH * 4];
-  const DWORD length = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, VOLUME_NAME_DOS);
-  if (length == 0 || length >= sizeof buffer) return opened;
-  std::string path(buffer, length);
+  // Past the classic limits too: the long form holds up to 32,767.
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(h, buffer.data(),
+                                                   static_cast<DWORD>(buffer.size()),
+                                                   VOLUME_NAME_DOS);
+  if (length == 0 || length >= buffer.size()) return opened;
+  buffer.resize(length);
+  bool exact = true;
+  std::string path = narrow(buffer, &exact);
+  // A folder code page 437 cannot spell on the way: the path as it was opened.
+  if (!exact) return opened;
   if (path.rfind("\\\\?\\UNC\\", 0) == 0) {
     path = "\\\\" + path.substr(8);
   } else if (path.rfind("\\\\?\\", 0) == 0) {
@@ -413,7 +592,7 @@ std::string finalPathOf(HANDLE h, const std::string& opened) {
 HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   // Not shared for deleting: while the run holds it, the directory can be
   // neither renamed nor removed, and with it the path to its names.
-  HANDLE h = ::CreateFileA(windowsPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const HostFailure f = classifyWindowsError(::GetLastError());
@@ -425,6 +604,10 @@ HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<
     ::CloseHandle(h);
     return HostFailure::missingDirectory;
   }
+  if (onKernelFileSystem(h)) {
+    ::CloseHandle(h);
+    return HostFailure::invalidUnit;
+  }
   dir = std::make_unique<WindowsDirectory>(*this, h, finalPathOf(h, path), publishPatience_);
   return HostFailure::none;
 }
@@ -434,11 +617,11 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
   if (namesReservedDevice(path)) return {EntryKind::device, false, {}};
   // The attributes of a link itself; the open below follows it. A pipe
   // (under wine) has no attributes but opens.
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   const bool known = attributes != INVALID_FILE_ATTRIBUTES;
   const bool link = known && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // Asking for no access opens even a file that another program holds.
-  HANDLE h = ::CreateFileA(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = ::CreateFileW(wide(target).c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     EntryInfo unopened;
@@ -463,14 +646,13 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
 }
 
 HostFailure WindowsHost::currentDirectory(std::string& path) {
-  const DWORD size = ::GetCurrentDirectoryA(0, nullptr);
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
-  std::string buffer(size, '\0');
-  const DWORD length = ::GetCurrentDirectoryA(size, buffer.data());
+  std::wstring buffer(size, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
   if (length == 0 || length >= size) return HostFailure::invalidUnit;
   buffer.resize(length);
-  path = hostPathFrom(buffer);
-  return HostFailure::none;
+  return dosSpelling(buffer, path);
 }
 
 HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
@@ -479,8 +661,8 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
   // Every name, matched by the finder itself: Windows would also match
   // a pattern against the short names.
   pattern += '*';
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW(wide(pattern).c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
@@ -488,10 +670,12 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
     return error == ERROR_FILE_NOT_FOUND ? HostFailure::none : classifyWindowsError(error);
   }
   do {
-    const std::string_view name = found.cFileName;
-    if (name == "." || name == "..") continue;
+    bool exact = true;
+    const std::string name = narrow(found.cFileName, &exact);
+    // A name code page 437 cannot spell is one no DOS name can match.
+    if (!exact || name == "." || name == "..") continue;
     const DWORD a = found.dwFileAttributes;
-    DirEntry entry{std::string(name), kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
+    DirEntry entry{name, kindOf(a), (a & FILE_ATTRIBUTE_READONLY) != 0,
                    (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0};
     if ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       // A link is what it points to; a dangling one is no file to find.
@@ -501,7 +685,7 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
       entry.readOnly = info.readOnly;
     }
     entries.push_back(std::move(entry));
-  } while (::FindNextFileA(search, &found));
+  } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   return error == ERROR_NO_MORE_FILES ? HostFailure::none : classifyWindowsError(error);
@@ -530,15 +714,14 @@ HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
   if (letter == 0) return currentDirectory(path);
   if (!driveExists(letter)) return HostFailure::invalidUnit;
   // "X:" alone is that drive's current directory as Windows keeps it.
-  const std::string drive{letter, ':'};
-  const DWORD size = ::GetFullPathNameA(drive.c_str(), 0, nullptr, nullptr);
+  const std::wstring drive{static_cast<wchar_t>(letter), L':'};
+  const DWORD size = ::GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
-  std::string buffer(size, '\0');
-  const DWORD length = ::GetFullPathNameA(drive.c_str(), size, buffer.data(), nullptr);
+  std::wstring buffer(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(drive.c_str(), size, buffer.data(), nullptr);
   if (length == 0 || length >= size) return HostFailure::invalidUnit;
   buffer.resize(length);
-  path = hostPathFrom(buffer);
-  return HostFailure::none;
+  return dosSpelling(buffer, path);
 }
 
 bool WindowsHost::stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
@@ -550,7 +733,7 @@ void WindowsHost::clearScreen() {
   if (!::GetConsoleScreenBufferInfo(out, &screen)) return;
   const auto cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
   DWORD done = 0;
-  ::FillConsoleOutputCharacterA(out, ' ', cells, {0, 0}, &done);
+  ::FillConsoleOutputCharacterW(out, L' ', cells, {0, 0}, &done);
   ::FillConsoleOutputAttribute(out, screen.wAttributes, cells, {0, 0}, &done);
   ::SetConsoleCursorPosition(out, {0, 0});
 }
@@ -569,7 +752,7 @@ void WindowsHost::waitForKey() {
   // Console input records are never echoed; a shift or lock key alone is no key.
   INPUT_RECORD record{};
   DWORD got = 0;
-  while (::ReadConsoleInputA(in, &record, 1, &got)) {
+  while (::ReadConsoleInputW(in, &record, 1, &got)) {
     if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
         !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
       return;
@@ -591,9 +774,9 @@ void WindowsHost::pause(unsigned hundredths) { ::Sleep(hundredths * 10u); }
 std::uint64_t WindowsHost::processId() { return ::GetCurrentProcessId(); }
 
 std::string WindowsHost::machineName() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = sizeof name;
-  return ::GetComputerNameA(name, &size) ? std::string(name, size) : std::string();
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  return ::GetComputerNameW(name, &size) ? narrow({name, size}) : std::string();
 }
 
 bool WindowsHost::processLives(std::uint64_t id) {
@@ -605,19 +788,30 @@ bool WindowsHost::processLives(std::uint64_t id) {
   return running;
 }
 
-namespace {
-class NothingHeld : public Processes::Held {};
-}  // namespace
-
-// An unpublished file is dropped by its run's handles, not by a signal.
 std::unique_ptr<Processes::Held> WindowsHost::holdInterrupts() {
-  return std::make_unique<NothingHeld>();
+  return std::make_unique<InterruptsHeld>();
 }
 
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions&) {
   return std::make_unique<WindowsHost>();
 }
 
-void prepareProcess() {}
+std::vector<std::string> argumentsOf(const wchar_t* commandLine) {
+  int count = 0;
+  LPWSTR* words = ::CommandLineToArgvW(commandLine, &count);
+  if (words == nullptr) return {};
+  std::vector<std::string> arguments;
+  for (int n = 1; n < count; ++n) arguments.push_back(narrow(words[n]));
+  ::LocalFree(words);
+  return arguments;
+}
+
+// Not argv: the C run-time makes it from the ANSI command line, where a
+// character from 128 up arrives through another code page, or as '?'.
+std::vector<std::string> commandArguments(int, char**) {
+  return argumentsOf(::GetCommandLineW());
+}
+
+void prepareProcess() { ::SetConsoleCtrlHandler(stopOnInterrupt, TRUE); }
 
 }  // namespace vornel

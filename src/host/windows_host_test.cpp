@@ -371,3 +371,106 @@ TEST(WindowsHost, ClockIsWithinTheDay) {
 
 }  // namespace
 }  // namespace vornel
+
+// Code page 437 on the way in and out: what a DOS program would have had.
+namespace vornel {
+namespace {
+
+std::wstring wideOf(const std::string& asciiPath) { return {asciiPath.begin(), asciiPath.end()}; }
+
+void writeWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << ::GetLastError();
+  DWORD written = 0;
+  ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(h);
+}
+
+std::string readAll(WindowsHost& host, const std::string& path) {
+  std::unique_ptr<File> f;
+  EXPECT_EQ(host.openForReading(path, f), HostFailure::none) << path;
+  if (!f) return {};
+  std::string bytes;
+  char buffer[64];
+  std::size_t got = 0;
+  while (f->read(buffer, sizeof buffer, got) == HostFailure::none && got > 0) {
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+bool listed(WindowsHost& host, const std::string& directory, const std::string& name) {
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(host.listDirectory(directory, entries), HostFailure::none);
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const DirEntry& e) { return e.name == name; });
+}
+
+TEST(WindowsCodePage, TheCommandLineArrivesAsCodePage437) {
+  // "░▒" and "█▄" as typed on a Western console: CP437 B0 B1 and DB DC.
+  EXPECT_EQ(argumentsOf(L"C:\\RG\\VORNEL.EXE LOGS\\SYSOP1.LOG STATS Y \u2591\u2592 \u2588\u2584"),
+            (std::vector<std::string>{"LOGS\\SYSOP1.LOG", "STATS", "Y", "\xB0\xB1", "\xDB\xDC"}));
+  // Split as Windows splits it; a character CP437 lacks is a '?'.
+  EXPECT_EQ(argumentsOf(L"\"C:\\Program Files\\vornel.exe\" \"a b\"  \u20AC"),
+            (std::vector<std::string>{"a b", "?"}));
+  EXPECT_TRUE(argumentsOf(L"vornel.exe").empty());
+}
+
+TEST(WindowsCodePage, ATemplateNamedWithAByteFrom128UpIsFoundAndRead) {
+  Scratch s;
+  // GRAVUÄ.ANS as a DOS tool wrote it: CP437 8E.
+  writeWide(s.dir.wstring() + L"\\GRAVU\u00C4.ANS", "art");
+  WindowsHost host;
+  const std::string dir = hostPathFrom(s.dir.string());
+  EXPECT_TRUE(listed(host, dir, "GRAVU\x8E.ANS"));
+  EXPECT_EQ(readAll(host, dir + "/GRAVU\x8E.ANS"), "art");
+  EXPECT_EQ(host.inspect(dir + "/gravu\x8E.ans").kind, EntryKind::regular);
+  // A bulletin of that name is created under it.
+  auto board = opened(host, dir);
+  ASSERT_TRUE(board);
+  auto out = unpublished(host, *board, "STATS\x8E.ASC", "new");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(published(*out), HostFailure::none);
+  out.reset();
+  EXPECT_TRUE(fs::exists(s.dir / L"STATS\u00C4.ASC"));
+}
+
+TEST(WindowsCodePage, ANameCodePage437CannotSpellIsPassedOver) {
+  Scratch s;
+  writeWide(s.dir.wstring() + L"\\GRAVU\u20AC.ANS", "art");
+  WindowsHost host;
+  EXPECT_FALSE(listed(host, hostPathFrom(s.dir.string()), "GRAVU?.ANS"));
+}
+
+TEST(WindowsCodePage, PathsPast260CharactersAreOpenedListedAndWritten) {
+  Scratch s;
+  std::string deep = s.dir.string();
+  while (deep.size() < 300) {
+    deep += "\\" + std::string(40, 'D');
+    ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + wideOf(deep)).c_str(), nullptr))
+        << ::GetLastError();
+  }
+  writeWide(L"\\\\?\\" + wideOf(deep) + L"\\SYSOP1.LOG", "the day");
+  WindowsHost host;
+  const std::string dir = hostPathFrom(deep);
+  ASSERT_GT(windowsPath(dir + "/SYSOP1.LOG").size(), 260u);
+  EXPECT_EQ(readAll(host, dir + "/SYSOP1.LOG"), "the day");
+  EXPECT_TRUE(listed(host, dir, "SYSOP1.LOG"));
+  {
+    auto board = opened(host, dir);
+    ASSERT_TRUE(board);
+    std::unique_ptr<DirectoryLock> lock;
+    EXPECT_EQ(board->lock(0, lock), HostFailure::none);
+    auto out = unpublished(host, *board, "STATS.ASC", "bulletin");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(published(*out), HostFailure::none);
+  }
+  EXPECT_EQ(readAll(host, dir + "/STATS.ASC"), "bulletin");
+  // Scratch's own removal uses the classic limits; clear the deep part here.
+  std::error_code ec;
+  fs::remove_all(fs::path(L"\\\\?\\" + wideOf(s.dir.string() + "\\" + std::string(40, 'D'))), ec);
+}
+
+}  // namespace
+}  // namespace vornel

@@ -19,8 +19,11 @@ zip=$dist/VORNEL$(echo "$version" | tr -d .).ZIP
 tarball=$dist/vornel-$version.tar.gz
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vornel-dist-XXXXXX")
+installed=no
 cleanup() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  # A check that failed with the package installed does not leave it so.
+  if [ "$installed" = yes ]; then dpkg --purge vornel >/dev/null 2>&1 || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -91,6 +94,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 dpkg-query -W -f='${Status}' vornel 2>/dev/null | grep -q 'installed' &&
   fail "vornel is installed already; remove it first"
+installed=yes
 dpkg -i "$deb"
 dpkg-query -W -f='${Status}\n' vornel | grep -qx 'install ok installed' || fail "dpkg did not install vornel"
 dpkg -L vornel >"$scratch/installed"
@@ -102,6 +106,7 @@ for ext in ASC ANS AVT; do
 done
 [ "$(man -w vornel)" = /usr/share/man/man1/vornel.1.gz ] || fail "man -w vornel gives $(man -w vornel)"
 dpkg --purge vornel
+installed=no
 dpkg-query -W -f='${Status}\n' vornel 2>/dev/null | grep -q 'installed' && fail "vornel is still installed"
 # Of what the package held, only directories other packages share are left.
 while read -r path; do
