@@ -13,7 +13,7 @@ DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build test test-portable asan fuzz demo picture bench install clean windows test-windows dist
+.PHONY: all build test test-portable asan fuzz demo picture bench bench-history install clean windows test-windows dist
 
 all: build
 
@@ -61,18 +61,26 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 demo: build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
-# The demo's .ANS bulletin as ansilove draws it (Debian: ansilove), for the
-# README: always from GRAVU2.ANS, alone in its folder, so the same picture.
+# The demo's .ANS bulletins, the day's and the week's, as ansilove draws
+# them (Debian: ansilove), for the README: always from GRAVU2.ANS (and
+# GRAVH1.ANS), alone in their folder, so the same pictures.
 PICTURE ?= doc/demo-ans.png
+HISTORY_PICTURE ?= doc/history-ans.png
 picture: build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
 	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
+	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/picture/WEEK.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
 # peak memory.
 bench: build
 	sh bench/run.sh $(BUILD)
+
+# The history run over a month of 100 KB logs against the 31 day runs it
+# stands for.
+bench-history: build
+	sh bench/history.sh $(BUILD)
 
 # The binary and the man page, under $(DESTDIR)$(PREFIX). A release build of
 # its own without the tests, so that installing needs only the compiler and
@@ -94,7 +102,7 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 # The unit tests as a Windows program and the end-to-end tests against
 # vornel.exe, both under wine.
 test-windows: build windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests vornel_hold_open
 	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 
 # The release files in dist/: vornel_<version>-1_<arch>.deb built with

@@ -22,4 +22,7 @@ if(VORNEL_TESTS)
   target_include_directories(vornel_tests PRIVATE tests fuzz)
   target_compile_definitions(vornel_tests PRIVATE VORNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME windows_unit_tests COMMAND vornel_tests --gtest_brief=1)
+
+  # For the end-to-end tests: a program that holds a bulletin open.
+  add_executable(vornel_hold_open tests/wine/hold_open.cpp)
 endif()

@@ -218,6 +218,65 @@ BOTH_WAYS(TwoRunsAtOnceTakeTurns) {
   }
 }
 
+// Windows keeps the name of a file another program has open without
+// sharing its deletion (a caller's node showing the bulletin, say): the run
+// waits for it as long as it would for another run's lock, saying so, and
+// publishes once it is let go.
+TEST(Publishing, ABulletinHeldOpenIsWaitedForThenPublished) {
+  const char* holder = std::getenv("VORNEL_HOLD_OPEN");
+  if (!binaryIsWindows() || holder == nullptr) {
+    GTEST_SKIP() << "only Windows keeps the name of a file another program has open";
+  }
+  Board b;
+  b.yesterdays();
+  Child hold = startWithPipes(b.dir.path(), {"wine", holder, "OUT.ANS"});
+  std::string held;
+  ASSERT_TRUE(readUntil(hold.out, "held", held)) << held;
+  Child run = startWithPipes(b.dir.path(), programCommand({"sysop.log", "out"}));
+  ::close(run.in);
+  std::string err;
+  const bool waits = readUntil(run.err, "for another program to let go of", err);
+  ::close(hold.in);  // the node lets go
+  ASSERT_EQ(::waitpid(hold.pid, nullptr, 0), hold.pid);
+  std::string out;
+  readToEnd(run.out, out);
+  readToEnd(run.err, err);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run.pid, &status, 0), run.pid);
+  ASSERT_TRUE(waits) << err;
+  EXPECT_NE(err.find("vornel: waiting up to 60 seconds for another program to let go of \""),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("OUT.ANS\""), std::string::npos) << err;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << out << err;
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.read("OUT.AVT"), "<6\x1b[1D>");
+}
+
+// Ctrl-C (wine makes one of SIGINT) stops vornel.exe with a status of its
+// own and leaves no file behind, whatever the run had made; so does a kill
+// that nothing can catch, the unpublished files being deleted as they close.
+TEST(Publishing, AnInterruptOnWindowsLeavesNothingBehind) {
+  if (!binaryIsWindows()) GTEST_SKIP() << "vornel.exe's console interrupts, under wine";
+  for (int signalNumber : {SIGINT, SIGKILL}) {
+    Board b;
+    b.yesterdays();
+    writeEndlessLog(b.dir.at("SYSOP1.LOG"));
+    const std::vector<std::string> before = b.dir.names();
+    const pid_t pid = startProgram(b.dir.path(), {"sysop1.log", "out"});
+    // ascii.ftr is the last file opened before the scan.
+    ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr"))) << signalNumber;
+    ::kill(pid, signalNumber);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (signalNumber == SIGINT) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    }
+    b.expectYesterdays("signal " + std::to_string(signalNumber));
+    EXPECT_EQ(b.dir.names(), before) << "signal " << signalNumber << " left a file behind";
+  }
+}
+
 // The holder is another run's host: its lock is what a run waits for.
 BOTH_WAYS(ARunThatFindsTheBoardLockedChangesNothing) {
   Board b;

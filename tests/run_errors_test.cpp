@@ -205,11 +205,17 @@ TEST(RunStops, OpeningErrors) {
        "Device unavailable in module VORNEL30 at address 000C:0001"},
       {"bulletin on a kernel file system", {"sysop.log", "/proc/self/out"}, nullptr, 68,
        "Device unavailable in module VORNEL30 at address 000C:0002"},
+      // Wine shows the Unix root as drive Z:; on POSIX there is no drive Z:.
+      {"kernel file through drive Z:", {"Z:\\proc\\self\\pagemap", "out"}, nullptr, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"the kernel's log through drive Z:", {"Z:\\proc\\kmsg", "out"}, nullptr, 68,
+       "Device unavailable in module VORNEL30 at address 000C:0001"},
+      {"bulletin on a kernel file system through drive Z:", {"sysop.log", "Z:\\sys\\out"},
+       nullptr, 68, "Device unavailable in module VORNEL30 at address 000C:0002"},
   };
   for (const auto& c : cases) {
-    // To a Windows program (under wine) /proc is a directory like any other.
-    const auto onProc = [](const std::string& a) { return a.rfind("/proc/", 0) == 0; };
-    if (binaryIsWindows() && std::any_of(c.args.begin(), c.args.end(), onProc)) continue;
+    // Reading /proc/kmsg needs a privilege: without it its opening is refused.
+    if (c.args[0] == "Z:\\proc\\kmsg" && ::access("/proc/kmsg", R_OK) != 0) continue;
     Board b;
     if (c.setup) c.setup(b.dir);
     const std::vector<std::string> before = b.dir.names();

@@ -38,32 +38,21 @@ std::string causeOf(const StopPlace& place) {
   return place.cause.empty() ? plainCause(place.number) : std::string(place.cause);
 }
 
-// The host path a name leads to, as the platform writes it, or nothing when
-// the name rules refuse it.
-std::string hostPathOf(Host& host, const std::string& name) {
-  try {
-    return host.shownPath(resolveOnHost(host, canonicalName(host, name)));
-  } catch (const RunError&) {
-    return {};
-  }
+const ChannelName* namedChannel(const StopPlace& place) {
+  if (place.channels == nullptr || place.channel == 0) return nullptr;
+  return place.channels->channelName(place.channel);
 }
 
-const NamedChannel* namedChannel(const StopPlace& place) {
-  if (place.named == nullptr || place.channel == 0) return nullptr;
-  for (const NamedChannel& n : *place.named) {
-    if (n.channel == place.channel) return &n;
-  }
-  return nullptr;
-}
-
-std::string fileLine(Host& host, const StopPlace& place, const NamedChannel& file) {
+std::string fileLine(Host& host, const StopPlace& place, const ChannelName& file) {
   const char* doing = place.openingChannel == file.channel ? "cannot open"
                       : file.output                        ? "cannot write"
                                                            : "cannot read";
   std::string line = std::string("vornel: ") + doing + " " + std::string(file.role) + " \"" +
-                     file.name + "\"";
-  const std::string path = hostPathOf(host, file.name);
-  if (!path.empty()) line += " (" + path + ")";
+                     file.given + "\"";
+  // Where the run's own record of the name led: it is not looked up again.
+  const std::string path = place.channels->hostPathOf(file.given);
+  // As the platform writes it.
+  if (!path.empty()) line += " (" + host.shownPath(path) + ")";
   return line + ": " + causeOf(place);
 }
 
@@ -89,7 +78,7 @@ std::string templateLine(Host& host, const StopPlace& place) {
 
 std::string diagnosticLine(Host& host, const StopPlace& place) {
   if (!place.templatePattern.empty()) return templateLine(host, place);
-  if (const NamedChannel* file = namedChannel(place)) return fileLine(host, place, *file);
+  if (const ChannelName* file = namedChannel(place)) return fileLine(host, place, *file);
   return "vornel: stopped: " + causeOf(place);
 }
 

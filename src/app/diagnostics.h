@@ -7,18 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/channels.h"
 #include "host/host.h"
 #include "log/log_scan.h"
 
 namespace vornel {
-
-/// A file the run opened or was opening on a channel, and what it is to the run.
-struct NamedChannel {
-  int channel = 0;
-  std::string_view role;  ///< "the log", "the text bulletin", ...
-  std::string name;       ///< as the user or the run gave it
-  bool output = false;
-};
 
 /// Where a stop happened, as far as the wording needs it.
 struct StopPlace {
@@ -30,7 +23,8 @@ struct StopPlace {
   /// What made the error, when the failing step knew it (the system's own
   /// error, say); the error's plain words otherwise.
   std::string_view cause;
-  const std::vector<NamedChannel>* named = nullptr;
+  /// The run's channels: what each was opened on, and where its name led.
+  Channels* channels = nullptr;
 };
 
 /// The diagnostic line, starting "vornel: ".

@@ -120,7 +120,35 @@ void Channels::refuseSameName(const std::string& canonical) const {
   }
 }
 
-void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
+const NameRecord& Channels::nameRecord(const std::string& given) {
+  auto known = names_.find(given);
+  if (known != names_.end()) return known->second;
+  NameRecord r;
+  r.given = given;
+  r.canonical = canonicalName(fs_, given);
+  r.canonicalText = r.canonical.text();
+  r.hostPath = resolveOnHost(fs_, r.canonical, &listings_);
+  return names_.emplace(given, std::move(r)).first->second;
+}
+
+std::string Channels::hostPathOf(const std::string& given) {
+  try {
+    return nameRecord(given).hostPath;
+  } catch (const RunError&) {
+    return {};
+  }
+}
+
+const ChannelName* Channels::channelName(int channel) const {
+  auto it = channelNames_.find(channel);
+  return it == channelNames_.end() ? nullptr : &it->second;
+}
+
+void Channels::nameChannel(const ChannelName& name) { channelNames_[name.channel] = name; }
+
+void Channels::openChannel(const std::string& name, int channel, ChannelMode mode,
+                           std::string_view role) {
+  nameChannel({channel, std::string(role), name, mode == ChannelMode::Output});
   try {
     openOn(name, channel, mode);
   } catch (const RunError& e) {
@@ -132,11 +160,11 @@ void Channels::openChannel(const std::string& name, int channel, ChannelMode mod
 
 // Errors raised here carry no channel; openChannel adds it.
 void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
-  const CanonicalName canon = canonicalName(fs_, name);
-  const std::string canonical = canon.text();
+  const NameRecord& named = nameRecord(name);
+  const std::string& canonical = named.canonicalText;
   if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
-  const std::string hostPath = resolveOnHost(fs_, canon);
+  const std::string hostPath = named.hostPath;
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
@@ -211,9 +239,22 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
 EntryPlace Channels::placeOf(const std::string& hostPath) {
   EntryPlace place;
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
-  const EntryInfo dir = fs_.inspect(place.directoryPath);
-  if (dir.kind == EntryKind::directory) place.directory = dir.id;
+  place.directory = directoryId(place.directoryPath);
   return place;
+}
+
+// The identity of the directory a path names, asked once per run: the
+// places of inputs are taken from the start, whatever becomes of the names.
+std::optional<FileId> Channels::directoryId(const std::string& path) {
+  auto known = directoryIds_.find(path);
+  if (known == directoryIds_.end()) {
+    const EntryInfo dir = fs_.inspect(path);
+    known = directoryIds_
+                .emplace(path, dir.kind == EntryKind::directory ? std::optional<FileId>(dir.id)
+                                                                : std::nullopt)
+                .first;
+  }
+  return known->second;
 }
 
 Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place) {
@@ -241,26 +282,15 @@ void Channels::guardOnce() {
 
 void Channels::protectFromOutput(const std::vector<std::string>& names) {
   guardOnce();
-  // Templates come by the thousand from one directory: list it once.
-  ListingCache listings;
-  std::map<std::string, std::optional<FileId>> directories;
   for (const std::string& name : names) {
     try {
-      const CanonicalName canon = canonicalName(fs_, name);
-      protectedNames_.push_back(canon.text());
-      for (const std::string& path : everySpellingOnHost(fs_, canon, &listings)) {
-        EntryPlace place;
-        splitHostPath(fs_, path, place.directoryPath, place.name);
-        auto known = directories.find(place.directoryPath);
-        if (known == directories.end()) {
-          const EntryInfo dir = fs_.inspect(place.directoryPath);
-          known = directories
-                      .emplace(place.directoryPath, dir.kind == EntryKind::directory
-                                                        ? std::optional<FileId>(dir.id)
-                                                        : std::nullopt)
-                      .first;
-        }
-        place.directory = known->second;
+      const NameRecord& named = nameRecord(name);
+      const CanonicalName& canon = named.canonical;
+      if (!protectedOnce_.insert(named.canonicalText).second) continue;
+      protectedNames_.push_back(named.canonicalText);
+      // Templates come by the thousand from one directory: it is listed once.
+      for (const std::string& path : everySpellingOnHost(fs_, canon, &listings_)) {
+        const EntryPlace place = placeOf(path);
         const EntryInfo info = fs_.inspect(path);
         guard_.protect(place, info.kind == EntryKind::missing ? std::nullopt
                                                               : std::optional<FileId>(info.id));
@@ -480,7 +510,7 @@ void Channels::lockOutputDirectory(
   EntryPlace place;
   Directory* dir = nullptr;
   try {
-    dir = &directoryOf(resolveOnHost(fs_, canonicalName(fs_, name)), place);
+    dir = &directoryOf(nameRecord(name).hostPath, place);
   } catch (const RunError&) {
     // No directory to write in: the opening of the bulletin says so with
     // its own error.

@@ -258,6 +258,8 @@ bool cannotDoIt(int error) {
 class PosixFile : public File {
  public:
   PosixFile(int fd, FailureCause* cause) : fd_(fd), cause_(cause) {}
+  PosixFile(int fd, const struct stat& st, FailureCause* cause)
+      : fd_(fd), cause_(cause), id_(idOf(st)), known_(true) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -296,9 +298,14 @@ class PosixFile : public File {
     return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
+  // What an open file is never changes: asked once.
   FileId identity() override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? idOf(st) : FileId{};
+    if (!known_ && ::fstat(fd_, &st) == 0) {
+      id_ = idOf(st);
+      known_ = true;
+    }
+    return id_;
   }
 
   void setPermissions(const Permissions& p) override {
@@ -314,6 +321,8 @@ class PosixFile : public File {
  private:
   int fd_;
   FailureCause* cause_;
+  FileId id_;
+  bool known_ = false;
 };
 
 // The lock that makes runs writing into one directory take turns. Only a
@@ -468,7 +477,11 @@ class PosixDirectory : public Directory {
 
   FileId identity() override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? idOf(st) : FileId{};
+    if (!known_ && ::fstat(fd_, &st) == 0) {
+      id_ = idOf(st);
+      known_ = true;
+    }
+    return id_;
   }
 
   EntryStatus entry(const std::string& name) override {
@@ -607,6 +620,8 @@ class PosixDirectory : public Directory {
   int fd_;
   bool unnamedFiles_;
   FailureCause* cause_;
+  FileId id_;
+  bool known_ = false;
 };
 
 // Interrupts and hang-ups end the run as they always did, but first take
@@ -666,6 +681,7 @@ class PosixHost : public Host {
 
  private:
   PlatformOptions options_;
+  std::string machine_;  ///< asked of the system once
   FailureCause cause_;
 };
 
@@ -686,7 +702,7 @@ HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<F
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd, &cause_);
+  file = std::make_unique<PosixFile>(fd, st, &cause_);
   return HostFailure::none;
 }
 
@@ -704,19 +720,20 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   return HostFailure::none;
 }
 
-EntryInfo PosixHost::inspect(const std::string& path) {
-  struct stat link {};
-  const bool symbolic = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+EntryInfo inspectAt(int directory, const char* name) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  // The link itself first; only a link needs a second look, at its target.
+  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  const bool symbolic = S_ISLNK(st.st_mode);
+  if (symbolic && ::fstatat(directory, name, &st, 0) != 0) {
     EntryInfo dangling;
-    dangling.symbolicLink = symbolic;
+    dangling.symbolicLink = true;
     return dangling;
   }
-  return {kindOf(st.st_mode), (st.st_mode & S_IWUSR) == 0,
-          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
-          symbolic};
+  return {kindOf(st.st_mode), (st.st_mode & S_IWUSR) == 0, idOf(st), symbolic};
 }
+
+EntryInfo PosixHost::inspect(const std::string& path) { return inspectAt(AT_FDCWD, path.c_str()); }
 
 HostFailure PosixHost::currentDirectory(std::string& path) {
   char buffer[PATH_MAX];
@@ -740,6 +757,7 @@ HostFailure PosixHost::driveDirectory(char letter, std::string& path) {
 HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return classifyErrno(errno, path);
+  const int fd = ::dirfd(dir);
   for (;;) {
     // readdir reports an error only through errno, which the inspect of the
     // previous entry may have set (an entry removed meanwhile, say).
@@ -748,7 +766,7 @@ HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEnt
     if (e == nullptr) break;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    EntryInfo info = inspect(childPath(path, name));
+    EntryInfo info = inspectAt(fd, e->d_name);
     // A name that cannot be inspected (a dangling link) is not a file to
     // find; the failed inspection must not read as a failed listing.
     if (info.kind != EntryKind::missing) entries.push_back({name, info.kind, info.readOnly});
@@ -801,9 +819,11 @@ void PosixHost::pause(unsigned hundredths) {
 }
 
 std::string PosixHost::machineName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
+  if (machine_.empty()) {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) machine_ = name;
+  }
+  return machine_;
 }
 
 bool PosixHost::processLives(std::uint64_t id) {
