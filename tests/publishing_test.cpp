@@ -381,11 +381,12 @@ TEST(Publishing, ADirectoryLinkFlippedDuringTheRunReplacesNoInput) {
         }
       }
     });
-    int complete = 0;
     for (int run = 0; run < flipRuns(); ++run) {
       const RunResult r = runProgram(dir.path(), {"a/" + log, "b/stats", "Y"});
-      if (r.status == 0) ++complete;
-      ASSERT_TRUE(r.status == 0 || r.status == 55) << log << " run " << run << ": " << r.out << r.err;
+      // Wine now and then fails to start a program at all (status 1, no
+      // output; vornel never exits with 1): the inputs are checked all the same.
+      const bool notStarted = binaryIsWindows() && r.status == 1 && r.out.empty();
+      ASSERT_TRUE(r.status == 0 || r.status == 55 || notStarted) << log << " run " << run << ": " << r.out << r.err;
       ASSERT_EQ(dir.read("a/" + log), "Total mins active..: 6\r\n") << log << " run " << run;
       ASSERT_EQ(dir.read("GRAVU1.ANS"), "@TM") << log << " run " << run;
       ASSERT_EQ(dir.read("GRAVU1.AVT"), "<@TM>") << log << " run " << run;

@@ -227,7 +227,7 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
   if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, status.failure));
   const FileId dirId = dir.identity();
   if (std::find(swept_.begin(), swept_.end(), dirId) == swept_.end()) {
-    sweepLeftovers(dir, processes_);
+    sweepLeftovers(dir, processes_, &guard_);
     swept_.push_back(dirId);
   }
   fs_.forgetFailureCause();

@@ -523,12 +523,20 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure createUnnamed(std::unique_ptr<File>& file) override {
-    // Naming such a file later needs /proc/self/fd (or a privilege).
-    if (!unnamedFiles_ || ::access("/proc/self/fd", X_OK) != 0) return HostFailure::unsupported;
+    // Naming such a file later needs /proc/self/fd (or a privilege). Asked
+    // once: the answer holds for the directory as long as the run.
+    if (unnamedFiles_ && !procChecked_) {
+      procChecked_ = true;
+      unnamedFiles_ = ::access("/proc/self/fd", X_OK) == 0;
+    }
+    if (!unnamedFiles_) return HostFailure::unsupported;
     const int fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
-      return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? HostFailure::unsupported
-                                                                       : notedCreation(cause_, errno);
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return notedCreation(cause_, errno);
+      }
+      unnamedFiles_ = false;  // the file system cannot
+      return HostFailure::unsupported;
     }
     file = std::make_unique<PosixFile>(fd, cause_);
     return HostFailure::none;
@@ -620,6 +628,7 @@ class PosixDirectory : public Directory {
   int fd_;
   bool unnamedFiles_;
   FailureCause* cause_;
+  bool procChecked_ = false;
   FileId id_;
   bool known_ = false;
 };

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "checks.h"
+#include "scan_checks.h"
 #include "dos/strings.h"
 #include "log/classify.h"
 

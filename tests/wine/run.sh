@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Windows tests under wine: the unit tests as a Windows program,
-# then the end-to-end tests of the POSIX test binary against vornel.exe.
+# Runs the Windows tests under wine: the unit tests of every layer and the
+# fuzz corpus tests as Windows programs, then the end-to-end tests of the
+# POSIX test binary against vornel.exe.
 #   tests/wine/run.sh POSIX_BUILD WINDOWS_BUILD [JOBS]
 # Each run gets its own wine prefix, home and temporary directory, all
 # removed at the end with the wine server.
@@ -29,7 +30,7 @@ mkdir -p "$TMPDIR" "$HOME" "$WINEPREFIX"
 wineserver -p >>"$log" 2>&1 </dev/null
 wineboot -i >>"$log" 2>&1 </dev/null
 
-echo "== Windows unit tests (vornel_tests.exe under wine)"
+echo "== Windows unit tests (each layer's test program under wine)"
 (cd "$windows_build" && ctest --output-on-failure -V)
 
 echo "== End-to-end tests against vornel.exe under wine"
@@ -48,11 +49,14 @@ echo "== End-to-end tests against vornel.exe under wine"
 # - RunStops.ClosedStandardDescriptorsAreReopenedOnNull: Windows programs
 #   have standard handles, not descriptors 0 to 2, and the test reads the
 #   process's /proc/PID/fd.
+# - daystats_awk_agrees: it compares the benchmark's awk script with the
+#   POSIX binary; it is not about vornel.exe.
 excluded='^(Console\.|man_page_lint$'
 excluded+='|Publishing\.ASymbolicLinkUnderABulletinNameIsRefused$'
 excluded+='|Publishing\.AnInterruptDuringTheScanKeepsYesterdaysBulletins$'
 excluded+='|PublishingUnderHiddenNames\.'
-excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$)'
+excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$'
+excluded+='|daystats_awk_agrees$)'
 # Under load wine now and then fails to start a program at all (status 1,
 # no output, a few milliseconds; vornel itself never exits with 1): a test
 # that fails is run once more, and a second failure fails the run.
