@@ -426,6 +426,47 @@ TEST(Publishing, NoReaderCanKeepARunWaiting) {
   EXPECT_EQ(b.dir.names(), before);
 }
 
+// Where each spelling of a name is a file of its own to the kernel (FAT
+// through FUSE), two runs lock two files: the lock file's signature, a run
+// of this machine that lives, holds it then. A signature whose process id
+// lives on in another process (its start differs) holds nothing.
+TEST(Publishing, ALockFileSignedByALiveRunIsHeldEvenUnlocked) {
+  if (binaryIsWindows()) GTEST_SKIP() << "the POSIX host's lock file, in-process";
+  const pid_t live = ::fork();
+  if (live == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  char machine[256] = {};
+  ::gethostname(machine, sizeof machine - 1);
+  const std::string self = std::to_string(live) + " " + machine;
+  struct Case {
+    std::string signature;
+    int status;
+    std::string holder;
+  } cases[] = {
+      {self + "\n", 70, "process " + std::to_string(live)},
+      {self + " 1\n", 0, ""},  // the id taken by another process since
+      // Another machine's: its own lock tells, and there is none.
+      {std::to_string(live) + " elsewhere\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.dir.write(".vornel.lock", c.signature);
+    EXPECT_EQ(lockHolderOf(b.dir.path()), c.holder) << c.signature;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(b.dir.path());
+    RunOptions noWait;
+    noWait.lockWaitSeconds = 0;
+    const int status = runVornel(*makePlatformHost(), "sysop.log out", noWait);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(status, c.status) << c.signature;
+    EXPECT_EQ(b.dir.read(".vornel.lock").has_value(), c.status != 0) << c.signature;
+  }
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+}
+
 // Whether `attempt` succeeds in a child process run as the user nobody.
 template <class Attempt>
 bool asNobody(Attempt attempt) {

@@ -385,6 +385,35 @@ TEST(RunStops, TheLogNamedAsTheAvatarBulletinIsKept) {
   EXPECT_FALSE(b.dir.read("STATS.AVT"));
 }
 
+// The log named by another path to the same file, or the bulletins' base
+// by another path to its directory: the .AVT is still the log, and is
+// refused. (The names compare as text nowhere: "/proc/self/cwd" and a
+// link to the directory lead where the plain name does.)
+TEST(RunStops, TheLogReachedByAnotherPathIsKept) {
+  struct Case {
+    std::vector<std::string> args;
+    bool posixOnly;  // /proc/self/cwd is Linux's; to wine it is a kernel file
+  } cases[] = {
+      {{"/proc/self/cwd/STATS.AVT", "STATS", "Y"}, true},
+      {{"alias/STATS.AVT", "STATS", "Y"}, false},
+      {{"STATS.AVT", "alias/STATS", "Y"}, false},
+      {{"sub/../STATS.AVT", "alias/sub/../STATS", "Y"}, false},
+  };
+  for (const Case& c : cases) {
+    if (c.posixOnly && binaryIsWindows()) continue;
+    Board b;
+    b.dir.write("STATS.AVT", "Total mins active..: 6\r\n");
+    std::filesystem::create_directory(b.dir.at("sub"));
+    ASSERT_EQ(::symlink(".", b.dir.at("alias").c_str()), 0);
+    const RunResult r = runProgram(b.dir.path(), c.args);
+    const std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.status, 55) << what << r.err;
+    EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address 0016:0002")) << what;
+    EXPECT_EQ(b.dir.read("STATS.AVT"), "Total mins active..: 6\r\n") << what;
+    EXPECT_EQ(b.dir.read("STATS.ANS"), "a") << what;
+  }
+}
+
 TEST(RunStops, ADanglingLinkInTheBoardIsPassedOver) {
   Board b;
   ASSERT_EQ(::symlink("gone", b.dir.at("DANGLING").c_str()), 0);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <map>
 
 namespace vornel {
@@ -371,15 +372,75 @@ std::string thisMachine() {
   return name;
 }
 
+// When a process started, in the kernel's clock ticks since boot: a
+// process id used again is then not taken for the run that wrote a lock
+// file. Empty where /proc cannot tell.
+std::string processStart(pid_t pid) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(1024, '\0');
+  const ssize_t got = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  if (got <= 0) return {};
+  text.resize(static_cast<std::size_t>(got));
+  // The fields after the command's closing parenthesis; the start is the 20th.
+  std::size_t at = text.rfind(')');
+  for (int field = 0; field < 20 && at != std::string::npos; ++field) at = text.find(' ', at + 1);
+  if (at == std::string::npos) return {};
+  return text.substr(at + 1, text.find(' ', at + 1) - at - 1);
+}
+
+// What a lock file says of the run that holds it: "PID MACHINE START".
+struct LockSignature {
+  std::string pid;
+  std::string machine;
+  std::string start;
+};
+
+std::optional<LockSignature> signatureOf(int fd) {
+  std::string text(320, '\0');
+  const ssize_t got = ::pread(fd, text.data(), text.size() - 1, 0);
+  if (got <= 0) return std::nullopt;
+  text.resize(static_cast<std::size_t>(got));
+  if (text.back() != '\n') return std::nullopt;
+  text.pop_back();
+  LockSignature s;
+  const std::size_t first = text.find(' ');
+  if (first == 0 || first == std::string::npos) return std::nullopt;
+  s.pid = text.substr(0, first);
+  if (s.pid.size() > 9 || s.pid.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const std::size_t second = text.find(' ', first + 1);
+  s.machine = text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+  if (second != std::string::npos) s.start = text.substr(second + 1);
+  return s;
+}
+
+// A file system that gives each spelling of a name an identity of its own
+// (FAT through FUSE) gives each run a lock of its own on one file: there
+// the signature of a run of this machine that still lives tells that the
+// lock is held.
+bool signedByAnotherLiveRun(const LockSignature& s) {
+  if (s.machine != thisMachine()) return false;  // its own lock must tell
+  const auto pid = static_cast<pid_t>(std::stol(s.pid));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  const std::string start = processStart(pid);
+  return start.empty() || s.start.empty() || start == s.start;
+}
+
 // The lock file as its holder leaves it: owned as the directory is, open
-// to the directory's writers, and naming its process and machine.
+// to the directory's writers, and signed with its process and machine.
 void signLockFile(int fd, const struct stat& directory) {
   if (::fchown(fd, directory.st_uid, directory.st_gid) != 0 &&
       ::fchown(fd, static_cast<uid_t>(-1), directory.st_gid) != 0) {
     // Not ours to give away: the run's own group writes the directory.
   }
   ::fchmod(fd, lockFileMode(directory));
-  if (::ftruncate(fd, 0) == 0) writeAll(fd, std::to_string(::getpid()) + " " + thisMachine() + "\n");
+  const std::string signature =
+      std::to_string(::getpid()) + " " + thisMachine() + " " + processStart(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) writeAll(fd, signature);
 }
 
 // One try at the lock file of `directory`: sharingConflict while another
@@ -409,6 +470,11 @@ HostFailure takeLockFile(int directory, int& fd) {
     fd = -1;
     return HostFailure::sharingConflict;
   }
+  if (const auto s = signatureOf(fd); s && signedByAnotherLiveRun(*s)) {
+    ::close(fd);
+    fd = -1;
+    return HostFailure::sharingConflict;
+  }
   signLockFile(fd, dir);
   return HostFailure::none;
 }
@@ -420,21 +486,11 @@ std::string holderOfLockFile(int directory) {
                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return {};
   struct flock lock {};
-  std::string text(320, '\0');
-  const bool held = lockRequest(fd, true, lock) == 0 && lock.l_type != F_UNLCK;
-  const ssize_t got = held ? ::pread(fd, text.data(), text.size() - 1, 0) : -1;
+  const bool locked = lockRequest(fd, true, lock) == 0 && lock.l_type != F_UNLCK;
+  const std::optional<LockSignature> s = signatureOf(fd);
   ::close(fd);
-  if (got <= 0) return {};
-  text.resize(static_cast<std::size_t>(got));
-  const std::size_t blank = text.find(' ');
-  const std::size_t end = text.find('\n');
-  if (blank == 0 || blank == std::string::npos || end == std::string::npos || end < blank) {
-    return {};
-  }
-  const std::string pid = text.substr(0, blank);
-  if (pid.find_first_not_of("0123456789") != std::string::npos) return {};
-  const std::string machine = text.substr(blank + 1, end - blank - 1);
-  return "process " + pid + (machine == thisMachine() ? "" : " on " + machine);
+  if (!s || (!locked && !signedByAnotherLiveRun(*s))) return {};
+  return "process " + s->pid + (s->machine == thisMachine() ? "" : " on " + s->machine);
 }
 
 class PosixLock : public DirectoryLock {
