@@ -40,6 +40,9 @@ void checkScanAgainstLineReader(const std::string& log, bool stripCarets, std::i
 void checkTextBulletin(std::string_view input);
 /// expandTemplate over arbitrary template bytes, byte for byte.
 void checkExpansion(std::string_view input);
+/// expandHistoryTemplate (period and day figures, bars, the hour graph)
+/// over arbitrary template bytes, byte for byte.
+void checkHistoryExpansion(std::string_view input);
 
 struct Target {
   std::string_view name;
@@ -47,13 +50,14 @@ struct Target {
 };
 
 /// Every target, by the name of its corpus directory.
-inline constexpr std::array<Target, 6> targets = {{
+inline constexpr std::array<Target, 7> targets = {{
     {"command_line", checkCommandLine},
     {"file_name", checkFileName},
     {"reading", checkReading},
     {"log_scan", checkLogScan},
     {"text_bulletin", checkTextBulletin},
     {"expansion", checkExpansion},
+    {"history_expansion", checkHistoryExpansion},
 }};
 
 }  // namespace vornel::fuzz
