@@ -142,7 +142,7 @@ void openLogs(RunContext& run, HistoryRun& h) {
   }
   if (static_cast<int>(warnings.size()) == h.days) {
     // As the day run stops for its missing log.
-    run.named.push_back(NamedChannel{channel::log, "the log", h.logNames.front(), false});
+    run.channels.nameChannel({channel::log, "the log", h.logNames.front(), false});
     run.openingChannel = channel::log;
     throw RunError(err::fileNotFound, channel::log);
   }
@@ -205,7 +205,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   try {
     ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
   } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin);
+    throw RunError(e.number(), channel::textBulletin, e.cause());
   }
   openLogs(run, h);
   shared::openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output,
