@@ -205,7 +205,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   try {
     ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
   } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin);
+    throw RunError(e.number(), channel::textBulletin, e.cause());
   }
   openLogs(run, h);
   shared::openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output,

@@ -83,6 +83,42 @@ HostFailure creationFailure(int error) {
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
 }
 
+// Where the requests of one host and of what it opened leave the system's
+// words for their last failure.
+struct FailureCause {
+  std::string text;
+};
+
+// The system's error in words, where its failure class is not already
+// precise (a missing file or directory, no handle left are).
+std::string wordsForErrno(int error) {
+  switch (error) {
+    case ENOENT: case ENOTDIR: case EMFILE: case ENFILE: return {};
+    case EISDIR: return "a directory";
+    case EROFS: return "a read-only file system";
+    case ELOOP: return "a symbolic link";
+    case ENOSPC: return "no room left on the device";
+    case EDQUOT: return "the disk quota is used up";
+    case EACCES: return "permission denied";
+    case EPERM: return "operation not permitted";
+    default: break;
+  }
+  std::string text = std::strerror(error);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+// classifyErrno, the system's words kept in `cause`.
+HostFailure noted(FailureCause* cause, int error, const std::string& path) {
+  if (cause != nullptr) cause->text = wordsForErrno(error);
+  return classifyErrno(error, path);
+}
+
+HostFailure notedCreation(FailureCause* cause, int error) {
+  if (cause != nullptr) cause->text = wordsForErrno(error);
+  return creationFailure(error);
+}
+
 // File systems whose files are windows on the kernel, not data: reading one
 // can block or never end, writing one changes the system. Every such file
 // system the kernel names a magic number for; the ones that hold data as a
@@ -222,8 +258,9 @@ bool cannotDoIt(int error) {
 
 class PosixFile : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  PosixFile(int fd, const struct stat& st) : fd_(fd), id_(idOf(st)), known_(true) {}
+  PosixFile(int fd, FailureCause* cause) : fd_(fd), cause_(cause) {}
+  PosixFile(int fd, const struct stat& st, FailureCause* cause)
+      : fd_(fd), cause_(cause), id_(idOf(st)), known_(true) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -238,7 +275,7 @@ class PosixFile : public File {
       }
       if (errno != EINTR) {
         got = 0;
-        return classifyErrno(errno, "");
+        return noted(cause_, errno, "");
       }
     }
   }
@@ -249,7 +286,7 @@ class PosixFile : public File {
       ssize_t n = ::write(fd_, data + written, size - written);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        HostFailure f = classifyErrno(errno, "");
+        HostFailure f = noted(cause_, errno, "");
         return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
       }
       if (n == 0) return HostFailure::shortWrite;
@@ -259,7 +296,7 @@ class PosixFile : public File {
   }
 
   HostFailure sync() override {
-    return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
+    return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
   // What an open file is never changes: asked once.
@@ -284,6 +321,7 @@ class PosixFile : public File {
 
  private:
   int fd_;
+  FailureCause* cause_;
   FileId id_;
   bool known_ = false;
 };
@@ -522,7 +560,8 @@ class PosixLock : public DirectoryLock {
 
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(int fd, bool unnamedFiles) : fd_(fd), unnamedFiles_(unnamedFiles) {}
+  PosixDirectory(int fd, bool unnamedFiles, FailureCause* cause)
+      : fd_(fd), unnamedFiles_(unnamedFiles), cause_(cause) {}
   ~PosixDirectory() override {
     forgetPendingIn(fd_);
     ::close(fd_);
@@ -543,7 +582,7 @@ class PosixDirectory : public Directory {
     EntryStatus e;
     struct stat st {};
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) e.failure = classifyErrno(errno, "");
+      if (errno != ENOENT) e.failure = noted(cause_, errno, "");
       return e;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -561,7 +600,7 @@ class PosixDirectory : public Directory {
   HostFailure names(std::vector<std::string>& names) override {
     // A description of its own: the directory's handle keeps its place.
     const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return classifyErrno(errno, "");
+    if (fd < 0) return noted(cause_, errno, "");
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
       ::close(fd);
@@ -572,7 +611,7 @@ class PosixDirectory : public Directory {
       const std::string name = e->d_name;
       if (name != "." && name != "..") names.push_back(name);
     }
-    const HostFailure f = errno != 0 ? classifyErrno(errno, "") : HostFailure::none;
+    const HostFailure f = errno != 0 ? noted(cause_, errno, "") : HostFailure::none;
     ::closedir(dir);
     return f;
   }
@@ -587,20 +626,22 @@ class PosixDirectory : public Directory {
     if (!unnamedFiles_) return HostFailure::unsupported;
     const int fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return creationFailure(errno);
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return notedCreation(cause_, errno);
+      }
       unnamedFiles_ = false;  // the file system cannot
       return HostFailure::unsupported;
     }
-    file = std::make_unique<PosixFile>(fd);
+    file = std::make_unique<PosixFile>(fd, cause_);
     return HostFailure::none;
   }
 
   HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     const int fd = ::openat(fd_, name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : creationFailure(errno);
+    if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     rememberPending(fd_, name);
-    file = std::make_unique<PosixFile>(fd);
+    file = std::make_unique<PosixFile>(fd, cause_);
     return HostFailure::none;
   }
 
@@ -609,14 +650,14 @@ class PosixDirectory : public Directory {
     const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) != 0 &&
         ::linkat(AT_FDCWD, fdPath.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return errno == EEXIST ? HostFailure::nameTaken : creationFailure(errno);
+      return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     }
     rememberPending(fd_, name);
     return HostFailure::none;
   }
 
   HostFailure rename(const std::string& from, const std::string& to) override {
-    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return creationFailure(errno);
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return notedCreation(cause_, errno);
     forgetPending(fd_, from);
     return HostFailure::none;
   }
@@ -624,7 +665,7 @@ class PosixDirectory : public Directory {
   HostFailure exchange(const std::string& a, const std::string& b) override {
     if (renameAt2(fd_, a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return HostFailure::none;
     if (errno == ENOENT) return HostFailure::missingFile;
-    return cannotDoIt(errno) ? HostFailure::unsupported : creationFailure(errno);
+    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
@@ -633,18 +674,18 @@ class PosixDirectory : public Directory {
       return HostFailure::none;
     }
     if (errno == EEXIST) return HostFailure::nameTaken;
-    return cannotDoIt(errno) ? HostFailure::unsupported : creationFailure(errno);
+    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
   }
 
   HostFailure remove(const std::string& name) override {
     const int failed = ::unlinkat(fd_, name.c_str(), 0);
     const int error = errno;
     forgetPending(fd_, name);
-    return failed == 0 ? HostFailure::none : classifyErrno(error, "");
+    return failed == 0 ? HostFailure::none : noted(cause_, error, "");
   }
 
   HostFailure sync() override {
-    return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
+    return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
   HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
@@ -683,6 +724,7 @@ class PosixDirectory : public Directory {
  private:
   int fd_;
   bool unnamedFiles_;
+  FailureCause* cause_;
   bool procChecked_ = false;
   FileId id_;
   bool known_ = false;
@@ -740,10 +782,13 @@ class PosixHost : public Host {
   std::uint32_t userId() override { return static_cast<std::uint32_t>(::geteuid()); }
   bool processLives(std::uint64_t id) override;
   std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
+  std::string failureCause() const override { return cause_.text; }
+  void forgetFailureCause() override { cause_.text.clear(); }
 
  private:
   PlatformOptions options_;
   std::string machine_;  ///< asked of the system once
+  FailureCause cause_;
 };
 
 }  // namespace
@@ -752,14 +797,18 @@ HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<F
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return classifyErrno(errno, path);
+  if (fd < 0) return noted(&cause_, errno, path);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) {
     ::close(fd);
+    cause_.text = S_ISDIR(st.st_mode)   ? "a directory"
+                  : S_ISREG(st.st_mode) ? "a kernel file, not a file of data"
+                  : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
+                                         : "a device, not a plain file";
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd, st);
+  file = std::make_unique<PosixFile>(fd, st, &cause_);
   return HostFailure::none;
 }
 
@@ -767,13 +816,13 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    return classifyErrno(errno, path);
+    return noted(&cause_, errno, path);
   }
   if (onPseudoFileSystem(fd)) {
     ::close(fd);
     return HostFailure::invalidUnit;
   }
-  dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles);
+  dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles, &cause_);
   return HostFailure::none;
 }
 
