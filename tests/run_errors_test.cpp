@@ -164,6 +164,10 @@ TEST(RunStops, NoAnsiTemplateStopsBeforeTheBanner) {
   RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
   EXPECT_EQ(r.status, 9);
   EXPECT_EQ(r.out, "\nSubscript out of range in module VORNEL30 at address 0003:0000\n");
+  // The folder as the platform writes it (Z:\\tmp\\... for vornel.exe).
+  EXPECT_EQ(r.err, "vornel: no ANSI template: nothing matches GRAVU*.ANS in " +
+                       shownPath(b.dir.path()) +
+                       " (run vornel from the directory that holds the templates)\n");
   EXPECT_FALSE(b.dir.read("OUT.ASC"));
 }
 
