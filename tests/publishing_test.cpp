@@ -467,17 +467,50 @@ TEST(Publishing, ALockFileSignedByALiveRunIsHeldEvenUnlocked) {
   ::waitpid(live, nullptr, 0);
 }
 
-// Whether `attempt` succeeds in a child process run as the user nobody.
+// What `attempt` returns (0 to 255) in a child process run as `user`.
 template <class Attempt>
-bool asNobody(Attempt attempt) {
+int asUser(uid_t user, Attempt attempt) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(attempt() ? 0 : 1);
+    if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(255);
+    ::_exit(attempt());
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether `attempt` succeeds in a child process run as the user nobody.
+template <class Attempt>
+bool asNobody(Attempt attempt) {
+  return asUser(65534, [&] { return attempt() ? 0 : 1; }) == 0;
+}
+
+// In a sticky directory anyone may put a file under the lock file's name,
+// unreadable to all but its maker: the run of a third user leaves it alone
+// and is not stopped by it.
+TEST(Publishing, ALockFileAnotherUserPlantedInAStickyDirectoryStays) {
+  if (binaryIsWindows()) GTEST_SKIP() << "the POSIX host's lock file, in-process";
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as two other users needs root";
+  Board b;
+  ASSERT_EQ(::chmod(b.dir.path().c_str(), 01777), 0);
+  const std::string lock = b.dir.at(".vornel.lock");
+  ASSERT_TRUE(asNobody([&] {
+    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    return fd >= 0 && ::write(fd, "mine\n", 5) == 5;
+  }));
+  const int status = asUser(65533, [&] {
+    if (::chdir(b.dir.path().c_str()) != 0) return 254;
+    RunOptions noWait;
+    noWait.lockWaitSeconds = 0;
+    return runVornel(*makePlatformHost(), "sysop.log out", noWait);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.read(".vornel.lock"), "mine\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
 }
 
 // While a run holds the lock its file is open only to those who may write

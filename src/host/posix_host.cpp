@@ -493,6 +493,44 @@ std::string holderOfLockFile(int directory) {
   return "process " + s->pid + (s->machine == thisMachine() ? "" : " on " + s->machine);
 }
 
+// In a sticky directory anyone may create a file but not replace another's:
+// a lock file there that neither the directory's owner, nor root, nor this
+// run's user made was put there by another user, who may not write these
+// bulletins. It is left alone and does not stop the run, which takes turns
+// by the directory's own lock instead (any reader of such a directory may
+// take that one, as any user may create a file in it).
+bool plantedLockFile(int directory) {
+  struct stat dir {};
+  struct stat file {};
+  if (::fstat(directory, &dir) != 0 || (dir.st_mode & S_ISVTX) == 0) return false;
+  if (::fstatat(directory, lockFileName, &file, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return file.st_uid != dir.st_uid && file.st_uid != 0 && file.st_uid != ::geteuid();
+}
+
+// The directory's own lock, for a sticky directory with a planted lock file.
+class PosixDirectoryFlock : public DirectoryLock {
+ public:
+  explicit PosixDirectoryFlock(int fd) : fd_(fd) {}
+  ~PosixDirectoryFlock() override { ::close(fd_); }
+  PosixDirectoryFlock(const PosixDirectoryFlock&) = delete;
+  PosixDirectoryFlock& operator=(const PosixDirectoryFlock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// One try at it; sharingConflict while another run holds it.
+HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& held) {
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return classifyErrno(errno, "");
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return HostFailure::sharingConflict;
+  }
+  held = std::make_unique<PosixDirectoryFlock>(fd);
+  return HostFailure::none;
+}
+
 class PosixLock : public DirectoryLock {
  public:
   // `directory` is the lock's own descriptor of the directory.
@@ -651,11 +689,14 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+    held.reset();
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
       int fd = -1;
-      const HostFailure f = takeLockFile(fd_, fd);
+      const HostFailure f =
+          plantedLockFile(fd_) ? takeDirectoryFlock(fd_, held) : takeLockFile(fd_, fd);
+      if (f == HostFailure::none && held) return f;
       if (f == HostFailure::none) {
         InterruptsHeld interrupts;  // from here an interrupt takes the file away
         const int directory = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
