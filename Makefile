@@ -8,12 +8,16 @@ FUZZ_BUILD ?= build-fuzz
 INSTALL_BUILD ?= build-install
 PORTABLE_BUILD ?= build-portable
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= command_line file_name reading log_scan text_bulletin expansion
+# Empty: every target fuzz/CMakeLists.txt lists.
+FUZZ_TARGETS ?=
 DEMO_LOG ?= SYSOP1.LOG
 PREFIX ?= /usr/local
 DESTDIR ?=
+# Warnings are errors in the builds the tests run in (test, test-portable,
+# asan, fuzz, test-windows) and so in CI; never in a plain build or install.
+DEV_FLAGS = -DVORNEL_WERROR=ON
 
-.PHONY: all build test test-portable asan fuzz demo picture bench install clean windows test-windows dist
+.PHONY: all build dev-build test test-portable asan fuzz demo picture bench bench-history install clean windows test-windows dist
 
 all: build
 
@@ -23,37 +27,34 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Without GoogleTest the build has no tests: CMake is asked once more (it
-# may have been installed since), then make test says what to install.
-test: build
-	@grep -q '^VORNEL_TESTS_BUILT:INTERNAL=ON' $(BUILD)/CMakeCache.txt || cmake $(BUILD) >/dev/null
+# The build the tests run in: the same folder, warnings made errors.
+dev-build:
+	cmake -S . -B $(BUILD) $(DEV_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Without GoogleTest the build has no tests: make test says what to install
+# (CMake was asked once more by dev-build, as it may have been installed since).
+test: dev-build
 	@grep -q '^VORNEL_TESTS_BUILT:INTERNAL=ON' $(BUILD)/CMakeCache.txt || { \
 	  echo "make test needs GoogleTest, which CMake did not find: install it (Debian: apt-get install libgtest-dev) and run make test again" >&2; \
 	  exit 1; }
-	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The tests with the log scanned by portable code only, as on a processor
 # without the vector instructions the default build chooses at start-up.
-$(PORTABLE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(PORTABLE_BUILD) -DVORNEL_PORTABLE_SCAN=ON
-
-test-portable: $(PORTABLE_BUILD)/CMakeCache.txt
+test-portable:
+	cmake -S . -B $(PORTABLE_BUILD) -DVORNEL_PORTABLE_SCAN=ON $(DEV_FLAGS)
 	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
 	cd $(PORTABLE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DVORNEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-
-asan: $(ASAN_BUILD)/CMakeCache.txt
+asan:
+	cmake -S . -B $(ASAN_BUILD) -DVORNEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(DEV_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DVORNEL_FUZZ=ON -DVORNEL_TESTS=OFF
-
 # Each libFuzzer target for FUZZ_SECONDS from its seeds in fuzz/corpus/.
-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DVORNEL_FUZZ=ON -DVORNEL_TESTS=OFF $(DEV_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
@@ -61,18 +62,37 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 demo: build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
-# The demo's .ANS bulletin as ansilove draws it (Debian: ansilove), for the
-# README: always from GRAVU2.ANS, alone in its folder, so the same picture.
+# The demo's .ANS bulletins, the day's and the week's, as ansilove draws
+# them (Debian: ansilove), for the README: always from GRAVU2.ANS (and
+# GRAVH1.ANS), alone in their folder, so the same pictures.
 PICTURE ?= doc/demo-ans.png
+HISTORY_PICTURE ?= doc/history-ans.png
 picture: build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
 	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
+	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/picture/WEEK.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
 # peak memory.
-bench: build
-	sh bench/run.sh $(BUILD)
+# The SSE2-only and the portable scan are timed in the same rounds.
+SSE2_BENCH_BUILD ?= build-bench-sse2
+PORTABLE_BENCH_BUILD ?= build-bench-portable
+$(SSE2_BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SSE2_BENCH_BUILD) -DVORNEL_SSE2_SCAN=ON -DVORNEL_TESTS=OFF
+$(PORTABLE_BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(PORTABLE_BENCH_BUILD) -DVORNEL_PORTABLE_SCAN=ON -DVORNEL_TESTS=OFF
+
+bench: build $(SSE2_BENCH_BUILD)/CMakeCache.txt $(PORTABLE_BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(SSE2_BENCH_BUILD) -j $(JOBS) --target vornel
+	cmake --build $(PORTABLE_BENCH_BUILD) -j $(JOBS) --target vornel
+	PATHS="SSE2=$(CURDIR)/$(SSE2_BENCH_BUILD)/vornel portable=$(CURDIR)/$(PORTABLE_BENCH_BUILD)/vornel" \
+	  sh bench/run.sh $(BUILD)
+
+# The history run over a month of 100 KB logs against the 31 day runs it
+# stands for.
+bench-history: build
+	sh bench/history.sh $(BUILD)
 
 # The binary and the man page, under $(DESTDIR)$(PREFIX). A release build of
 # its own without the tests, so that installing needs only the compiler and
@@ -91,10 +111,11 @@ $(WINDOWS_BUILD)/CMakeCache.txt:
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel
 
-# The unit tests as a Windows program and the end-to-end tests against
-# vornel.exe, both under wine.
-test-windows: build windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornel_tests
+# The unit tests of every layer as Windows programs and the end-to-end
+# tests against vornel.exe, all under wine.
+test-windows: dev-build
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(DEV_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 
 # The release files in dist/: vornel_<version>-1_<arch>.deb built with
@@ -104,4 +125,4 @@ dist:
 	sh packaging/dist.sh $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(PORTABLE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist
+	rm -rf $(BUILD) $(PORTABLE_BUILD) $(SSE2_BENCH_BUILD) $(PORTABLE_BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist

@@ -50,8 +50,9 @@ BEGIN {
   # The line after "Chat attempt:" is the caller's own words (up to 1.25).
   if (reason) { reason = 0; next }
   sub(/^ +/, "", line)
-  # Later builds can stamp each line with the time.
-  if (substr(line, 1, 1) == "[") sub(/^\[[0-9]?[0-9]:[0-9][0-9]:[0-9][0-9] [AaPp][Mm]\] */, "", line)
+  # Later builds can stamp each line with the time, always as Renegade
+  # writes it: two-digit hours, upper-case AM or PM. Any other is text.
+  if (substr(line, 1, 1) == "[") sub(/^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9] [AP]M\] */, "", line)
   if (length(line) < 10) next
 
   short = substr(line, 1, 10)

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs vornel on a copy of a bundled example log (SYSOP1.LOG, a Renegade
-# 1.25 day, unless another is named) and shows the ANSI bulletin.
+# 1.25 day, unless another is named) and shows the ANSI bulletin, then on
+# the example week (examples/week, as Renegade keeps it in LOGS) with
+# --days 7 and shows the history bulletin.
 #   examples/demo.sh BINARY [LOG [DIR [N]]]   (DIR: where it works, build/demo;
 #   N: only the templates GRAVUN.ANS and GRAVUN.AVT, so the same one is drawn
 #   every time)
@@ -18,23 +20,40 @@ scratch=$(cd "$scratch" && pwd)
 cp "$examples/$log" "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
 templates=${4:-*}
 cp "$examples"/GRAVU$templates.ANS "$examples"/GRAVU$templates.AVT "$scratch"/
+cp "$examples"/GRAVH*.ANS "$examples"/GRAVH*.AVT "$scratch"/
+mkdir "$scratch/LOGS"
+cp "$examples"/week/SYSOP*.LOG "$scratch/LOGS/"
 cd "$scratch"
 
 # The usual nightly call: yesterday's log, strip Renegade's colour codes,
 # and colour the text bulletin's lines with pipe codes 11 and 03.
 "$binary" "$log" BULLETIN Y 11 03 </dev/null
+# The week after the day's: the newest log and the six Renegade kept before
+# it (one of them lost, which the run says on stderr).
+"$binary" --days 7 LOGS/SYSOP1.LOG WEEK Y 11 03 </dev/null
 
-# The bulletin clears the screen itself, so it goes first and the paths after.
-if command -v iconv >/dev/null 2>&1; then
-  iconv -f CP437 -t UTF-8 BULLETIN.ANS
-else
-  cat BULLETIN.ANS
+show() {
+  if command -v iconv >/dev/null 2>&1; then
+    iconv -f CP437 -t UTF-8 "$1"
+  else
+    cat "$1"
+  fi
+  printf '\033[0m\n'
+}
+
+# Each bulletin clears the screen itself, so it goes first and the paths after.
+show BULLETIN.ANS
+if [ -t 0 ] && [ -t 1 ]; then
+  printf 'Press Enter for the week (WEEK.ANS) ... '
+  read -r _
 fi
-printf '\033[0m\n'
+show WEEK.ANS
 echo
 echo "Bulletins written to:"
-for ext in ASC ANS AVT; do
-  echo "  $scratch/BULLETIN.$ext"
+for base in BULLETIN WEEK; do
+  for ext in ASC ANS AVT; do
+    echo "  $scratch/$base.$ext"
+  done
 done
 echo
 

@@ -1,4 +1,4 @@
-// libFuzzer entry point; the properties live in checks.cpp.
+// libFuzzer entry point; the properties live in check_command_line.cpp.
 #include <cstddef>
 #include <cstdint>
 

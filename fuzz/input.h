@@ -35,7 +35,10 @@ class Fields {
   }
   /// A string led by its two-byte little-endian length.
   std::string text() {
-    const std::size_t n = std::min<std::size_t>(word(), rest_.size());
+    // The length first: read in the same expression as the size, it could
+    // be taken before the size shrank by its own two bytes.
+    const std::uint16_t length = word();
+    const std::size_t n = std::min<std::size_t>(length, rest_.size());
     std::string s(rest_.substr(0, n));
     rest_.remove_prefix(n);
     return s;

@@ -1,7 +1,7 @@
 #pragma once
 // Models written from the rules, which the targets compare the program
 // with: an input channel, the lines of a file, the caret filter, the text
-// bulletin's layout, and a small board on the fake host.
+// bulletin's width on screen, and a small board on the fake host.
 
 #include <algorithm>
 #include <cctype>
@@ -144,42 +144,6 @@ inline Outcome attempt(Op op) {
 }
 
 inline bool isNumberedError(int n) { return std::string_view(errorMessage(n)) != "Unprintable error"; }
-
-
-// The text bulletin as the layout rules place it, with the column count of
-// the channel: bytes from 0x20 count, a CR resets, the count wraps at 256.
-class Layout {
- public:
-  void text(std::string_view s) {
-    for (char c : s) {
-      out += c;
-      if (c == '\r') {
-        column_ = 0;
-      } else if (static_cast<unsigned char>(c) >= 0x20) {
-        column_ = static_cast<std::uint8_t>(column_ + 1);
-      }
-    }
-  }
-  void endLine() { text("\r\n"); }
-  void tab(int n) {
-    const int t = n - 1;
-    if (column_ <= t) {
-      text(std::string(static_cast<std::size_t>(t - column_), ' '));
-    } else {
-      endLine();
-      text(std::string(static_cast<std::size_t>(t), ' '));
-    }
-  }
-  void count(std::int16_t v) {
-    text(v < 0 ? "-" : " ");
-    text(std::to_string(std::abs(static_cast<long>(v))));
-    text(" ");
-  }
-  std::string out;
-
- private:
-  std::uint8_t column_ = 0;
-};
 
 
 // The lines of `text` (each ended by CR LF) as a screen of 79 columns needs

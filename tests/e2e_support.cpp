@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,16 @@ std::string withUnixLineEnds(const std::string& bytes) {
   return out;
 }
 
+}  // namespace
+
+std::vector<std::string> programCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> command{programPath()};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+namespace {
+
 // In the child: stdin from /dev/null, stdout to `out` and stderr to `err`,
 // the descriptors in `closed` closed, then `command` (its first word the
 // program, found on PATH).
@@ -91,12 +102,6 @@ std::string withUnixLineEnds(const std::string& bytes) {
   argv.push_back(nullptr);
   ::execvp(argv[0], argv.data());
   ::_exit(127);
-}
-
-std::vector<std::string> programCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> command{programPath()};
-  command.insert(command.end(), args.begin(), args.end());
-  return command;
 }
 
 [[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
@@ -163,6 +168,31 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   return runCommand(dir, programCommand(args));
 }
 
+RunResult runProgramOneStream(const std::string& dir, const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    execProgram(dir, args, fds[1], fds[1]);
+  }
+  ::close(fds[1]);
+  RunResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.bytes = result.out;
+  if (binaryIsWindows()) result.out = withUnixLineEnds(result.bytes);
+  return result;
+}
+
 std::optional<RunResult> runInMountNamespace(const std::string& dir, const std::string& mounts,
                                              const std::vector<std::string>& args,
                                              std::string& whyNot) {
@@ -173,6 +203,58 @@ std::optional<RunResult> runInMountNamespace(const std::string& dir, const std::
     return std::nullopt;
   }
   return runCommand(dir, inMountNamespace(mounts, programCommand(args)));
+}
+
+Child startWithPipes(const std::string& dir, const std::vector<std::string>& command) {
+  int in[2];
+  int out[2];
+  int err[2];
+  // Close-on-exec: no other child keeps a pipe of this one open.
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+      ::pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    std::vector<std::string> copies = command;
+    std::vector<char*> argv;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  return {pid, in[1], out[0], err[0]};
+}
+
+bool readUntil(int fd, const std::string& text, std::string& seen) {
+  const std::size_t start = seen.size();
+  while (seen.find(text, start) == std::string::npos) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void readToEnd(int fd, std::string& seen) {
+  for (;;) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
 }
 
 pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,

@@ -57,6 +57,10 @@ struct RunResult {
 /// Runs the program in `dir` with `args`, stdin from /dev/null.
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args);
 
+/// runProgram with stdout and stderr on one pipe: `out` holds both, in the
+/// order they were written; `err` stays empty.
+RunResult runProgramOneStream(const std::string& dir, const std::vector<std::string>& args);
+
 /// Runs the program as runProgram does, in a user and mount namespace of its
 /// own in which the shell commands `mounts` ran first (run as root there, in
 /// `dir`): /proc hidden, say. nullopt, with the reason in `whyNot`, where
@@ -64,6 +68,29 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
 std::optional<RunResult> runInMountNamespace(const std::string& dir, const std::string& mounts,
                                              const std::vector<std::string>& args,
                                              std::string& whyNot);
+
+/// The command that runs the program under test with `args`.
+std::vector<std::string> programCommand(const std::vector<std::string>& args);
+
+/// A process started with pipes: `in` is the write end of its stdin, `out`
+/// and `err` the read ends of its stdout and stderr.
+struct Child {
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+/// Starts `command` (its first word found on PATH) in `dir`, its standard
+/// streams on pipes.
+Child startWithPipes(const std::string& dir, const std::vector<std::string>& command);
+
+/// Reads `fd` until `text` has appeared in what it gave, all of which is
+/// added to `seen`; false when the stream ends first.
+bool readUntil(int fd, const std::string& text, std::string& seen);
+
+/// Reads `fd` to its end, adding what it gives to `seen`, and closes it.
+void readToEnd(int fd, std::string& seen);
 
 /// Starts the program in `dir` with `args`, stdin, stdout and stderr on
 /// /dev/null but for the descriptors in `closed`; the caller waits for the

@@ -7,18 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/channels.h"
 #include "host/host.h"
 #include "log/log_scan.h"
 
 namespace vornel {
-
-/// A file the run opened or was opening on a channel, and what it is to the run.
-struct NamedChannel {
-  int channel = 0;
-  std::string_view role;  ///< "the log", "the text bulletin", ...
-  std::string name;       ///< as the user or the run gave it
-  bool output = false;
-};
 
 /// Where a stop happened, as far as the wording needs it.
 struct StopPlace {
@@ -27,7 +20,11 @@ struct StopPlace {
   /// The channel being opened when the error came, 0 when none was.
   int openingChannel = 0;
   std::string_view templatePattern;  ///< set while templates are searched
-  const std::vector<NamedChannel>* named = nullptr;
+  /// What made the error, when the failing step knew it (the system's own
+  /// error, say); the error's plain words otherwise.
+  std::string_view cause;
+  /// The run's channels: what each was opened on, and where its name led.
+  Channels* channels = nullptr;
 };
 
 /// The diagnostic line, starting "vornel: ".
@@ -38,6 +35,11 @@ std::string diagnosticLine(Host& host, const StopPlace& place);
 /// and the command line, from the run's arguments `args`, that would work.
 std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
                           const std::vector<std::string>& args);
+
+/// The line a run writes when it starts to wait for another run's lock on
+/// `directory`, held by `holder` ("process 1234", or empty).
+std::string waitingLine(const std::string& directory, const std::string& holder,
+                        unsigned waitSeconds);
 
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.

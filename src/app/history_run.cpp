@@ -76,9 +76,10 @@ void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& com
   }
   h.days = *days;
   run.logPath = run.argList[2];
-  if (run.logPath.empty()) {
-    throw ArgumentError("--days N needs the newest day's log, as in: vornel --days 7 "
-                        "LOGS/SYSOP1.LOG WEEK Y");
+  run.outputBase = run.argList[3];
+  if (run.logPath.empty() || run.outputBase.empty()) {
+    throw ArgumentError("--days N needs the newest day's log and the bulletins' base name, "
+                        "as in: vornel --days 7 LOGS/SYSOP1.LOG WEEK Y");
   }
   std::optional<std::vector<std::string>> names = dayLogNames(run.logPath, h.days);
   if (!names) {
@@ -87,7 +88,6 @@ void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& com
                         "logs by (SYSOP1.LOG, SYSOP2.LOG, ...)");
   }
   h.logNames = std::move(*names);
-  run.outputBase = run.argList[3];
   run.stripCarets = run.argList[4] == "Y";
   run.pipeColour4 = shared::pipeCode(run.argList[5]);
   run.pipeColour5 = shared::pipeCode(run.argList[6]);
@@ -142,7 +142,7 @@ void openLogs(RunContext& run, HistoryRun& h) {
   }
   if (static_cast<int>(warnings.size()) == h.days) {
     // As the day run stops for its missing log.
-    run.named.push_back(NamedChannel{channel::log, "the log", h.logNames.front(), false});
+    run.channels.nameChannel({channel::log, "the log", h.logNames.front(), false});
     run.openingChannel = channel::log;
     throw RunError(err::fileNotFound, channel::log);
   }
@@ -205,7 +205,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   try {
     ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
   } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin);
+    throw RunError(e.number(), channel::textBulletin, e.cause());
   }
   openLogs(run, h);
   shared::openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output,
@@ -261,20 +261,6 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   writeAnsiAndText(run, h);
 }
 
-void reportArgumentStop(RunContext& run, const ArgumentError& e) {
-  Host& host = run.host;
-  host.writeLine("");
-  host.writeLine(stopReportLine(e.number(), run.module, run.step, 0));
-  run.channels.closeAllQuietly();
-  host.writeDiagnostic("vornel: " + e.reason());
-  if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
-    host.writeLine("");
-    host.writeLine("Hit any key to return to system");
-    host.waitForKey();
-    host.writeLine("");
-  }
-}
-
 }  // namespace
 
 bool isHistoryRun(const std::string& commandTail) {
@@ -288,7 +274,8 @@ int runHistory(Host& host, const std::string& commandTail, const RunOptions& opt
     runSteps(run, commandTail);
     return 0;
   } catch (const ArgumentError& e) {
-    reportArgumentStop(run, e);
+    run.stopDiagnostic = "vornel: " + e.reason();
+    shared::reportStop(run, e);
     return e.number();
   } catch (const RunError& e) {
     shared::reportStop(run, e);

@@ -50,7 +50,7 @@ constexpr TemplateKind avatarKind{.pattern = "GRAVU*.AVT",
                                   .bulletinRole = "the AVATAR bulletin"};
 constexpr TemplateKind templateKinds[] = {ansiKind, avatarKind};
 
-void findTemplates(Host& host, const TemplateKind& kind, TemplateList& list, std::int16_t& count) {
+void findTemplates(FileSystem& host, const TemplateKind& kind, TemplateList& list, std::int16_t& count) {
   discoverTemplates(host, std::string(kind.pattern), list, count);
 }
 
@@ -68,7 +68,7 @@ void protectInputs(RunContext& run) {
   Channels& ch = run.channels;
   ch.protectFromOutput({run.logPath, "ascii.hdr", "ascii.ftr"});
   for (const TemplateKind& kind : templateKinds) {
-    ch.protectFromOutput(everyTemplateName(run.host, std::string(kind.pattern)));
+    ch.protectFromOutput(everyTemplateName(run.files, std::string(kind.pattern)));
   }
 }
 
@@ -80,17 +80,8 @@ std::string pipeCode(const std::string& colour) {
 // Opens a channel and keeps its name and role for the diagnostic after a stop.
 void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
                std::string_view role) {
-  const NamedChannel named{channel, role, name, mode == ChannelMode::Output};
-  bool replaced = false;
-  for (NamedChannel& n : run.named) {
-    if (n.channel == channel) {
-      n = named;
-      replaced = true;
-    }
-  }
-  if (!replaced) run.named.push_back(named);
   run.openingChannel = channel;
-  run.channels.openChannel(name, channel, mode);
+  run.channels.openChannel(name, channel, mode, role);
   run.openingChannel = 0;
 }
 
@@ -151,9 +142,13 @@ void writeAnsiAndText(RunContext& run) {
   // Runs writing the same bulletins take turns, from the first bulletin
   // opened to the last published.
   try {
-    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
+    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds,
+                           [&](const std::string& directory, const std::string& holder) {
+                             run.host.writeDiagnostic(waitingLine(directory, holder,
+                                                                  run.options.lockWaitSeconds));
+                           });
   } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin);
+    throw RunError(e.number(), channel::textBulletin, e.cause());
   }
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
@@ -190,8 +185,9 @@ void writeAnsiAndText(RunContext& run) {
 void writeAvatar(RunContext& run) {
   Channels& ch = run.channels;
   run.step = avatarKind.findStep;
-  findTemplates(run.host, avatarKind, run.templateList, run.templateCount);
-  ch.protectFromOutput(everyTemplateName(run.host, std::string(avatarKind.pattern)));
+  // From the listing the run made at the start: every one of them is
+  // protected since then.
+  findTemplates(run.files, avatarKind, run.templateList, run.templateCount);
   run.avtName = pickAndName(run, avatarKind);
 
   run.step = step::openAvatarFiles;
@@ -257,7 +253,7 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
 
   run.step = ansiKind.findStep;
-  findTemplates(run.host, ansiKind, run.templateList, run.templateCount);
+  findTemplates(run.files, ansiKind, run.templateList, run.templateCount);
 
   if (!takeArguments(run, commandTail)) return;
   writeAnsiAndText(run);
@@ -284,7 +280,8 @@ void reportStop(RunContext& run, const RunError& e) {
   place.channel = e.channel();
   place.openingChannel = run.openingChannel;
   place.templatePattern = templatePatternOf(run);
-  place.named = &run.named;
+  place.channels = &run.channels;
+  place.cause = e.cause();
   if (run.argCount == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
     run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
                          "name of the bulletins";

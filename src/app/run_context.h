@@ -14,6 +14,7 @@
 #include "bulletin/templates.h"
 #include "dos/channels.h"
 #include "dos/errors.h"
+#include "dos/run_file_system.h"
 #include "host/host.h"
 #include "log/day_stats.h"
 
@@ -63,9 +64,11 @@ inline constexpr int avatarBulletin = 2;
 /// Everything one run owns; nothing outlives it.
 struct RunContext {
   RunContext(Host& h, const RunOptions& o)
-      : host(h), options(o), channels(h), random(h.hundredthsSinceMidnight()) {}
+      : host(h), files(h), options(o), channels(files, h), random(h.hundredthsSinceMidnight()) {}
 
   Host& host;
+  /// The host's files as the run sees them: each directory listed once.
+  RunFileSystem files;
   RunOptions options;
   Channels channels;
   RandomSequence random;
@@ -91,8 +94,6 @@ struct RunContext {
   DayStats dayStats;
   SummaryValues summaryValues;
 
-  /// The files opened on each channel, for the diagnostic after a stop.
-  std::vector<NamedChannel> named;
   /// The channel being opened, 0 between openings.
   int openingChannel = 0;
 

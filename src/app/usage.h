@@ -8,14 +8,16 @@
 
 namespace vornel {
 
-inline constexpr std::array<std::string_view, 2> synopsisLines = {
+inline constexpr std::array<std::string_view, 3> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
+    "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --help | --version"};
 
 /// At most 24 lines of at most 79 columns: one screen.
-inline constexpr std::array<std::string_view, 20> helpLines = {
+inline constexpr std::array<std::string_view, 23> helpLines = {
     synopsisLines[0],
     synopsisLines[1],
+    synopsisLines[2],
     "Writes the day's statistics bulletins OUTBASE.ASC, .ANS and .AVT from a",
     "Renegade SysOp log. Run it nightly, after Renegade's daily maintenance.",
     "  LOGFILE  the day's log, e.g. logs/sysop1.log or C:\\RG\\LOGS\\SYSOP1.LOG",
@@ -26,6 +28,8 @@ inline constexpr std::array<std::string_view, 20> helpLines = {
     "  COLOUR4  pipe colour that starts each .ASC line second, e.g. 11 (|11)",
     "  COLOUR5  pipe colour that starts each .ASC line first, e.g. 03 (|03);",
     "           the second code wins, so the lines show COLOUR4",
+    "  --days N  (2 to 99) the period's bulletins from LOGFILE and the N - 1",
+    "           logs before it (SYSOP2.LOG, ...), from GRAVH*.ANS and GRAVH*.AVT",
     "  From cron: cd /bbs && vornel logs/sysop1.log STATS Y 11 03",
     "The templates GRAVU*.ANS and GRAVU*.AVT (one of each is picked at random),",
     "ascii.hdr and ascii.ftr (the .ASC's frame, may be empty) and relative",

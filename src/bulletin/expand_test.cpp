@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "testing/fake_host.h"
+#include "testing/values_testing.h"
 
 namespace vornel {
 namespace {
@@ -12,13 +14,8 @@ namespace {
 using namespace std::string_literals;
 
 SummaryValues someValues() {
-  SummaryValues v;
-  v.set("TM", "412");
-  v.set("PM", "");
-  v.set("PP", "12 new posts");
-  v.set("LD", "06/14/96");
-  v.set("NU", "7");
-  return v;
+  return summaryValuesWith(
+      {{"TM", "412"}, {"PM", ""}, {"PP", "12 new posts"}, {"LD", "06/14/96"}, {"NU", "7"}});
 }
 
 std::string expand(const std::string& templateBytes, const SummaryValues& values) {
@@ -70,16 +67,16 @@ TEST(Expand, TemplateBytesToBulletinBytes) {
 }
 
 TEST(Expand, EveryListedCodeIsReplaced) {
-  SummaryValues values;
+  std::array<std::string, summaryCodeCount> byIndex;
   std::string in;
   std::string out;
-  for (const Placeholder& p : placeholders) {
-    const std::string value = "v" + std::string(p.code);
-    values.set(p.code, value);
-    in += "@" + std::string(p.code) + "\x1b[3C|";
-    out += value + "\x1b[3D" + "\x1b[3C|";
+  for (std::size_t i = 0; i < placeholders.size(); ++i) {
+    const std::string code(placeholders[i].code);
+    byIndex[i] = "v" + code;
+    in += "@" + code + "\x1b[3C|";
+    out += byIndex[i] + "\x1b[3D" + "\x1b[3C|";
   }
-  EXPECT_EQ(expand(in, values), out);
+  EXPECT_EQ(expand(in, SummaryValues(byIndex)), out);
 }
 
 }  // namespace

@@ -130,21 +130,17 @@ const std::string* SummaryValues::lookup(std::string_view code) const {
   return i < values_.size() ? &values_[i] : nullptr;
 }
 
-void SummaryValues::set(std::string_view code, std::string value) {
-  values_.at(codeIndex(code)) = std::move(value);
-}
-
 std::string valueAfterColon(const std::string& line) {
   return trimBoth(rightOf(line, length(line) - findFirst(line, ":")));
 }
 
 SummaryValues deriveSummaryValues(const DayStats& stats) {
-  SummaryValues values;
+  std::array<std::string, summaryCodeCount> values;
   for (std::size_t i = 0; i < placeholders.size(); ++i) {
     const Placeholder& p = placeholders[i];
-    values.values_[i] = p.count != nullptr ? intToText(stats.*p.count) : p.text(stats);
+    values[i] = p.count != nullptr ? intToText(stats.*p.count) : p.text(stats);
   }
-  return values;
+  return SummaryValues(std::move(values));
 }
 
 }  // namespace vornel

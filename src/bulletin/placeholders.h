@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "log/day_stats.h"
 
@@ -26,14 +27,16 @@ extern const std::array<Placeholder, summaryCodeCount> placeholders;
 /// The display string of every code, derived once per run.
 class SummaryValues {
  public:
+  /// Every code's display string empty.
+  SummaryValues() = default;
+  /// The display string of each code, in the order of `placeholders`.
+  explicit SummaryValues(std::array<std::string, summaryCodeCount> values)
+      : values_(std::move(values)) {}
+
   /// The display string of a two-byte code, or nullptr when it is no code.
   const std::string* lookup(std::string_view code) const;
-  /// Sets the display string of a code of the table; any other code is a
-  /// mistake and throws std::out_of_range.
-  void set(std::string_view code, std::string value);
 
  private:
-  friend SummaryValues deriveSummaryValues(const DayStats& stats);
   std::array<std::string, summaryCodeCount> values_{};
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "log/classify.h"
+#include "testing/values_testing.h"
 
 namespace vornel {
 namespace {
@@ -185,8 +186,8 @@ TEST(SummaryValues, LooksUpExactlyTheTwoByteCodes) {
   for (std::string_view notACode : {"tm", "Tm", "TM ", "T", "", "XX"}) {
     EXPECT_EQ(values.lookup(notACode), nullptr) << notACode;
   }
-  SummaryValues set;
-  EXPECT_THROW(set.set("XX", "mistyped"), std::out_of_range);
+  // A test that sets values by code cannot mistype one.
+  EXPECT_THROW(summaryValuesWith({{"XX", "mistyped"}}), std::out_of_range);
 }
 
 TEST(Placeholders, EachCodeIsTwoCapitalsListedOnceWithOneSource) {

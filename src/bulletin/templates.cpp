@@ -25,7 +25,7 @@ void discoverTemplates(FileSystem& host, const std::string& pattern, TemplateLis
   LISTFILES(host, pattern, 0, list.slots.data(), list.slots.size(), errorCode);
 }
 
-std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern) {
+std::vector<std::string> everyTemplateName(FileSystem& host, const std::string& listPattern) {
   std::int16_t errorCode = 0;
   return listEveryFile(host, listPattern, 0, errorCode);
 }

@@ -21,7 +21,7 @@ void discoverTemplates(FileSystem& host, const std::string& pattern, TemplateLis
 
 /// Every template `listPattern` finds, past the 32,767 the count and the
 /// list stop at; none when the search fails.
-std::vector<std::string> everyTemplateName(Host& host, const std::string& listPattern);
+std::vector<std::string> everyTemplateName(FileSystem& host, const std::string& listPattern);
 
 /// INT(count * r + 1), r in [0, 1).
 std::int16_t pickTemplate(std::int16_t templateCount, double r);

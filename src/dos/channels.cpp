@@ -120,23 +120,51 @@ void Channels::refuseSameName(const std::string& canonical) const {
   }
 }
 
-void Channels::openChannel(const std::string& name, int channel, ChannelMode mode) {
+const NameRecord& Channels::nameRecord(const std::string& given) {
+  auto known = names_.find(given);
+  if (known != names_.end()) return known->second;
+  NameRecord r;
+  r.given = given;
+  r.canonical = canonicalName(fs_, given);
+  r.canonicalText = r.canonical.text();
+  r.hostPath = resolveOnHost(fs_, r.canonical, &listings_);
+  return names_.emplace(given, std::move(r)).first->second;
+}
+
+std::string Channels::hostPathOf(const std::string& given) {
+  try {
+    return nameRecord(given).hostPath;
+  } catch (const RunError&) {
+    return {};
+  }
+}
+
+const ChannelName* Channels::channelName(int channel) const {
+  auto it = channelNames_.find(channel);
+  return it == channelNames_.end() ? nullptr : &it->second;
+}
+
+void Channels::nameChannel(const ChannelName& name) { channelNames_[name.channel] = name; }
+
+void Channels::openChannel(const std::string& name, int channel, ChannelMode mode,
+                           std::string_view role) {
+  nameChannel({channel, std::string(role), name, mode == ChannelMode::Output});
   try {
     openOn(name, channel, mode);
   } catch (const RunError& e) {
     // The report names the channel being opened, whatever step refused it.
     if (e.channel() != 0) throw;
-    throw RunError(e.number(), channel);
+    throw RunError(e.number(), channel, e.cause());
   }
 }
 
 // Errors raised here carry no channel; openChannel adds it.
 void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
-  const CanonicalName canon = canonicalName(fs_, name);
-  const std::string canonical = canon.text();
+  const NameRecord& named = nameRecord(name);
+  const std::string& canonical = named.canonicalText;
   if (channel < 1 || channel > maxChannel) throw RunError(err::badFileNameOrNumber);
   if (table_[static_cast<std::size_t>(channel)]) throw RunError(err::fileAlreadyOpen);
-  const std::string hostPath = resolveOnHost(fs_, canon);
+  const std::string hostPath = named.hostPath;
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
@@ -151,8 +179,9 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
 }
 
 void Channels::openInput(ChannelRecord& r, const std::string& hostPath) {
+  fs_.forgetFailureCause();
   HostFailure f = fs_.openForReading(hostPath, r.input);
-  if (f != HostFailure::none) throw RunError(errorForOpenInput(f));
+  if (f != HostFailure::none) throw RunError(errorForOpenInput(f), 0, fs_.failureCause());
   r.id = r.input->identity();
   // What it is, taken from the handle: the file stays protected whatever
   // becomes of its name.
@@ -185,7 +214,9 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
   EntryPlace place;
   Directory& dir = directoryOf(hostPath, place);
   const EntryStatus status = dir.entry(place.name);
-  if (status.symbolicLink) throw RunError(err::pathFileAccessError);
+  if (status.symbolicLink) {
+    throw RunError(err::pathFileAccessError, 0, "a symbolic link, which a bulletin name may not be");
+  }
   refuseSameName(r.canonicalName);
   for (const auto& open : table_) {
     if (open && status.kind != EntryKind::missing && open->id == status.id) {
@@ -196,31 +227,47 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
   if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, status.failure));
   const FileId dirId = dir.identity();
   if (std::find(swept_.begin(), swept_.end(), dirId) == swept_.end()) {
-    sweepLeftovers(dir, processes_);
+    sweepLeftovers(dir, processes_, &guard_);
     swept_.push_back(dirId);
   }
+  fs_.forgetFailureCause();
   HostFailure f = PendingBulletin::create(dir, place, processes_, r.bulletin);
-  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f));
+  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f), 0, fs_.failureCause());
   r.id = r.bulletin->file().identity();
 }
 
 EntryPlace Channels::placeOf(const std::string& hostPath) {
   EntryPlace place;
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
-  const EntryInfo dir = fs_.inspect(place.directoryPath);
-  if (dir.kind == EntryKind::directory) place.directory = dir.id;
+  place.directory = directoryId(place.directoryPath);
   return place;
+}
+
+// The identity of the directory a path names, asked once per run: the
+// places of inputs are taken from the start, whatever becomes of the names.
+std::optional<FileId> Channels::directoryId(const std::string& path) {
+  auto known = directoryIds_.find(path);
+  if (known == directoryIds_.end()) {
+    const EntryInfo dir = fs_.inspect(path);
+    known = directoryIds_
+                .emplace(path, dir.kind == EntryKind::directory ? std::optional<FileId>(dir.id)
+                                                                : std::nullopt)
+                .first;
+  }
+  return known->second;
 }
 
 Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place) {
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
   auto& dir = directories_[place.directoryPath];
   if (!dir) {
+    fs_.forgetFailureCause();
     HostFailure f = fs_.openDirectory(place.directoryPath, dir);
     if (f != HostFailure::none) {
       directories_.erase(place.directoryPath);
       throw RunError(errorForOpenOutput(f == HostFailure::missingFile ? HostFailure::missingDirectory
-                                                                      : f));
+                                                                      : f),
+                     0, fs_.failureCause());
     }
   }
   place.directory = dir->identity();
@@ -235,26 +282,15 @@ void Channels::guardOnce() {
 
 void Channels::protectFromOutput(const std::vector<std::string>& names) {
   guardOnce();
-  // Templates come by the thousand from one directory: list it once.
-  ListingCache listings;
-  std::map<std::string, std::optional<FileId>> directories;
   for (const std::string& name : names) {
     try {
-      const CanonicalName canon = canonicalName(fs_, name);
-      protectedNames_.push_back(canon.text());
-      for (const std::string& path : everySpellingOnHost(fs_, canon, &listings)) {
-        EntryPlace place;
-        splitHostPath(fs_, path, place.directoryPath, place.name);
-        auto known = directories.find(place.directoryPath);
-        if (known == directories.end()) {
-          const EntryInfo dir = fs_.inspect(place.directoryPath);
-          known = directories
-                      .emplace(place.directoryPath, dir.kind == EntryKind::directory
-                                                        ? std::optional<FileId>(dir.id)
-                                                        : std::nullopt)
-                      .first;
-        }
-        place.directory = known->second;
+      const NameRecord& named = nameRecord(name);
+      const CanonicalName& canon = named.canonical;
+      if (!protectedOnce_.insert(named.canonicalText).second) continue;
+      protectedNames_.push_back(named.canonicalText);
+      // Templates come by the thousand from one directory: it is listed once.
+      for (const std::string& path : everySpellingOnHost(fs_, canon, &listings_)) {
+        const EntryPlace place = placeOf(path);
         const EntryInfo info = fs_.inspect(path);
         guard_.protect(place, info.kind == EntryKind::missing ? std::nullopt
                                                               : std::optional<FileId>(info.id));
@@ -283,8 +319,9 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (!r.moreData) return endOfData;
   if (r.next == r.held) {
     std::size_t got = 0;
+    fs_.forgetFailureCause();
     HostFailure f = r.input->read(r.buffer.data(), r.buffer.size(), got);
-    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
     r.held = got;
     r.next = 0;
     ++r.blocksRead;
@@ -404,9 +441,10 @@ void Channels::flush(ChannelRecord& r, int channel) {
   std::size_t written = 0;
   std::size_t asked = r.held;
   r.held = 0;
+  fs_.forgetFailureCause();
   HostFailure f = r.bulletin->file().write(r.buffer.data(), asked, written);
   if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
 }
 
 void Channels::writeText(int channel, std::string_view text) {
@@ -432,9 +470,10 @@ std::uint8_t Channels::column(int channel) const {
 
 void Channels::publish(ChannelRecord& r, int channel) {
   Refusal refusal = Refusal::none;
+  fs_.forgetFailureCause();
   HostFailure f = r.bulletin->publish(guard_, refusal);
   if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, f), channel);
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
 }
 
 void Channels::closeAllChannels() {
@@ -465,19 +504,33 @@ void Channels::closeAllQuietly() {
   lock_.reset();
 }
 
-void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds) {
+void Channels::lockOutputDirectory(
+    const std::string& name, unsigned waitSeconds,
+    const std::function<void(const std::string& directory, const std::string& holder)>& onWait) {
   EntryPlace place;
   Directory* dir = nullptr;
   try {
-    dir = &directoryOf(resolveOnHost(fs_, canonicalName(fs_, name)), place);
+    dir = &directoryOf(nameRecord(name).hostPath, place);
   } catch (const RunError&) {
     // No directory to write in: the opening of the bulletin says so with
     // its own error.
     return;
   }
   std::unique_ptr<DirectoryLock> held;
-  HostFailure f = dir->lock(waitSeconds, held);
-  if (f == HostFailure::sharingConflict) throw RunError(err::permissionDenied);
+  HostFailure f = dir->lock(0, held);
+  const std::string shown = fs_.shownPath(place.directoryPath);
+  if (f == HostFailure::sharingConflict && waitSeconds > 0) {
+    // A sysop watching a run that seems to hang hears why at once.
+    if (onWait) onWait(shown, dir->lockHolder());
+    f = dir->lock(waitSeconds, held);
+  }
+  if (f == HostFailure::sharingConflict) {
+    const std::string holder = dir->lockHolder();
+    throw RunError(err::permissionDenied, 0,
+                   "another vornel run" + (holder.empty() ? "" : " (" + holder + ")") +
+                       " is writing bulletins in " + shown + " and kept its lock for " +
+                       std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds"));
+  }
   if (f == HostFailure::none && !lock_) lock_ = std::move(held);
 }
 

@@ -4,7 +4,10 @@
 // bulletin tabs by.
 
 #include <array>
+#include <functional>
 #include <map>
+#include <set>
+#include <string_view>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +28,25 @@ inline constexpr int maxChannel = 255;
 /// the disk, not of the system calls.
 inline constexpr std::size_t inputBufferSize = 64 * 1024;
 inline constexpr std::size_t outputBufferSize = 512;
+
+/// One name as the run resolved it, once, the first time it was needed: as
+/// given, its canonical spelling and where it leads on the host. The opens,
+/// the guard of the inputs and the words after a stop all use it.
+struct NameRecord {
+  std::string given;
+  CanonicalName canonical;
+  std::string canonicalText;
+  std::string hostPath;
+};
+
+/// A file the run opened or was opening on a channel, and what it is to the
+/// run ("the log", "the text bulletin", ...), for the words after a stop.
+struct ChannelName {
+  int channel = 0;
+  std::string role;
+  std::string given;
+  bool output = false;
+};
 
 struct ChannelRecord {
   ChannelMode mode = ChannelMode::Input;
@@ -48,10 +70,22 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  /// Opens `name` on `channel`. Output creates a new, unpublished file:
-  /// the file under `name` keeps its bytes until the channel is closed by
-  /// closeAllChannels. A name that is a symbolic link is refused (75).
-  void openChannel(const std::string& name, int channel, ChannelMode mode);
+  /// Opens `name` on `channel`, which keeps the name and `role` for the
+  /// words after a stop (also when the opening fails, and after closing).
+  /// Output creates a new, unpublished file: the file under `name` keeps its
+  /// bytes until the channel is closed by closeAllChannels. A name that is a
+  /// symbolic link is refused (75).
+  void openChannel(const std::string& name, int channel, ChannelMode mode,
+                   std::string_view role = {});
+  /// What `channel` was last opened on (or was being opened on); nothing
+  /// when it never was.
+  const ChannelName* channelName(int channel) const;
+  /// Names a channel for the words after a stop without opening it.
+  void nameChannel(const ChannelName& name);
+  /// The record of `given`, resolved the first time; raises the name's error.
+  const NameRecord& nameRecord(const std::string& given);
+  /// Where `given` leads on the host; empty when the name rules refuse it.
+  std::string hostPathOf(const std::string& given);
   /// The lowest channel number with no record.
   int nextFreeChannel() const;
   /// True when the next read of `channel` would find no byte.
@@ -93,7 +127,13 @@ class Channels {
   /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
   /// Held until closeAllQuietly or the end of this object. A name that
   /// cannot be resolved is left to its opening to report.
-  void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
+  /// `onWait`, when given, hears when the run starts to wait: the
+  /// directory as the platform writes it and who holds the lock (empty
+  /// when the host cannot tell).
+  void lockOutputDirectory(
+      const std::string& name, unsigned waitSeconds,
+      const std::function<void(const std::string& directory, const std::string& holder)>& onWait =
+          {});
 
   /// Refuses, with error 55, any later opening for output, and any
   /// publishing over, of these files (by canonical name, by host identity
@@ -121,6 +161,7 @@ class Channels {
   /// The directory of a host path, opened once for the whole run.
   Directory& directoryOf(const std::string& hostPath, EntryPlace& place);
   EntryPlace placeOf(const std::string& hostPath);
+  std::optional<FileId> directoryId(const std::string& path);
   void guardOnce();
 
   FileSystem& fs_;
@@ -131,6 +172,11 @@ class Channels {
   std::unique_ptr<DirectoryLock> lock_;
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};
   std::vector<std::string> protectedNames_;
+  std::set<std::string> protectedOnce_;  ///< canonical names protected already
+  std::map<std::string, NameRecord> names_;  ///< by the name as given
+  std::map<int, ChannelName> channelNames_;
+  std::map<std::string, std::optional<FileId>> directoryIds_;
+  ListingCache listings_;
   InputGuard guard_;
   bool guarded_ = false;
 };

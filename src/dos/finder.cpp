@@ -185,7 +185,7 @@ void LISTFILES(FileSystem& host, const std::string& pattern, std::int16_t attrib
   for (std::size_t i = written; i < capacity; ++i) firstSlot[i].fill(' ');
 }
 
-std::vector<std::string> listEveryFile(Host& host, const std::string& pattern,
+std::vector<std::string> listEveryFile(FileSystem& host, const std::string& pattern,
                                        std::int16_t attributes, std::int16_t& errorCode) {
   std::vector<std::string> names;
   errorCode = runSearch(host, pattern, attributes,

@@ -54,7 +54,7 @@ void LISTFILES(FileSystem& host, const std::string& pattern, std::int16_t attrib
 /// Every name matching `pattern` under `attributes`, in directory order,
 /// however many: COUNTFILES stops at 32,767, this does not. Protecting
 /// the templates needs all of them, not only those the count could reach.
-std::vector<std::string> listEveryFile(Host& host, const std::string& pattern,
+std::vector<std::string> listEveryFile(FileSystem& host, const std::string& pattern,
                                        std::int16_t attributes, std::int16_t& errorCode);
 
 /// The 8.3 match of a name (as the search reports it) against a pattern's name part.

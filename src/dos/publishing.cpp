@@ -65,7 +65,7 @@ Refusal refusalOf(const EntryStatus& entry, const EntryPlace& place, const Input
   return Refusal::refused;
 }
 
-void sweepLeftovers(Directory& dir, Processes& processes) {
+void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guard) {
   std::vector<std::string> names;
   if (dir.names(names) != HostFailure::none) return;
   const std::string machine = machineTag(processes.machineName());
@@ -77,6 +77,7 @@ void sweepLeftovers(Directory& dir, Processes& processes) {
     // Another user's file under such a name was put there, not left: it stays.
     const EntryStatus e = dir.entry(name);
     if (e.kind != EntryKind::regular || e.symbolicLink || e.permissions.owner != user) continue;
+    if (guard && guard->isInput({std::nullopt, {}, name}, e.kind, e.id)) continue;
     dir.remove(name);
   }
 }

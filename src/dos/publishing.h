@@ -40,8 +40,10 @@ std::string hiddenName(const std::string& name, const std::string& machine, std:
                        const std::string& tail);
 
 /// Removes from `dir` the hidden files of runs on this machine that died
-/// before publishing; another's are left alone.
-void sweepLeftovers(Directory& dir, Processes& processes);
+/// before publishing; another's are left alone, and so is one that is an
+/// input of this run (a run killed in the instant an input was swapped
+/// away and not yet back leaves it under a hidden name).
+void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guard = nullptr);
 
 class PendingBulletin {
  public:

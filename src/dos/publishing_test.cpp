@@ -31,11 +31,16 @@ TEST(Publishing, OnlyADeadRunsOwnLeftoversAreSwept) {
   }
   host.node("/work/" + planted)->owner = 1000;  // another user put it there
   host.addDirectory("/work/" + aDirectory);
+  // An input a killed run had swapped away and not yet back.
+  const std::string swapped = hiddenName("LOG.ANS", "fake", 17, "0123456789abcdef");
+  host.addFile("/work/" + swapped, "the log");
+  InputGuard guard;
+  guard.protect({std::nullopt, "/elsewhere", "SYSOP.LOG"}, host.inspect("/work/" + swapped).id);
   std::unique_ptr<Directory> dir;
   ASSERT_EQ(host.openDirectory("/work", dir), HostFailure::none);
-  sweepLeftovers(*dir, host);
+  sweepLeftovers(*dir, host, &guard);
   EXPECT_EQ(namesIn(host, "/work"),
-            (std::set<std::string>{living, planted, elsewhere, oldScheme, aDirectory}));
+            (std::set<std::string>{living, planted, elsewhere, oldScheme, aDirectory, swapped}));
 }
 
 TEST(Publishing, HiddenNamesAreRandomAndNeverWrittenInto) {

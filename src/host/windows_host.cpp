@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -125,6 +127,80 @@ DWORD attributesAfter(DWORD old) {
   return FILE_ATTRIBUTE_ARCHIVE | (old & kept);
 }
 
+// A file marked so is deleted when its last handle closes, also when its
+// process is killed: an unpublished bulletin carries the mark until it
+// takes its name.
+bool markForDeletion(HANDLE h, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// Under wine, the Unix name of the file a handle is open on (symbolic
+// links resolved); empty on Windows itself or when it cannot be told.
+std::string unixNameOf(HANDLE h) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) return {};
+  std::array<WCHAR, 4096> name{};
+  const DWORD length = ::GetFinalPathNameByHandleW(h, name.data(), name.size(),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= name.size()) return {};
+  char* unix = toUnix(name.data());
+  if (unix == nullptr) return {};
+  std::string result = unix;
+  ::HeapFree(::GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Wine shows the Unix kernel's own file systems as folders of drive Z:;
+// their files are windows on the kernel, not data (reading /proc/kmsg
+// never ends), so they are devices as on POSIX.
+bool onKernelFileSystem(HANDLE h) {
+  const std::string unix = unixNameOf(h);
+  for (const char* top : {"/proc", "/sys", "/dev"}) {
+    const std::size_t n = std::char_traits<char>::length(top);
+    if (unix.compare(0, n, top) == 0 && (unix.size() == n || unix[n] == '/')) return true;
+  }
+  return false;
+}
+
+// Interrupts (Ctrl-C, Ctrl-Break, the console closed, logoff, shutdown)
+// wait at this gate while a run gives a bulletin its name; the console's
+// handler runs on a thread of its own. Static, as a signal handler's
+// storage is on POSIX: nothing else is global.
+CRITICAL_SECTION& interruptGate() {
+  static CRITICAL_SECTION gate = [] {
+    CRITICAL_SECTION made;
+    ::InitializeCriticalSection(&made);
+    return made;
+  }();
+  return gate;
+}
+
+class InterruptsHeld : public Processes::Held {
+ public:
+  InterruptsHeld() { ::EnterCriticalSection(&interruptGate()); }
+  ~InterruptsHeld() override { ::LeaveCriticalSection(&interruptGate()); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
+// The run stops as a Ctrl-C'd program does; its unpublished files carry
+// the mark for deletion, so ending the process drops them.
+BOOL WINAPI stopOnInterrupt(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT: case CTRL_BREAK_EVENT: case CTRL_CLOSE_EVENT: case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      ::EnterCriticalSection(&interruptGate());
+      ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
 
 HostFailure classifyWindowsError(unsigned long error) {
@@ -183,13 +259,14 @@ bool namesReservedDevice(const std::string& path) {
 }
 
 HostFailure replaceFile(const std::string& from, const std::string& to,
-                        std::chrono::milliseconds patience) {
+                        std::chrono::milliseconds patience, const std::function<void()>& waiting) {
   const std::string target = windowsPath(to);
   const DWORD attributes = ::GetFileAttributesW(wide(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return HostFailure::refused;
   }
   const auto deadline = std::chrono::steady_clock::now() + patience;
+  bool told = false;
   for (;;) {
     if (::MoveFileExW(wide(windowsPath(from)).c_str(), wide(target).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -199,6 +276,8 @@ HostFailure replaceFile(const std::string& from, const std::string& to,
     if (!isSharingConflict(error)) return classifyWindowsError(error);
     // A caller's node may be showing the old bulletin; it lets go soon.
     if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
+    if (waiting && !told) waiting();
+    told = true;
     ::Sleep(100);
   }
 }
@@ -207,8 +286,12 @@ namespace {
 
 class WindowsFile : public File {
  public:
-  explicit WindowsFile(HANDLE h) : h_(h) {}
-  ~WindowsFile() override { ::CloseHandle(h_); }
+  WindowsFile(HANDLE h, WindowsHost& host, std::function<void()> closed = {})
+      : h_(h), host_(host), closed_(std::move(closed)) {}
+  ~WindowsFile() override {
+    ::CloseHandle(h_);
+    if (closed_) closed_();
+  }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
 
@@ -219,6 +302,7 @@ class WindowsFile : public File {
     if (!::ReadFile(h_, buffer, chunk, &n, nullptr)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
+      host_.noteError(error);
       return classifyWindowsError(error);
     }
     got = n;
@@ -231,7 +315,9 @@ class WindowsFile : public File {
       DWORD n = 0;
       const auto chunk = static_cast<DWORD>(std::min(size - written, largestTransfer));
       if (!::WriteFile(h_, data + written, chunk, &n, nullptr)) {
-        const HostFailure f = classifyWindowsError(::GetLastError());
+        const DWORD error = ::GetLastError();
+        host_.noteError(error);
+        const HostFailure f = classifyWindowsError(error);
         return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
       }
       if (n == 0) return HostFailure::shortWrite;
@@ -260,6 +346,8 @@ class WindowsFile : public File {
 
  private:
   HANDLE h_;
+  WindowsHost& host_;
+  std::function<void()> closed_;
 };
 
 class WindowsLock : public DirectoryLock {
@@ -329,6 +417,7 @@ class WindowsDirectory : public Directory {
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
+      host_.noteError(error);
       return creationFailure(error);
     }
     if (!isDiskFile(h)) {
@@ -336,15 +425,37 @@ class WindowsDirectory : public Directory {
       ::DeleteFileW(wide(windowsPath(at(name))).c_str());
       return HostFailure::invalidUnit;
     }
-    file = std::make_unique<WindowsFile>(h);
+    // Marked for deletion until it takes its name, so that no end of the
+    // run leaves it; through a second handle of its own, which alone may
+    // delete it and goes at the publishing: the one written through never
+    // keeps a node from opening the bulletin.
+    HANDLE deleter = ::ReOpenFile(h, DELETE, shareAll, 0);
+    if (deleter != INVALID_HANDLE_VALUE && !markForDeletion(deleter, true)) {
+      ::CloseHandle(deleter);
+      deleter = INVALID_HANDLE_VALUE;
+    }
+    if (deleter != INVALID_HANDLE_VALUE) unpublished_[name] = deleter;
+    file = std::make_unique<WindowsFile>(h, host_, [this, name, deleter] {
+      const auto it = unpublished_.find(name);
+      if (it != unpublished_.end() && it->second == deleter) {
+        ::CloseHandle(deleter);
+        unpublished_.erase(it);
+      }
+    });
     return HostFailure::none;
   }
 
   HostFailure link(File&, const std::string&) override { return HostFailure::unsupported; }
 
   HostFailure rename(const std::string& from, const std::string& to) override {
-    const HostFailure f = replaceFile(at(from), at(to), patience_);
-    return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    return publishing(from, [&] {
+      const HostFailure f = replaceFile(at(from), at(to), patience_, [&] {
+        host_.writeDiagnostic("vornel: waiting up to " + std::to_string(patience_.count() / 1000) +
+                              " seconds for another program to let go of \"" +
+                              windowsPath(at(to)) + "\"");
+      });
+      return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+    });
   }
 
   HostFailure exchange(const std::string&, const std::string&) override {
@@ -352,13 +463,17 @@ class WindowsDirectory : public Directory {
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
-    if (::MoveFileExW(wide(windowsPath(at(from))).c_str(), wide(windowsPath(at(to))).c_str(),
-                      MOVEFILE_WRITE_THROUGH)) {
-      return HostFailure::none;
-    }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
-    return creationFailure(error);
+    return publishing(from, [&] {
+      if (::MoveFileExW(wide(windowsPath(at(from))).c_str(), wide(windowsPath(at(to))).c_str(),
+                        MOVEFILE_WRITE_THROUGH)) {
+        return HostFailure::none;
+      }
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        return HostFailure::nameTaken;
+      }
+      return creationFailure(error);
+    });
   }
 
   HostFailure remove(const std::string& name) override {
@@ -406,29 +521,96 @@ class WindowsDirectory : public Directory {
  private:
   std::string at(const std::string& name) const { return host_.childPath(hostPath_, name); }
 
+  // A file marked for deletion cannot be moved: the mark goes just for the
+  // move, and comes back when the move fails; once moved, the handle that
+  // may delete it goes. (The caller holds interrupts.)
+  template <class Move>
+  HostFailure publishing(const std::string& from, Move move) {
+    const auto it = unpublished_.find(from);
+    if (it == unpublished_.end()) return move();
+    const HANDLE deleter = it->second;
+    markForDeletion(deleter, false);
+    const HostFailure f = move();
+    if (f != HostFailure::none) {
+      markForDeletion(deleter, true);
+      return f;
+    }
+    ::CloseHandle(deleter);
+    unpublished_.erase(it);
+    return f;
+  }
+
   WindowsHost& host_;
   HANDLE h_;
   std::string hostPath_;
   std::chrono::milliseconds patience_;
+  /// The files made here not yet under a bulletin's name, by the name they lie under.
+  std::map<std::string, HANDLE> unpublished_;
 };
 
 }  // namespace
+
+std::string WindowsHost::shownPath(const std::string& hostPath) const {
+  return windowsPath(hostPath);
+}
+
+// Windows' words for an error, where its failure class is not already
+// precise (a missing file or directory, no handle left are).
+void WindowsHost::noteError(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_TOO_MANY_OPEN_FILES:
+      cause_.clear();
+      return;
+    case ERROR_ACCESS_DENIED: cause_ = "access denied"; return;
+    case ERROR_WRITE_PROTECT: cause_ = "the disk is write-protected"; return;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: cause_ = "no room left on the disk"; return;
+    case ERROR_SHARING_VIOLATION: cause_ = "another program has the file open"; return;
+    case ERROR_LOCK_VIOLATION: cause_ = "another program has locked the file"; return;
+    default: break;
+  }
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = length == 0 || text == nullptr ? std::string() : std::string(text, length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!words.empty() && (words.back() == '\r' || words.back() == '\n' ||
+                            words.back() == ' ' || words.back() == '.')) {
+    words.pop_back();
+  }
+  if (words.empty()) words = "Windows error " + std::to_string(error);
+  if (words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  cause_ = words;
+}
 
 HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
   HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(wide(windowsPath(path)).c_str());
+    // Windows refuses a directory opened as a file, with no word of why.
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      noteCause("a directory");
+    } else {
+      noteError(error);
+    }
+    return classifyWindowsError(error);
+  }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info)) {
+  if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info) || onKernelFileSystem(h)) {
     ::CloseHandle(h);
+    noteCause("a device, not a plain file");
     return HostFailure::invalidUnit;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(h);
+    noteCause("a directory");
     return HostFailure::refused;
   }
-  file = std::make_unique<WindowsFile>(h);
+  file = std::make_unique<WindowsFile>(h, *this);
   return HostFailure::none;
 }
 
@@ -472,6 +654,10 @@ HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     ::CloseHandle(h);
     return HostFailure::missingDirectory;
+  }
+  if (onKernelFileSystem(h)) {
+    ::CloseHandle(h);
+    return HostFailure::invalidUnit;
   }
   dir = std::make_unique<WindowsDirectory>(*this, h, finalPathOf(h, path), publishPatience_);
   return HostFailure::none;
@@ -653,13 +839,8 @@ bool WindowsHost::processLives(std::uint64_t id) {
   return running;
 }
 
-namespace {
-class NothingHeld : public Processes::Held {};
-}  // namespace
-
-// An unpublished file is dropped by its run's handles, not by a signal.
 std::unique_ptr<Processes::Held> WindowsHost::holdInterrupts() {
-  return std::make_unique<NothingHeld>();
+  return std::make_unique<InterruptsHeld>();
 }
 
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions&) {
@@ -682,6 +863,6 @@ std::vector<std::string> commandArguments(int, char**) {
   return argumentsOf(::GetCommandLineW());
 }
 
-void prepareProcess() {}
+void prepareProcess() { ::SetConsoleCtrlHandler(stopOnInterrupt, TRUE); }
 
 }  // namespace vornel

@@ -4,6 +4,7 @@
 // host turns them into Windows paths itself.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ namespace vornel {
 class WindowsHost : public Host {
  public:
   /// `publishPatience`: how long publishing waits for another program
-  /// to let go of the bulletin's name.
-  explicit WindowsHost(std::chrono::milliseconds publishPatience = std::chrono::seconds(5))
+  /// to let go of the bulletin's name; as long as a run waits for another
+  /// run's lock.
+  explicit WindowsHost(std::chrono::milliseconds publishPatience = std::chrono::seconds(60))
       : publishPatience_(publishPatience) {}
 
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
@@ -40,9 +42,17 @@ class WindowsHost : public Host {
   std::uint32_t userId() override { return 0; }
   bool processLives(std::uint64_t id) override;
   std::unique_ptr<Held> holdInterrupts() override;
+  std::string failureCause() const override { return cause_; }
+  void forgetFailureCause() override { cause_.clear(); }
+  std::string shownPath(const std::string& hostPath) const override;
+
+  /// Keeps Windows' words for `error`, the cause of a failure just reported.
+  void noteError(unsigned long error);
+  void noteCause(std::string cause) { cause_ = std::move(cause); }
 
  private:
   std::chrono::milliseconds publishPatience_;
+  std::string cause_;
 };
 
 /// The failure class of a Windows error code from a request on `path`.
@@ -69,8 +79,10 @@ std::vector<std::string> argumentsOf(const wchar_t* commandLine);
 /// Moves `from` over `to` in one replace, writing it through to the disk.
 /// While another program holds `to` (a sharing or lock conflict, or a refusal
 /// while it is open) the move is tried again until `patience` has passed;
-/// then the conflict is the answer.
+/// then the conflict is the answer. `waiting` is called once, when the
+/// first try finds the name held.
 HostFailure replaceFile(const std::string& from, const std::string& to,
-                        std::chrono::milliseconds patience);
+                        std::chrono::milliseconds patience,
+                        const std::function<void()>& waiting = {});
 
 }  // namespace vornel

@@ -1,17 +1,8 @@
 #include "log/log_scan.h"
 
 #include "log/block_scan.h"
-#include "log/caret_filter.h"
 
 namespace vornel {
-
-std::string stripCaretCodes(const std::string& line, std::string& caretLastChar) {
-  CaretFilter carets;
-  carets.setAfterCaret(caretLastChar == "^");
-  std::string result(carets.filter(line));
-  if (!line.empty()) caretLastChar.assign(1, line.back());
-  return result;
-}
 
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
                     MaskKernel kernel) {

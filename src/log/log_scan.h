@@ -10,10 +10,6 @@
 
 namespace vornel {
 
-/// Removes "^" and the byte after it. `caretLastChar` (0 or 1 byte) carries
-/// the last byte examined from one line to the next for the whole scan.
-std::string stripCaretCodes(const std::string& line, std::string& caretLastChar);
-
 /// What a scan noticed that the sysop should hear of; the run goes on all the same.
 struct LogWarnings {
   bool noDayHeader = false;   ///< no line gave the log's date

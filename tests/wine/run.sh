@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Windows tests under wine: the unit tests as a Windows program,
-# then the end-to-end tests of the POSIX test binary against vornel.exe.
+# Runs the Windows tests under wine: the unit tests of every layer and the
+# fuzz corpus tests as Windows programs, then the end-to-end tests of the
+# POSIX test binary against vornel.exe.
 #   tests/wine/run.sh POSIX_BUILD WINDOWS_BUILD [JOBS]
 # Each run gets its own wine prefix, home and temporary directory, all
 # removed at the end with the wine server.
@@ -29,7 +30,7 @@ mkdir -p "$TMPDIR" "$HOME" "$WINEPREFIX"
 wineserver -p >>"$log" 2>&1 </dev/null
 wineboot -i >>"$log" 2>&1 </dev/null
 
-echo "== Windows unit tests (vornel_tests.exe under wine)"
+echo "== Windows unit tests (each layer's test program under wine)"
 (cd "$windows_build" && ctest --output-on-failure -V)
 
 echo "== End-to-end tests against vornel.exe under wine"
@@ -40,26 +41,26 @@ echo "== End-to-end tests against vornel.exe under wine"
 #   symbolic link as the file it points to, never as a reparse point, so no
 #   Windows program can tell it is a link.
 # - Publishing.AnInterruptDuringTheScanKeepsYesterdaysBulletins: Windows has
-#   no SIGTERM, SIGINT or SIGHUP; a Unix signal kills wine's loader, not a
-#   Windows program that could clean up.
+#   no SIGTERM or SIGHUP, and a run it interrupts ends with a status, not by
+#   a signal; Publishing.AnInterruptOnWindowsLeavesNothingBehind is its
+#   counterpart (wine makes SIGINT a console Ctrl-C).
 # - PublishingUnderHiddenNames.*: the POSIX host's way without nameless
 #   files; the Windows host has only that way, which Publishing.* covers.
-# - RunStops.AKernelFileAsATemplateIsADevice: /proc/self/pagemap is Linux's;
-#   to a Windows program it is a file of endless bytes, so the run would fill
-#   the disk (Windows has no kernel file system to find out).
 # - RunStops.ClosedStandardDescriptorsAreReopenedOnNull: Windows programs
 #   have standard handles, not descriptors 0 to 2, and the test reads the
 #   process's /proc/PID/fd.
+# - daystats_awk_agrees: it compares the benchmark's awk script with the
+#   POSIX binary; it is not about vornel.exe.
 excluded='^(Console\.|man_page_lint$'
 excluded+='|Publishing\.ASymbolicLinkUnderABulletinNameIsRefused$'
 excluded+='|Publishing\.AnInterruptDuringTheScanKeepsYesterdaysBulletins$'
 excluded+='|PublishingUnderHiddenNames\.'
-excluded+='|RunStops\.AKernelFileAsATemplateIsADevice$'
-excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$)'
+excluded+='|RunStops\.ClosedStandardDescriptorsAreReopenedOnNull$'
+excluded+='|daystats_awk_agrees$)'
 # Under load wine now and then fails to start a program at all (status 1,
 # no output, a few milliseconds; vornel itself never exits with 1): a test
 # that fails is run once more, and a second failure fails the run.
 VORNEL_BINARY="$root/tests/wine/vornel.sh" VORNEL_BINARY_PLATFORM=Windows \
-VORNEL_EXE="$windows_build/vornel.exe" \
+VORNEL_EXE="$windows_build/vornel.exe" VORNEL_HOLD_OPEN="$windows_build/vornel_hold_open.exe" \
   ctest --test-dir "$posix_build" --output-on-failure -j "$jobs" -E "$excluded" \
     --repeat until-pass:2

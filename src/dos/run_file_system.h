@@ -1,0 +1,62 @@
+#pragma once
+// The file system as one run sees it: each directory is listed once and the
+// current directory (and each drive's) asked for once, however many names
+// are resolved and templates searched for in them. A run changes no name it
+// resolves or searches for but the bulletins', which it resolves before it
+// publishes them, so nothing it looks up goes stale. What must be fresh is
+// asked of a Directory handle instead (the leftovers swept and the entry a
+// bulletin replaces), never of these listings.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+
+namespace vornel {
+
+class RunFileSystem : public FileSystem {
+ public:
+  explicit RunFileSystem(FileSystem& host) : host_(host) {}
+
+  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override {
+    return host_.openForReading(path, file);
+  }
+  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override {
+    return host_.openDirectory(path, dir);
+  }
+  EntryInfo inspect(const std::string& path) override { return host_.inspect(path); }
+  HostFailure currentDirectory(std::string& path) override;
+  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  std::vector<std::string> splitPath(const std::string& path) const override {
+    return host_.splitPath(path);
+  }
+  std::string rootPath() const override { return host_.rootPath(); }
+  std::string childPath(const std::string& directory, const std::string& name) const override {
+    return host_.childPath(directory, name);
+  }
+  HostFailure driveRoot(char letter, std::string& path) override;
+  HostFailure driveDirectory(char letter, std::string& path) override;
+  std::string failureCause() const override { return host_.failureCause(); }
+  void forgetFailureCause() override { host_.forgetFailureCause(); }
+  std::string shownPath(const std::string& hostPath) const override {
+    return host_.shownPath(hostPath);
+  }
+
+ private:
+  struct Answer {
+    HostFailure failure = HostFailure::none;
+    std::string path;
+  };
+  struct Listing {
+    HostFailure failure = HostFailure::none;
+    std::vector<DirEntry> entries;
+  };
+  FileSystem& host_;
+  std::map<std::string, Listing> listings_;
+  std::map<int, Answer> cwd_;    ///< by drive letter; -1 for the process's own
+  std::map<int, Answer> roots_;  ///< by drive letter
+};
+
+}  // namespace vornel
