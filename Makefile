@@ -75,8 +75,19 @@ picture: build
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
 # peak memory.
-bench: build
-	sh bench/run.sh $(BUILD)
+# The SSE2-only and the portable scan are timed in the same rounds.
+SSE2_BENCH_BUILD ?= build-bench-sse2
+PORTABLE_BENCH_BUILD ?= build-bench-portable
+$(SSE2_BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SSE2_BENCH_BUILD) -DVORNEL_SSE2_SCAN=ON -DVORNEL_TESTS=OFF
+$(PORTABLE_BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(PORTABLE_BENCH_BUILD) -DVORNEL_PORTABLE_SCAN=ON -DVORNEL_TESTS=OFF
+
+bench: build $(SSE2_BENCH_BUILD)/CMakeCache.txt $(PORTABLE_BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(SSE2_BENCH_BUILD) -j $(JOBS) --target vornel
+	cmake --build $(PORTABLE_BENCH_BUILD) -j $(JOBS) --target vornel
+	PATHS="SSE2=$(CURDIR)/$(SSE2_BENCH_BUILD)/vornel portable=$(CURDIR)/$(PORTABLE_BENCH_BUILD)/vornel" \
+	  sh bench/run.sh $(BUILD)
 
 # The history run over a month of 100 KB logs against the 31 day runs it
 # stands for.
@@ -114,4 +125,4 @@ dist:
 	sh packaging/dist.sh $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(PORTABLE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist
+	rm -rf $(BUILD) $(PORTABLE_BUILD) $(SSE2_BENCH_BUILD) $(PORTABLE_BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist

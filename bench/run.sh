@@ -14,6 +14,10 @@
 #                          scratch folder has no room for it
 #   RUNS=7                 runs of each command below 1 GB, RUNS_LARGE=3 from 1 GB
 #   AWK=mawk               the awk timed (mawk when installed, else awk)
+#   PATHS="SSE2=DIR/vornel portable=DIR/vornel"
+#                          other builds of the program timed in the same
+#                          rounds, each with a row of its own (make bench
+#                          passes the SSE2-only and the portable scan)
 #
 # Before anything is timed, the text bulletin of a run must show the figures
 # the generator counted and those the awk script computed, so that neither
@@ -90,6 +94,14 @@ bench() {
   "$build"/vornel_loggen $plain "${size}M" "$log" >generated.fig
   cat "$log" >/dev/null  # the page cache, as on a second night
   "$build"/vornel "$log" OUT "$switch" 11 03 </dev/null >/dev/null
+  # Every other build must write the very same text bulletin.
+  for path in ${PATHS:-}; do
+    "${path#*=}" "$log" OTHER "$switch" 11 03 </dev/null >/dev/null
+    if ! cmp -s OUT.ASC OTHER.ASC; then
+      echo "bench: the ${path%%=*} scan writes another text bulletin for the $size MB log ($title); nothing timed" >&2
+      exit 1
+    fi
+  done
   "$timedAwk" -v carets="$carets" -f "$script" "$log" >awk.fig
   if ! figuresShown generated.fig OUT.ASC "the generator" || ! figuresShown awk.fig OUT.ASC "the awk script"; then
     echo "bench: the figures of the $size MB log ($title) differ; nothing timed" >&2
@@ -97,9 +109,13 @@ bench() {
   fi
 
   : >vornel.t; : >wc.t; : >awk.t; : >dd.t
+  for path in ${PATHS:-}; do : >"path-${path%%=*}.t"; done
   i=0
   while [ "$i" -lt "$n" ]; do
     "$measure" "$build"/vornel "$log" OUT "$switch" 11 03 >>vornel.t
+    for path in ${PATHS:-}; do
+      "$measure" "${path#*=}" "$log" OTHER "$switch" 11 03 >>"path-${path%%=*}.t"
+    done
     "$measure" wc -l "$log" >>wc.t
     "$measure" "$timedAwk" -v carets="$carets" -f "$script" "$log" >>awk.t
     "$measure" dd if="$log" of=/dev/null bs=512 >>dd.t
@@ -117,6 +133,16 @@ bench() {
       t, size, n, tv, b / 1048576 / tv, tw, ta, td, tv / tw, ta / tv, tv / td, rv
   }'
   echo "$kind $size $tv $tw $ta $td $rv" >>results.t
+  for path in ${PATHS:-}; do
+    name=${path%%=*}
+    tp=$(column 1 "path-$name.t" | median); rp=$(column 2 "path-$name.t" | highest)
+    awk -v t="$title, $name scan" -v s="$size" -v n="$n" -v b="$bytes" -v tv="$tp" -v tw="$tw" -v ta="$ta" -v td="$td" -v rv="$rp" 'BEGIN {
+      size = s % 1024 == 0 ? s / 1024 " GB" : s " MB"
+      printf "| %s | %s | %d | %.3f | %.0f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %d |\n",
+        t, size, n, tv, b / 1048576 / tv, tw, ta, td, tv / tw, ta / tv, tv / td, rv
+    }'
+    echo "$kind-$name $size $tp $tw $ta $td $rp" >>paths.t
+  done
 }
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
@@ -128,6 +154,7 @@ echo
 echo "| Log | Size | Runs | vornel s | MB/s | wc -l s | awk s | dd bs=512 s | vornel / wc -l | awk / vornel | vornel / dd | Peak RSS KB |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 : >results.t
+: >paths.t
 for kind in colour stripped; do
   for size in $sizes; do bench "$kind" "$size"; done
 done
@@ -172,3 +199,13 @@ awk '
       }
     }
   }' results.t
+# The other scan paths against the first target, for processors without
+# AVX2 (or without SSE2): how far from 3 x wc -l they are at 100 MB.
+awk '
+  { if ($2 == 100 || !(($1) in r)) r[$1] = $3 / $4; if (!(($1) in order)) order[$1] = ++n; name[order[$1]] = $1 }
+  END {
+    for (i = 1; i <= n; i++) {
+      k = name[i]; split(k, part, "-")
+      printf "Path (%s, %s scan): whole run %.2f x wc -l at 100 MB (the target is 3 x)\n", part[1] == "colour" ? "colour codes" : "stripped", part[2], r[k]
+    }
+  }' paths.t

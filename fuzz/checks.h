@@ -31,5 +31,8 @@ void checkLogScan(std::string_view input);
 void checkTextBulletin(std::string_view input);
 /// expandTemplate over arbitrary template bytes, byte for byte.
 void checkExpansion(std::string_view input);
+/// expandHistoryTemplate (period and day figures, bars, the hour graph)
+/// over arbitrary template bytes, byte for byte.
+void checkHistoryExpansion(std::string_view input);
 
 }  // namespace vornel::fuzz

@@ -177,6 +177,31 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
   return runCommand(dir, programCommand(args));
 }
 
+RunResult runProgramOneStream(const std::string& dir, const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    execProgram(dir, args, fds[1], fds[1]);
+  }
+  ::close(fds[1]);
+  RunResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.bytes = result.out;
+  if (binaryIsWindows()) result.out = withUnixLineEnds(result.bytes);
+  return result;
+}
+
 std::optional<RunResult> runInMountNamespace(const std::string& dir, const std::string& mounts,
                                              const std::vector<std::string>& args,
                                              std::string& whyNot) {

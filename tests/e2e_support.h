@@ -57,6 +57,10 @@ struct RunResult {
 /// Runs the program in `dir` with `args`, stdin from /dev/null.
 RunResult runProgram(const std::string& dir, const std::vector<std::string>& args);
 
+/// runProgram with stdout and stderr on one pipe: `out` holds both, in the
+/// order they were written; `err` stays empty.
+RunResult runProgramOneStream(const std::string& dir, const std::vector<std::string>& args);
+
 /// Runs the program as runProgram does, in a user and mount namespace of its
 /// own in which the shell commands `mounts` ran first (run as root there, in
 /// `dir`): /proc hidden, say. nullopt, with the reason in `whyNot`, where

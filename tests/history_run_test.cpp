@@ -202,13 +202,16 @@ TEST(HistoryRun, ArgumentsItCannotTakeStopBeforeAnythingIsOpened) {
     std::string reason;
   };
   const std::string days = "vornel: --days takes a number of days from 2 to 99";
+  const std::string needs =
+      "vornel: --days N needs the newest day's log and the bulletins' base name, as in: "
+      "vornel --days 7 LOGS/SYSOP1.LOG WEEK Y\n";
   const std::vector<Case> cases = {
       {{"--days", "1", "SYSOP1.LOG", "week"}, days + ", not \"1\"\n"},
       {{"--days", "100", "SYSOP1.LOG", "week"}, days + ", not \"100\"\n"},
       {{"--days", "seven", "SYSOP1.LOG", "week"}, days + ", not \"SEVEN\"\n"},
       {{"--days"}, days + "\n"},
-      {{"--days", "7"}, "vornel: --days N needs the newest day's log, as in: vornel --days 7 "
-                        "LOGS/SYSOP1.LOG WEEK Y\n"},
+      {{"--days", "7"}, needs},
+      {{"--days", "7", "SYSOP1.LOG"}, needs},
       {{"--days", "7", "SYSOP.LOG", "week"},
        "vornel: the log name \"SYSOP.LOG\" has no number before its extension to count the "
        "older days' logs by (SYSOP1.LOG, SYSOP2.LOG, ...)\n"},

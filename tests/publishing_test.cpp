@@ -426,17 +426,91 @@ TEST(Publishing, NoReaderCanKeepARunWaiting) {
   EXPECT_EQ(b.dir.names(), before);
 }
 
-// Whether `attempt` succeeds in a child process run as the user nobody.
+// Where each spelling of a name is a file of its own to the kernel (FAT
+// through FUSE), two runs lock two files: the lock file's signature, a run
+// of this machine that lives, holds it then. A signature whose process id
+// lives on in another process (its start differs) holds nothing.
+TEST(Publishing, ALockFileSignedByALiveRunIsHeldEvenUnlocked) {
+  if (binaryIsWindows()) GTEST_SKIP() << "the POSIX host's lock file, in-process";
+  const pid_t live = ::fork();
+  if (live == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  char machine[256] = {};
+  ::gethostname(machine, sizeof machine - 1);
+  const std::string self = std::to_string(live) + " " + machine;
+  struct Case {
+    std::string signature;
+    int status;
+    std::string holder;
+  } cases[] = {
+      {self + "\n", 70, "process " + std::to_string(live)},
+      {self + " 1\n", 0, ""},  // the id taken by another process since
+      // Another machine's: its own lock tells, and there is none.
+      {std::to_string(live) + " elsewhere\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.dir.write(".vornel.lock", c.signature);
+    EXPECT_EQ(lockHolderOf(b.dir.path()), c.holder) << c.signature;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(b.dir.path());
+    RunOptions noWait;
+    noWait.lockWaitSeconds = 0;
+    const int status = runVornel(*makePlatformHost(), "sysop.log out", noWait);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(status, c.status) << c.signature;
+    EXPECT_EQ(b.dir.read(".vornel.lock").has_value(), c.status != 0) << c.signature;
+  }
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+}
+
+// What `attempt` returns (0 to 255) in a child process run as `user`.
 template <class Attempt>
-bool asNobody(Attempt attempt) {
+int asUser(uid_t user, Attempt attempt) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(attempt() ? 0 : 1);
+    if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(255);
+    ::_exit(attempt());
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether `attempt` succeeds in a child process run as the user nobody.
+template <class Attempt>
+bool asNobody(Attempt attempt) {
+  return asUser(65534, [&] { return attempt() ? 0 : 1; }) == 0;
+}
+
+// In a sticky directory anyone may put a file under the lock file's name,
+// unreadable to all but its maker: the run of a third user leaves it alone
+// and is not stopped by it.
+TEST(Publishing, ALockFileAnotherUserPlantedInAStickyDirectoryStays) {
+  if (binaryIsWindows()) GTEST_SKIP() << "the POSIX host's lock file, in-process";
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as two other users needs root";
+  Board b;
+  ASSERT_EQ(::chmod(b.dir.path().c_str(), 01777), 0);
+  const std::string lock = b.dir.at(".vornel.lock");
+  ASSERT_TRUE(asNobody([&] {
+    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    return fd >= 0 && ::write(fd, "mine\n", 5) == 5;
+  }));
+  const int status = asUser(65533, [&] {
+    if (::chdir(b.dir.path().c_str()) != 0) return 254;
+    RunOptions noWait;
+    noWait.lockWaitSeconds = 0;
+    return runVornel(*makePlatformHost(), "sysop.log out", noWait);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D");
+  EXPECT_EQ(b.dir.read(".vornel.lock"), "mine\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
 }
 
 // While a run holds the lock its file is open only to those who may write

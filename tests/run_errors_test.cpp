@@ -110,12 +110,64 @@ TEST(RunStops, OneArgumentStopsAsBeforeWithTheHelpOnStderr) {
                    "of the bulletins\n" + help);
 }
 
+// A path as the binary's platform writes it: vornel.exe under wine sees
+// the Unix tree as drive Z:.
+std::string shownPath(const std::string& path) {
+  if (!binaryIsWindows()) return path;
+  std::string shown = "Z:" + path;
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
+}
+
+// The system's own error reaches the message: a directory, not a list of
+// what it might be.
+TEST(RunStops, ADirectoryAsTheLogIsNamedSo) {
+  Board b;
+  std::filesystem::create_directory(b.dir.at("LOGS"));
+  const RunResult r = runProgram(b.dir.path(), {"logs", "out"});
+  EXPECT_EQ(r.status, 75);
+  EXPECT_EQ(r.out, stopped("Path/File access error in module VORNEL30 at address 000C:0001"));
+  EXPECT_EQ(r.err, "vornel: cannot open the log \"LOGS\" (" + shownPath(b.dir.at("LOGS")) +
+                       "): a directory\n");
+}
+
+// Another run keeps the board's lock (its log never ends): the second says
+// on stderr, as it starts to wait, whom it waits for and where, and stops
+// with 70 only after that. stdout and stderr share one pipe, so the order
+// they were written in is the order read.
+TEST(RunStops, ARunWaitingForTheLockSaysSoBeforeItStops) {
+  Board b;
+  writeEndlessLog(b.dir.at("big.log"));
+  const pid_t holder = startProgram(b.dir.path(), {"big.log", "out"});
+  // The log is opened after the lock is taken, the frame files after it.
+  ASSERT_TRUE(waitUntilOpen(holder, b.dir.at("ascii.ftr")));
+  ::setenv("VORNEL_TEST_LOCK_WAIT", "1", 1);
+  const RunResult r = runProgramOneStream(b.dir.path(), {"sysop.log", "out"});
+  ::unsetenv("VORNEL_TEST_LOCK_WAIT");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(r.status, 70);
+  const std::string who = binaryIsWindows() ? "" : " (process " + std::to_string(holder) + ")";
+  const std::string where = shownPath(b.dir.path());
+  EXPECT_EQ(r.out, banner + "vornel: another vornel run" + who + " is writing bulletins in " +
+                       where + ": waiting up to 1 second for it to finish\n" +
+                       "\nPermission denied in module VORNEL30 at address 000C:0002\n" +
+                       "vornel: stopped: another vornel run" + who +
+                       " is writing bulletins in " + where +
+                       " and kept its lock for 1 second\n");
+  EXPECT_FALSE(b.dir.read("OUT.ASC"));
+}
+
 TEST(RunStops, NoAnsiTemplateStopsBeforeTheBanner) {
   Board b;
   std::filesystem::remove(b.dir.at("GRAVU1.ANS"));
   RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
   EXPECT_EQ(r.status, 9);
   EXPECT_EQ(r.out, "\nSubscript out of range in module VORNEL30 at address 0003:0000\n");
+  // The folder as the platform writes it (Z:\\tmp\\... for vornel.exe).
+  EXPECT_EQ(r.err, "vornel: no ANSI template: nothing matches GRAVU*.ANS in " +
+                       shownPath(b.dir.path()) +
+                       " (run vornel from the directory that holds the templates)\n");
   EXPECT_FALSE(b.dir.read("OUT.ASC"));
 }
 
@@ -335,6 +387,35 @@ TEST(RunStops, TheLogNamedAsTheAvatarBulletinIsKept) {
   EXPECT_EQ(b.dir.read("stats.avt"), "Total mins active..: 6\r\n");
   EXPECT_EQ(b.dir.read("STATS.ANS"), "a");
   EXPECT_FALSE(b.dir.read("STATS.AVT"));
+}
+
+// The log named by another path to the same file, or the bulletins' base
+// by another path to its directory: the .AVT is still the log, and is
+// refused. (The names compare as text nowhere: "/proc/self/cwd" and a
+// link to the directory lead where the plain name does.)
+TEST(RunStops, TheLogReachedByAnotherPathIsKept) {
+  struct Case {
+    std::vector<std::string> args;
+    bool posixOnly;  // /proc/self/cwd is Linux's; to wine it is a kernel file
+  } cases[] = {
+      {{"/proc/self/cwd/STATS.AVT", "STATS", "Y"}, true},
+      {{"alias/STATS.AVT", "STATS", "Y"}, false},
+      {{"STATS.AVT", "alias/STATS", "Y"}, false},
+      {{"sub/../STATS.AVT", "alias/sub/../STATS", "Y"}, false},
+  };
+  for (const Case& c : cases) {
+    if (c.posixOnly && binaryIsWindows()) continue;
+    Board b;
+    b.dir.write("STATS.AVT", "Total mins active..: 6\r\n");
+    std::filesystem::create_directory(b.dir.at("sub"));
+    ASSERT_EQ(::symlink(".", b.dir.at("alias").c_str()), 0);
+    const RunResult r = runProgram(b.dir.path(), c.args);
+    const std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.status, 55) << what << r.err;
+    EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address 0016:0002")) << what;
+    EXPECT_EQ(b.dir.read("STATS.AVT"), "Total mins active..: 6\r\n") << what;
+    EXPECT_EQ(b.dir.read("STATS.ANS"), "a") << what;
+  }
 }
 
 TEST(RunStops, ADanglingLinkInTheBoardIsPassedOver) {

@@ -24,27 +24,26 @@ std::string plainCause(int number) {
       return "not a valid name (a new file needs an 8.3 name: at most 8 characters, a dot "
              "and 3)";
     case err::tooManyFiles: return "no file handle left";
-    case err::deviceUnavailable:
-      return "not a plain file (a device, a pipe, a kernel file, a drive that is not there, "
-             "or an unreadable current directory)";
-    case err::permissionDenied:
-      return "permission denied, the file is locked, or another vornel run is writing these "
-             "bulletins";
-    case err::pathFileAccessError:
-      return "access refused (read-only, a directory, or a symbolic link, which a bulletin "
-             "name may not be)";
+    case err::deviceUnavailable: return "not a plain file";
+    case err::permissionDenied: return "permission denied";
+    case err::pathFileAccessError: return "access refused";
     case err::pathNotFound: return "a directory in the path does not exist";
     default: return errorMessage(number);
   }
 }
 
 
+// The cause the failing step named, or the error's plain words.
+std::string causeOf(const StopPlace& place) {
+  return place.cause.empty() ? plainCause(place.number) : std::string(place.cause);
+}
+
 const ChannelName* namedChannel(const StopPlace& place) {
   if (place.channels == nullptr || place.channel == 0) return nullptr;
   return place.channels->channelName(place.channel);
 }
 
-std::string fileLine(const StopPlace& place, const ChannelName& file) {
+std::string fileLine(Host& host, const StopPlace& place, const ChannelName& file) {
   const char* doing = place.openingChannel == file.channel ? "cannot open"
                       : file.output                        ? "cannot write"
                                                            : "cannot read";
@@ -52,13 +51,18 @@ std::string fileLine(const StopPlace& place, const ChannelName& file) {
                      file.given + "\"";
   // Where the run's own record of the name led: it is not looked up again.
   const std::string path = place.channels->hostPathOf(file.given);
-  if (!path.empty()) line += " (" + path + ")";
-  return line + ": " + plainCause(place.number);
+  // As the platform writes it.
+  if (!path.empty()) line += " (" + host.shownPath(path) + ")";
+  return line + ": " + causeOf(place);
 }
 
 std::string templateLine(Host& host, const StopPlace& place) {
   std::string cwd;
-  if (host.currentDirectory(cwd) != HostFailure::none) cwd = "the current directory";
+  if (host.currentDirectory(cwd) != HostFailure::none) {
+    cwd = "the current directory";
+  } else {
+    cwd = host.shownPath(cwd);
+  }
   const bool ansi = place.templatePattern.find(".ANS") != std::string_view::npos;
   const std::string kind = ansi ? "ANSI" : "AVATAR";
   if (place.number == err::subscriptOutOfRange) {
@@ -67,15 +71,15 @@ std::string templateLine(Host& host, const StopPlace& place) {
            " (run vornel from the directory that holds the templates)";
   }
   return "vornel: cannot search for the " + kind + " templates in " + cwd + ": " +
-         plainCause(place.number);
+         causeOf(place);
 }
 
 }  // namespace
 
 std::string diagnosticLine(Host& host, const StopPlace& place) {
   if (!place.templatePattern.empty()) return templateLine(host, place);
-  if (const ChannelName* file = namedChannel(place)) return fileLine(place, *file);
-  return "vornel: stopped: " + plainCause(place.number);
+  if (const ChannelName* file = namedChannel(place)) return fileLine(host, place, *file);
+  return "vornel: stopped: " + causeOf(place);
 }
 
 namespace {
@@ -117,6 +121,14 @@ std::string codedKeysLine(const std::string& logName, std::string_view codedLine
   return "vornel: the log \"" + logName + "\" has lines that count only with their colour "
          "codes filtered out, such as \"" + quotedLogLine(codedLine) + "\", but the third "
          "argument is not Y; nothing was written: " + commandWithY(args);
+}
+
+std::string waitingLine(const std::string& directory, const std::string& holder,
+                        unsigned waitSeconds) {
+  return "vornel: another vornel run" + (holder.empty() ? std::string() : " (" + holder + ")") +
+         " is writing bulletins in " + directory + ": waiting up to " +
+         std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds") +
+         " for it to finish";
 }
 
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {

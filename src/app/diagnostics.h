@@ -20,6 +20,9 @@ struct StopPlace {
   /// The channel being opened when the error came, 0 when none was.
   int openingChannel = 0;
   std::string_view templatePattern;  ///< set while templates are searched
+  /// What made the error, when the failing step knew it (the system's own
+  /// error, say); the error's plain words otherwise.
+  std::string_view cause;
   /// The run's channels: what each was opened on, and where its name led.
   Channels* channels = nullptr;
 };
@@ -32,6 +35,11 @@ std::string diagnosticLine(Host& host, const StopPlace& place);
 /// and the command line, from the run's arguments `args`, that would work.
 std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
                           const std::vector<std::string>& args);
+
+/// The line a run writes when it starts to wait for another run's lock on
+/// `directory`, held by `holder` ("process 1234", or empty).
+std::string waitingLine(const std::string& directory, const std::string& holder,
+                        unsigned waitSeconds);
 
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.

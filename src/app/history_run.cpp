@@ -76,9 +76,10 @@ void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& com
   }
   h.days = *days;
   run.logPath = run.argList[2];
-  if (run.logPath.empty()) {
-    throw ArgumentError("--days N needs the newest day's log, as in: vornel --days 7 "
-                        "LOGS/SYSOP1.LOG WEEK Y");
+  run.outputBase = run.argList[3];
+  if (run.logPath.empty() || run.outputBase.empty()) {
+    throw ArgumentError("--days N needs the newest day's log and the bulletins' base name, "
+                        "as in: vornel --days 7 LOGS/SYSOP1.LOG WEEK Y");
   }
   std::optional<std::vector<std::string>> names = dayLogNames(run.logPath, h.days);
   if (!names) {
@@ -87,7 +88,6 @@ void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& com
                         "logs by (SYSOP1.LOG, SYSOP2.LOG, ...)");
   }
   h.logNames = std::move(*names);
-  run.outputBase = run.argList[3];
   run.stripCarets = run.argList[4] == "Y";
   run.pipeColour4 = shared::pipeCode(run.argList[5]);
   run.pipeColour5 = shared::pipeCode(run.argList[6]);
@@ -205,7 +205,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   try {
     ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
   } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin);
+    throw RunError(e.number(), channel::textBulletin, e.cause());
   }
   openLogs(run, h);
   shared::openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output,

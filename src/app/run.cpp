@@ -142,9 +142,13 @@ void writeAnsiAndText(RunContext& run) {
   // Runs writing the same bulletins take turns, from the first bulletin
   // opened to the last published.
   try {
-    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
+    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds,
+                           [&](const std::string& directory, const std::string& holder) {
+                             run.host.writeDiagnostic(waitingLine(directory, holder,
+                                                                  run.options.lockWaitSeconds));
+                           });
   } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin);
+    throw RunError(e.number(), channel::textBulletin, e.cause());
   }
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
@@ -277,6 +281,7 @@ void reportStop(RunContext& run, const RunError& e) {
   place.openingChannel = run.openingChannel;
   place.templatePattern = templatePatternOf(run);
   place.channels = &run.channels;
+  place.cause = e.cause();
   if (run.argCount == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
     run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
                          "name of the bulletins";

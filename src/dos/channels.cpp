@@ -154,7 +154,7 @@ void Channels::openChannel(const std::string& name, int channel, ChannelMode mod
   } catch (const RunError& e) {
     // The report names the channel being opened, whatever step refused it.
     if (e.channel() != 0) throw;
-    throw RunError(e.number(), channel);
+    throw RunError(e.number(), channel, e.cause());
   }
 }
 
@@ -179,8 +179,9 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
 }
 
 void Channels::openInput(ChannelRecord& r, const std::string& hostPath) {
+  fs_.forgetFailureCause();
   HostFailure f = fs_.openForReading(hostPath, r.input);
-  if (f != HostFailure::none) throw RunError(errorForOpenInput(f));
+  if (f != HostFailure::none) throw RunError(errorForOpenInput(f), 0, fs_.failureCause());
   r.id = r.input->identity();
   // What it is, taken from the handle: the file stays protected whatever
   // becomes of its name.
@@ -213,7 +214,9 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
   EntryPlace place;
   Directory& dir = directoryOf(hostPath, place);
   const EntryStatus status = dir.entry(place.name);
-  if (status.symbolicLink) throw RunError(err::pathFileAccessError);
+  if (status.symbolicLink) {
+    throw RunError(err::pathFileAccessError, 0, "a symbolic link, which a bulletin name may not be");
+  }
   refuseSameName(r.canonicalName);
   for (const auto& open : table_) {
     if (open && status.kind != EntryKind::missing && open->id == status.id) {
@@ -227,8 +230,9 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
     sweepLeftovers(dir, processes_, &guard_);
     swept_.push_back(dirId);
   }
+  fs_.forgetFailureCause();
   HostFailure f = PendingBulletin::create(dir, place, processes_, r.bulletin);
-  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f));
+  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f), 0, fs_.failureCause());
   r.id = r.bulletin->file().identity();
 }
 
@@ -257,11 +261,13 @@ Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place)
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
   auto& dir = directories_[place.directoryPath];
   if (!dir) {
+    fs_.forgetFailureCause();
     HostFailure f = fs_.openDirectory(place.directoryPath, dir);
     if (f != HostFailure::none) {
       directories_.erase(place.directoryPath);
       throw RunError(errorForOpenOutput(f == HostFailure::missingFile ? HostFailure::missingDirectory
-                                                                      : f));
+                                                                      : f),
+                     0, fs_.failureCause());
     }
   }
   place.directory = dir->identity();
@@ -313,8 +319,9 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (!r.moreData) return endOfData;
   if (r.next == r.held) {
     std::size_t got = 0;
+    fs_.forgetFailureCause();
     HostFailure f = r.input->read(r.buffer.data(), r.buffer.size(), got);
-    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
     r.held = got;
     r.next = 0;
     ++r.blocksRead;
@@ -434,9 +441,10 @@ void Channels::flush(ChannelRecord& r, int channel) {
   std::size_t written = 0;
   std::size_t asked = r.held;
   r.held = 0;
+  fs_.forgetFailureCause();
   HostFailure f = r.bulletin->file().write(r.buffer.data(), asked, written);
   if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
 }
 
 void Channels::writeText(int channel, std::string_view text) {
@@ -462,9 +470,10 @@ std::uint8_t Channels::column(int channel) const {
 
 void Channels::publish(ChannelRecord& r, int channel) {
   Refusal refusal = Refusal::none;
+  fs_.forgetFailureCause();
   HostFailure f = r.bulletin->publish(guard_, refusal);
   if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, f), channel);
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
 }
 
 void Channels::closeAllChannels() {
@@ -495,7 +504,9 @@ void Channels::closeAllQuietly() {
   lock_.reset();
 }
 
-void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds) {
+void Channels::lockOutputDirectory(
+    const std::string& name, unsigned waitSeconds,
+    const std::function<void(const std::string& directory, const std::string& holder)>& onWait) {
   EntryPlace place;
   Directory* dir = nullptr;
   try {
@@ -506,8 +517,20 @@ void Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds
     return;
   }
   std::unique_ptr<DirectoryLock> held;
-  HostFailure f = dir->lock(waitSeconds, held);
-  if (f == HostFailure::sharingConflict) throw RunError(err::permissionDenied);
+  HostFailure f = dir->lock(0, held);
+  const std::string shown = fs_.shownPath(place.directoryPath);
+  if (f == HostFailure::sharingConflict && waitSeconds > 0) {
+    // A sysop watching a run that seems to hang hears why at once.
+    if (onWait) onWait(shown, dir->lockHolder());
+    f = dir->lock(waitSeconds, held);
+  }
+  if (f == HostFailure::sharingConflict) {
+    const std::string holder = dir->lockHolder();
+    throw RunError(err::permissionDenied, 0,
+                   "another vornel run" + (holder.empty() ? "" : " (" + holder + ")") +
+                       " is writing bulletins in " + shown + " and kept its lock for " +
+                       std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds"));
+  }
   if (f == HostFailure::none && !lock_) lock_ = std::move(held);
 }
 

@@ -4,6 +4,7 @@
 // bulletin tabs by.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -126,7 +127,13 @@ class Channels {
   /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
   /// Held until closeAllQuietly or the end of this object. A name that
   /// cannot be resolved is left to its opening to report.
-  void lockOutputDirectory(const std::string& name, unsigned waitSeconds);
+  /// `onWait`, when given, hears when the run starts to wait: the
+  /// directory as the platform writes it and who holds the lock (empty
+  /// when the host cannot tell).
+  void lockOutputDirectory(
+      const std::string& name, unsigned waitSeconds,
+      const std::function<void(const std::string& directory, const std::string& holder)>& onWait =
+          {});
 
   /// Refuses, with error 55, any later opening for output, and any
   /// publishing over, of these files (by canonical name, by host identity

@@ -1,5 +1,7 @@
 #include "dos/errors.h"
 
+#include <utility>
+
 namespace vornel {
 
 const char* errorMessage(int number) {
@@ -31,5 +33,11 @@ const char* errorMessage(int number) {
 
 RunError::RunError(int number, int channel)
     : std::runtime_error(errorMessage(number)), number_(number), channel_(channel) {}
+
+RunError::RunError(int number, int channel, std::string cause)
+    : std::runtime_error(errorMessage(number)),
+      number_(number),
+      channel_(channel),
+      cause_(std::move(cause)) {}
 
 }  // namespace vornel

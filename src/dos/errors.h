@@ -39,12 +39,17 @@ const char* errorMessage(int number);
 class RunError : public std::runtime_error {
  public:
   explicit RunError(int number, int channel = 0);
+  /// `cause`: what made it, in words, when the failing step knows it (the
+  /// system's own error, the count that passed its limit).
+  RunError(int number, int channel, std::string cause);
   int number() const { return number_; }
   int channel() const { return channel_; }
+  const std::string& cause() const { return cause_; }
 
  private:
   int number_;
   int channel_;
+  std::string cause_;
 };
 
 }  // namespace vornel

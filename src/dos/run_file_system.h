@@ -38,6 +38,11 @@ class RunFileSystem : public FileSystem {
   }
   HostFailure driveRoot(char letter, std::string& path) override;
   HostFailure driveDirectory(char letter, std::string& path) override;
+  std::string failureCause() const override { return host_.failureCause(); }
+  void forgetFailureCause() override { host_.forgetFailureCause(); }
+  std::string shownPath(const std::string& hostPath) const override {
+    return host_.shownPath(hostPath);
+  }
 
  private:
   struct Answer {

@@ -183,6 +183,20 @@ class FileSystem {
   virtual HostFailure driveRoot(char letter, std::string& path) = 0;
   /// The current directory of a drive as an absolute host path.
   virtual HostFailure driveDirectory(char letter, std::string& path) = 0;
+
+  // The operating system's own error behind a failure, for the message that
+  // names it: a failure class alone cannot tell a directory from a
+  // read-only file system.
+
+  /// The cause of the last failure a request of this host, or of a file or
+  /// directory it opened, reported since forgetFailureCause, in words ("a
+  /// directory", "a read-only file system"); empty when the system gave
+  /// none the failure class does not already say.
+  virtual std::string failureCause() const { return {}; }
+  virtual void forgetFailureCause() {}
+
+  /// A host path as the platform writes it for people (C:\RG\SYSOP1.LOG).
+  virtual std::string shownPath(const std::string& hostPath) const { return hostPath; }
 };
 
 }  // namespace vornel

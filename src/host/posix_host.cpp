@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <map>
 
 namespace vornel {
@@ -80,6 +81,42 @@ HostFailure classifyErrno(int error, const std::string& path) {
 HostFailure creationFailure(int error) {
   HostFailure f = classifyErrno(error, "");
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
+}
+
+// Where the requests of one host and of what it opened leave the system's
+// words for their last failure.
+struct FailureCause {
+  std::string text;
+};
+
+// The system's error in words, where its failure class is not already
+// precise (a missing file or directory, no handle left are).
+std::string wordsForErrno(int error) {
+  switch (error) {
+    case ENOENT: case ENOTDIR: case EMFILE: case ENFILE: return {};
+    case EISDIR: return "a directory";
+    case EROFS: return "a read-only file system";
+    case ELOOP: return "a symbolic link";
+    case ENOSPC: return "no room left on the device";
+    case EDQUOT: return "the disk quota is used up";
+    case EACCES: return "permission denied";
+    case EPERM: return "operation not permitted";
+    default: break;
+  }
+  std::string text = std::strerror(error);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+// classifyErrno, the system's words kept in `cause`.
+HostFailure noted(FailureCause* cause, int error, const std::string& path) {
+  if (cause != nullptr) cause->text = wordsForErrno(error);
+  return classifyErrno(error, path);
+}
+
+HostFailure notedCreation(FailureCause* cause, int error) {
+  if (cause != nullptr) cause->text = wordsForErrno(error);
+  return creationFailure(error);
 }
 
 // File systems whose files are windows on the kernel, not data: reading one
@@ -221,8 +258,9 @@ bool cannotDoIt(int error) {
 
 class PosixFile : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  PosixFile(int fd, const struct stat& st) : fd_(fd), id_(idOf(st)), known_(true) {}
+  PosixFile(int fd, FailureCause* cause) : fd_(fd), cause_(cause) {}
+  PosixFile(int fd, const struct stat& st, FailureCause* cause)
+      : fd_(fd), cause_(cause), id_(idOf(st)), known_(true) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -237,7 +275,7 @@ class PosixFile : public File {
       }
       if (errno != EINTR) {
         got = 0;
-        return classifyErrno(errno, "");
+        return noted(cause_, errno, "");
       }
     }
   }
@@ -248,7 +286,7 @@ class PosixFile : public File {
       ssize_t n = ::write(fd_, data + written, size - written);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        HostFailure f = classifyErrno(errno, "");
+        HostFailure f = noted(cause_, errno, "");
         return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
       }
       if (n == 0) return HostFailure::shortWrite;
@@ -258,7 +296,7 @@ class PosixFile : public File {
   }
 
   HostFailure sync() override {
-    return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
+    return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
   // What an open file is never changes: asked once.
@@ -283,6 +321,7 @@ class PosixFile : public File {
 
  private:
   int fd_;
+  FailureCause* cause_;
   FileId id_;
   bool known_ = false;
 };
@@ -333,15 +372,75 @@ std::string thisMachine() {
   return name;
 }
 
+// When a process started, in the kernel's clock ticks since boot: a
+// process id used again is then not taken for the run that wrote a lock
+// file. Empty where /proc cannot tell.
+std::string processStart(pid_t pid) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(1024, '\0');
+  const ssize_t got = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  if (got <= 0) return {};
+  text.resize(static_cast<std::size_t>(got));
+  // The fields after the command's closing parenthesis; the start is the 20th.
+  std::size_t at = text.rfind(')');
+  for (int field = 0; field < 20 && at != std::string::npos; ++field) at = text.find(' ', at + 1);
+  if (at == std::string::npos) return {};
+  return text.substr(at + 1, text.find(' ', at + 1) - at - 1);
+}
+
+// What a lock file says of the run that holds it: "PID MACHINE START".
+struct LockSignature {
+  std::string pid;
+  std::string machine;
+  std::string start;
+};
+
+std::optional<LockSignature> signatureOf(int fd) {
+  std::string text(320, '\0');
+  const ssize_t got = ::pread(fd, text.data(), text.size() - 1, 0);
+  if (got <= 0) return std::nullopt;
+  text.resize(static_cast<std::size_t>(got));
+  if (text.back() != '\n') return std::nullopt;
+  text.pop_back();
+  LockSignature s;
+  const std::size_t first = text.find(' ');
+  if (first == 0 || first == std::string::npos) return std::nullopt;
+  s.pid = text.substr(0, first);
+  if (s.pid.size() > 9 || s.pid.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const std::size_t second = text.find(' ', first + 1);
+  s.machine = text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+  if (second != std::string::npos) s.start = text.substr(second + 1);
+  return s;
+}
+
+// A file system that gives each spelling of a name an identity of its own
+// (FAT through FUSE) gives each run a lock of its own on one file: there
+// the signature of a run of this machine that still lives tells that the
+// lock is held.
+bool signedByAnotherLiveRun(const LockSignature& s) {
+  if (s.machine != thisMachine()) return false;  // its own lock must tell
+  const auto pid = static_cast<pid_t>(std::stol(s.pid));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  const std::string start = processStart(pid);
+  return start.empty() || s.start.empty() || start == s.start;
+}
+
 // The lock file as its holder leaves it: owned as the directory is, open
-// to the directory's writers, and naming its process and machine.
+// to the directory's writers, and signed with its process and machine.
 void signLockFile(int fd, const struct stat& directory) {
   if (::fchown(fd, directory.st_uid, directory.st_gid) != 0 &&
       ::fchown(fd, static_cast<uid_t>(-1), directory.st_gid) != 0) {
     // Not ours to give away: the run's own group writes the directory.
   }
   ::fchmod(fd, lockFileMode(directory));
-  if (::ftruncate(fd, 0) == 0) writeAll(fd, std::to_string(::getpid()) + " " + thisMachine() + "\n");
+  const std::string signature =
+      std::to_string(::getpid()) + " " + thisMachine() + " " + processStart(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) writeAll(fd, signature);
 }
 
 // One try at the lock file of `directory`: sharingConflict while another
@@ -371,6 +470,11 @@ HostFailure takeLockFile(int directory, int& fd) {
     fd = -1;
     return HostFailure::sharingConflict;
   }
+  if (const auto s = signatureOf(fd); s && signedByAnotherLiveRun(*s)) {
+    ::close(fd);
+    fd = -1;
+    return HostFailure::sharingConflict;
+  }
   signLockFile(fd, dir);
   return HostFailure::none;
 }
@@ -382,21 +486,49 @@ std::string holderOfLockFile(int directory) {
                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return {};
   struct flock lock {};
-  std::string text(320, '\0');
-  const bool held = lockRequest(fd, true, lock) == 0 && lock.l_type != F_UNLCK;
-  const ssize_t got = held ? ::pread(fd, text.data(), text.size() - 1, 0) : -1;
+  const bool locked = lockRequest(fd, true, lock) == 0 && lock.l_type != F_UNLCK;
+  const std::optional<LockSignature> s = signatureOf(fd);
   ::close(fd);
-  if (got <= 0) return {};
-  text.resize(static_cast<std::size_t>(got));
-  const std::size_t blank = text.find(' ');
-  const std::size_t end = text.find('\n');
-  if (blank == 0 || blank == std::string::npos || end == std::string::npos || end < blank) {
-    return {};
+  if (!s || (!locked && !signedByAnotherLiveRun(*s))) return {};
+  return "process " + s->pid + (s->machine == thisMachine() ? "" : " on " + s->machine);
+}
+
+// In a sticky directory anyone may create a file but not replace another's:
+// a lock file there that neither the directory's owner, nor root, nor this
+// run's user made was put there by another user, who may not write these
+// bulletins. It is left alone and does not stop the run, which takes turns
+// by the directory's own lock instead (any reader of such a directory may
+// take that one, as any user may create a file in it).
+bool plantedLockFile(int directory) {
+  struct stat dir {};
+  struct stat file {};
+  if (::fstat(directory, &dir) != 0 || (dir.st_mode & S_ISVTX) == 0) return false;
+  if (::fstatat(directory, lockFileName, &file, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return file.st_uid != dir.st_uid && file.st_uid != 0 && file.st_uid != ::geteuid();
+}
+
+// The directory's own lock, for a sticky directory with a planted lock file.
+class PosixDirectoryFlock : public DirectoryLock {
+ public:
+  explicit PosixDirectoryFlock(int fd) : fd_(fd) {}
+  ~PosixDirectoryFlock() override { ::close(fd_); }
+  PosixDirectoryFlock(const PosixDirectoryFlock&) = delete;
+  PosixDirectoryFlock& operator=(const PosixDirectoryFlock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// One try at it; sharingConflict while another run holds it.
+HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& held) {
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return classifyErrno(errno, "");
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return HostFailure::sharingConflict;
   }
-  const std::string pid = text.substr(0, blank);
-  if (pid.find_first_not_of("0123456789") != std::string::npos) return {};
-  const std::string machine = text.substr(blank + 1, end - blank - 1);
-  return "process " + pid + (machine == thisMachine() ? "" : " on " + machine);
+  held = std::make_unique<PosixDirectoryFlock>(fd);
+  return HostFailure::none;
 }
 
 class PosixLock : public DirectoryLock {
@@ -428,7 +560,8 @@ class PosixLock : public DirectoryLock {
 
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(int fd, bool unnamedFiles) : fd_(fd), unnamedFiles_(unnamedFiles) {}
+  PosixDirectory(int fd, bool unnamedFiles, FailureCause* cause)
+      : fd_(fd), unnamedFiles_(unnamedFiles), cause_(cause) {}
   ~PosixDirectory() override {
     forgetPendingIn(fd_);
     ::close(fd_);
@@ -449,7 +582,7 @@ class PosixDirectory : public Directory {
     EntryStatus e;
     struct stat st {};
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) e.failure = classifyErrno(errno, "");
+      if (errno != ENOENT) e.failure = noted(cause_, errno, "");
       return e;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -467,7 +600,7 @@ class PosixDirectory : public Directory {
   HostFailure names(std::vector<std::string>& names) override {
     // A description of its own: the directory's handle keeps its place.
     const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return classifyErrno(errno, "");
+    if (fd < 0) return noted(cause_, errno, "");
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
       ::close(fd);
@@ -478,7 +611,7 @@ class PosixDirectory : public Directory {
       const std::string name = e->d_name;
       if (name != "." && name != "..") names.push_back(name);
     }
-    const HostFailure f = errno != 0 ? classifyErrno(errno, "") : HostFailure::none;
+    const HostFailure f = errno != 0 ? noted(cause_, errno, "") : HostFailure::none;
     ::closedir(dir);
     return f;
   }
@@ -493,20 +626,22 @@ class PosixDirectory : public Directory {
     if (!unnamedFiles_) return HostFailure::unsupported;
     const int fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return creationFailure(errno);
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return notedCreation(cause_, errno);
+      }
       unnamedFiles_ = false;  // the file system cannot
       return HostFailure::unsupported;
     }
-    file = std::make_unique<PosixFile>(fd);
+    file = std::make_unique<PosixFile>(fd, cause_);
     return HostFailure::none;
   }
 
   HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     const int fd = ::openat(fd_, name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : creationFailure(errno);
+    if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     rememberPending(fd_, name);
-    file = std::make_unique<PosixFile>(fd);
+    file = std::make_unique<PosixFile>(fd, cause_);
     return HostFailure::none;
   }
 
@@ -515,14 +650,14 @@ class PosixDirectory : public Directory {
     const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) != 0 &&
         ::linkat(AT_FDCWD, fdPath.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return errno == EEXIST ? HostFailure::nameTaken : creationFailure(errno);
+      return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     }
     rememberPending(fd_, name);
     return HostFailure::none;
   }
 
   HostFailure rename(const std::string& from, const std::string& to) override {
-    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return creationFailure(errno);
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return notedCreation(cause_, errno);
     forgetPending(fd_, from);
     return HostFailure::none;
   }
@@ -530,7 +665,7 @@ class PosixDirectory : public Directory {
   HostFailure exchange(const std::string& a, const std::string& b) override {
     if (renameAt2(fd_, a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return HostFailure::none;
     if (errno == ENOENT) return HostFailure::missingFile;
-    return cannotDoIt(errno) ? HostFailure::unsupported : creationFailure(errno);
+    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
@@ -539,26 +674,29 @@ class PosixDirectory : public Directory {
       return HostFailure::none;
     }
     if (errno == EEXIST) return HostFailure::nameTaken;
-    return cannotDoIt(errno) ? HostFailure::unsupported : creationFailure(errno);
+    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
   }
 
   HostFailure remove(const std::string& name) override {
     const int failed = ::unlinkat(fd_, name.c_str(), 0);
     const int error = errno;
     forgetPending(fd_, name);
-    return failed == 0 ? HostFailure::none : classifyErrno(error, "");
+    return failed == 0 ? HostFailure::none : noted(cause_, error, "");
   }
 
   HostFailure sync() override {
-    return ::fsync(fd_) == 0 ? HostFailure::none : classifyErrno(errno, "");
+    return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
   HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+    held.reset();
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
       int fd = -1;
-      const HostFailure f = takeLockFile(fd_, fd);
+      const HostFailure f =
+          plantedLockFile(fd_) ? takeDirectoryFlock(fd_, held) : takeLockFile(fd_, fd);
+      if (f == HostFailure::none && held) return f;
       if (f == HostFailure::none) {
         InterruptsHeld interrupts;  // from here an interrupt takes the file away
         const int directory = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -586,6 +724,7 @@ class PosixDirectory : public Directory {
  private:
   int fd_;
   bool unnamedFiles_;
+  FailureCause* cause_;
   bool procChecked_ = false;
   FileId id_;
   bool known_ = false;
@@ -643,10 +782,13 @@ class PosixHost : public Host {
   std::uint32_t userId() override { return static_cast<std::uint32_t>(::geteuid()); }
   bool processLives(std::uint64_t id) override;
   std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
+  std::string failureCause() const override { return cause_.text; }
+  void forgetFailureCause() override { cause_.text.clear(); }
 
  private:
   PlatformOptions options_;
   std::string machine_;  ///< asked of the system once
+  FailureCause cause_;
 };
 
 }  // namespace
@@ -655,14 +797,18 @@ HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<F
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return classifyErrno(errno, path);
+  if (fd < 0) return noted(&cause_, errno, path);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) {
     ::close(fd);
+    cause_.text = S_ISDIR(st.st_mode)   ? "a directory"
+                  : S_ISREG(st.st_mode) ? "a kernel file, not a file of data"
+                  : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
+                                         : "a device, not a plain file";
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd, st);
+  file = std::make_unique<PosixFile>(fd, st, &cause_);
   return HostFailure::none;
 }
 
@@ -670,13 +816,13 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    return classifyErrno(errno, path);
+    return noted(&cause_, errno, path);
   }
   if (onPseudoFileSystem(fd)) {
     ::close(fd);
     return HostFailure::invalidUnit;
   }
-  dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles);
+  dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles, &cause_);
   return HostFailure::none;
 }
 

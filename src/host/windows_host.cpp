@@ -286,8 +286,8 @@ namespace {
 
 class WindowsFile : public File {
  public:
-  explicit WindowsFile(HANDLE h, std::function<void()> closed = {})
-      : h_(h), closed_(std::move(closed)) {}
+  WindowsFile(HANDLE h, WindowsHost& host, std::function<void()> closed = {})
+      : h_(h), host_(host), closed_(std::move(closed)) {}
   ~WindowsFile() override {
     ::CloseHandle(h_);
     if (closed_) closed_();
@@ -302,6 +302,7 @@ class WindowsFile : public File {
     if (!::ReadFile(h_, buffer, chunk, &n, nullptr)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
+      host_.noteError(error);
       return classifyWindowsError(error);
     }
     got = n;
@@ -314,7 +315,9 @@ class WindowsFile : public File {
       DWORD n = 0;
       const auto chunk = static_cast<DWORD>(std::min(size - written, largestTransfer));
       if (!::WriteFile(h_, data + written, chunk, &n, nullptr)) {
-        const HostFailure f = classifyWindowsError(::GetLastError());
+        const DWORD error = ::GetLastError();
+        host_.noteError(error);
+        const HostFailure f = classifyWindowsError(error);
         return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
       }
       if (n == 0) return HostFailure::shortWrite;
@@ -343,6 +346,7 @@ class WindowsFile : public File {
 
  private:
   HANDLE h_;
+  WindowsHost& host_;
   std::function<void()> closed_;
 };
 
@@ -413,6 +417,7 @@ class WindowsDirectory : public Directory {
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
+      host_.noteError(error);
       return creationFailure(error);
     }
     if (!isDiskFile(h)) {
@@ -430,7 +435,7 @@ class WindowsDirectory : public Directory {
       deleter = INVALID_HANDLE_VALUE;
     }
     if (deleter != INVALID_HANDLE_VALUE) unpublished_[name] = deleter;
-    file = std::make_unique<WindowsFile>(h, [this, name, deleter] {
+    file = std::make_unique<WindowsFile>(h, host_, [this, name, deleter] {
       const auto it = unpublished_.find(name);
       if (it != unpublished_.end() && it->second == deleter) {
         ::CloseHandle(deleter);
@@ -545,21 +550,67 @@ class WindowsDirectory : public Directory {
 
 }  // namespace
 
+std::string WindowsHost::shownPath(const std::string& hostPath) const {
+  return windowsPath(hostPath);
+}
+
+// Windows' words for an error, where its failure class is not already
+// precise (a missing file or directory, no handle left are).
+void WindowsHost::noteError(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_TOO_MANY_OPEN_FILES:
+      cause_.clear();
+      return;
+    case ERROR_ACCESS_DENIED: cause_ = "access denied"; return;
+    case ERROR_WRITE_PROTECT: cause_ = "the disk is write-protected"; return;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: cause_ = "no room left on the disk"; return;
+    case ERROR_SHARING_VIOLATION: cause_ = "another program has the file open"; return;
+    case ERROR_LOCK_VIOLATION: cause_ = "another program has locked the file"; return;
+    default: break;
+  }
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = length == 0 || text == nullptr ? std::string() : std::string(text, length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!words.empty() && (words.back() == '\r' || words.back() == '\n' ||
+                            words.back() == ' ' || words.back() == '.')) {
+    words.pop_back();
+  }
+  if (words.empty()) words = "Windows error " + std::to_string(error);
+  if (words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  cause_ = words;
+}
+
 HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
   HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return classifyWindowsError(::GetLastError());
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(wide(windowsPath(path)).c_str());
+    // Windows refuses a directory opened as a file, with no word of why.
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      noteCause("a directory");
+    } else {
+      noteError(error);
+    }
+    return classifyWindowsError(error);
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info) || onKernelFileSystem(h)) {
     ::CloseHandle(h);
+    noteCause("a device, not a plain file");
     return HostFailure::invalidUnit;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(h);
+    noteCause("a directory");
     return HostFailure::refused;
   }
-  file = std::make_unique<WindowsFile>(h);
+  file = std::make_unique<WindowsFile>(h, *this);
   return HostFailure::none;
 }
 

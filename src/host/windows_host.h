@@ -42,9 +42,17 @@ class WindowsHost : public Host {
   std::uint32_t userId() override { return 0; }
   bool processLives(std::uint64_t id) override;
   std::unique_ptr<Held> holdInterrupts() override;
+  std::string failureCause() const override { return cause_; }
+  void forgetFailureCause() override { cause_.clear(); }
+  std::string shownPath(const std::string& hostPath) const override;
+
+  /// Keeps Windows' words for `error`, the cause of a failure just reported.
+  void noteError(unsigned long error);
+  void noteCause(std::string cause) { cause_ = std::move(cause); }
 
  private:
   std::chrono::milliseconds publishPatience_;
+  std::string cause_;
 };
 
 /// The failure class of a Windows error code from a request on `path`.

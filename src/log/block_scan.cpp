@@ -173,31 +173,95 @@ void BlockScan::mask(const Channels::HeldInput& held) {
     (*v)[words] = 0;
   }
   kernel_(held.bytes, {ends_.data(), crlfs_.data(), stops_.data(), dropped_.data(), kept_.data()});
-  // From CRs and LFs to where lines end (a CR, or an LF but the one of a CR
-  // LF) and the CRs an LF follows; from carets and blanks to what the filter
-  // drops (a caret and the byte after it) and the bytes it keeps that are
-  // not blanks. A line end is never a caret: no care is needed between lines.
-  std::uint64_t crBefore = 0;
-  std::uint64_t caretBefore = 0;
+  if (firsts_.size() < words + 1) firsts_.resize(words + 1);
+  if (clean4_.size() < words + 1) clean4_.resize(words + 1);
+  // In one pass, word by word, without a branch: from CRs and LFs to where
+  // lines end (a CR, or an LF but the one of a CR LF) and the CRs an LF
+  // follows; from carets and blanks to what the filter drops (a caret and
+  // the byte after it) and the bytes it keeps that are not blanks (a line
+  // end is never a caret, so nothing carries from one line to the next);
+  // and each line's first kept byte that is not a blank, or its end when it
+  // has none. A line's start carries through the bytes the filter drops and
+  // the blanks (set in ~M, M being the kept bytes and the line ends) and
+  // stops at the first byte of M.
+  std::uint64_t crBefore = 0, caretBefore = 0, startBefore = 1;  // the block begins a line
+  std::uint64_t carry = 0, anyStop = 0, caretEnds = 0, anyCaret = 0, endless = 0, tooLong = 0;
+  std::uint64_t lastClean = 0;  // the bytes of the word before that are no key's
   for (std::size_t k = 0; k < words; ++k) {
     const std::uint64_t crs = ends_[k];
     const std::uint64_t lfs = crlfs_[k];
-    ends_[k] = (crs | lfs) & ~(lfs & (crs << 1 | crBefore));
-    crlfs_[k] = crs & lfs >> 1;
-    if (k > 0) crlfs_[k - 1] |= (crBefore & lfs) << 63;
+    const std::uint64_t lfsAfter = crlfs_[k + 1];  // not yet turned (clear past the end)
+    const std::uint64_t ends = (crs | lfs) & ~(lfs & (crs << 1 | crBefore));
+    const std::uint64_t crlfs = crs & (lfs >> 1 | lfsAfter << 63);
     crBefore = crs >> 63;
-    if (!stripCarets_) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
     const std::uint64_t carets = stripCarets_ ? dropped_[k] : 0;
+    if (!stripCarets_) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
     const std::uint64_t dropped = carets | carets << 1 | caretBefore;
     caretBefore = carets >> 63;
+    const std::uint64_t kept = ~(dropped | kept_[k]);
+    ends_[k] = ends;
+    crlfs_[k] = crlfs;
     dropped_[k] = dropped;
-    kept_[k] = ~(dropped | kept_[k]);
+    kept_[k] = kept;
+
+    const std::uint64_t single = ends & ~crlfs;
+    const std::uint64_t starts = single << 1 | crlfs << 2 | startBefore;
+    startBefore = single >> 63 | crlfs >> 62;
+    const std::uint64_t stopsAt = kept | ends;
+    const std::uint64_t passes = ~stopsAt;
+    const std::uint64_t sum = passes + starts;
+    const std::uint64_t total = sum + carry;
+    carry = static_cast<std::uint64_t>(sum < passes) | static_cast<std::uint64_t>(total < sum);
+    firsts_[k] = total & stopsAt;
+
+    // Four bytes from here that the filter keeps as they lie, inside one
+    // line: settled for the word before, now that this one is known.
+    const std::uint64_t x = dropped | ends;
+    if (k > 0) {
+      clean4_[k - 1] = ~(lastClean | (lastClean >> 1 | x << 63) | (lastClean >> 2 | x << 62) |
+                         (lastClean >> 3 | x << 61));
+    }
+    lastClean = x;
+
+    anyStop |= stops_[k];
+    caretEnds |= ends & dropped;
+    anyCaret |= stripCarets_ ? 0 : caretMask_[k];
+    endless = ends == 0 ? endless + 1 : 0;
+    tooLong |= static_cast<std::uint64_t>(endless >= maxStringLength / wordBits);
   }
+  if (words > 0) clean4_[words - 1] = ~(lastClean | lastClean >> 1 | lastClean >> 2 | lastClean >> 3);
+  ends_[words] = 0;
+  crlfs_[words] = 0;
   kept_[words] = 0;
+  dropped_[words] = 0;
   if (!stripCarets_) caretMask_[words] = 0;
+  holdsStops_ = anyStop != 0;
+  // Lines that end with a caret (whose memory drops the next line's first
+  // byte), a line that may be too long, or, without the filter, a caret
+  // while the watches still look, leave the block to the line walk.
+  const bool caretsMatter = anyCaret != 0 && !(sawColourCodes_ && codedKeys_.found());
+  fastEnd_ = caretEnds != 0 || tooLong != 0 || caretsMatter ? 0 : lastWholeLine();
+}
+
+// One past the last line end before a NUL or Ctrl-Z, but a CR at the very
+// end; 0 when there is none.
+std::size_t BlockScan::lastWholeLine() const {
+  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  const std::size_t stop = nextStop(0);
+  for (std::size_t k = std::min(words, stop / wordBits + 1); k-- > 0;) {
+    std::uint64_t ends = ends_[k];
+    if (k == stop / wordBits) ends &= (std::uint64_t{1} << (stop % wordBits)) - 1;
+    while (ends != 0) {
+      const std::size_t last = k * wordBits + 63 - static_cast<std::size_t>(std::countl_zero(ends));
+      if (last + 1 != size_ || base_[last] != '\r') return last + 1;
+      ends &= ~(std::uint64_t{1} << (last % wordBits));
+    }
+  }
+  return 0;
 }
 
 std::size_t BlockScan::nextStop(std::size_t from) const {
+  if (!holdsStops_) return size_;  // nearly every block
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   std::size_t k = from / wordBits;
   std::uint64_t stops = k < words ? stops_[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;
@@ -221,6 +285,9 @@ std::size_t BlockScan::wholeLines(const Channels::HeldInput& held) {
 
 template <bool strip>
 std::size_t BlockScan::walk(std::size_t from) {
+  if (from < fastEnd_ && !(strip ? carets_.afterCaret() : codedKeys_.filterRemembersCaret())) {
+    from = walkFirsts<strip>(from);
+  }
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   // A NUL or Ctrl-Z is rare: the lines before it need not look for it.
   const std::size_t stop = nextStop(from);
@@ -248,6 +315,57 @@ std::size_t BlockScan::walk(std::size_t from) {
     ends &= ends - 1;
     at = end + 1 + (crlfs_[k] >> bit & 1u);
   }
+}
+
+// The lines from `from` to fastEnd_, by their first kept bytes: a line
+// whose first four begin no key is passed over; any other goes through
+// judge. Returns where the next line begins.
+template <bool strip>
+std::size_t BlockScan::walkFirsts(std::size_t from) {
+  const char* const p = base_;
+  bool afterCaret = false;  // no line here ends with a caret
+  std::size_t k = from / wordBits;
+  std::uint64_t firsts = firsts_[k] & (~std::uint64_t{0} << (from % wordBits));
+  const std::size_t lastWord = (fastEnd_ - 1) / wordBits;
+  for (;;) {
+    while (firsts == 0) {
+      if (++k > lastWord) return lineAfter(fastEnd_ - 1);
+      firsts = firsts_[k];
+    }
+    const unsigned bit = static_cast<unsigned>(std::countr_zero(firsts));
+    const std::size_t first = k * wordBits + bit;
+    if (first >= fastEnd_) return lineAfter(fastEnd_ - 1);
+    firsts &= firsts - 1;
+    if (next_ == NextLine::anyLine) {
+      if ((ends_[k] >> bit & 1u) != 0) continue;  // nothing but blanks and codes
+      if ((clean4_[k] >> bit & 1u) != 0 && p[first] != '[' && !beginsAKey(first)) continue;
+    }
+    const std::size_t end = lineEnd(first);
+    judge<strip>(lineStart(first), end, afterCaret);
+  }
+}
+
+// Where the line that holds byte `at` ends and begins.
+inline std::size_t BlockScan::lineEnd(std::size_t at) const {
+  std::size_t k = at / wordBits;
+  std::uint64_t ends = ends_[k] & (~std::uint64_t{0} << (at % wordBits));
+  while (ends == 0) ends = ends_[++k];
+  return k * wordBits + static_cast<std::size_t>(std::countr_zero(ends));
+}
+
+inline std::size_t BlockScan::lineStart(std::size_t at) const {
+  if (at == 0) return 0;
+  std::size_t k = (at - 1) / wordBits;
+  std::uint64_t ends = ends_[k] & (~std::uint64_t{0} >> (63 - (at - 1) % wordBits));
+  while (ends == 0) {
+    if (k == 0) return 0;
+    ends = ends_[--k];
+  }
+  return lineAfter(k * wordBits + 63 - static_cast<std::size_t>(std::countl_zero(ends)));
+}
+
+inline std::size_t BlockScan::lineAfter(std::size_t end) const {
+  return end + 1 + (crlfs_[end / wordBits] >> (end % wordBits) & 1u);
 }
 
 // The first kept byte that is not a blank from `from` on, `end` when none is before it.

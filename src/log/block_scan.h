@@ -45,6 +45,12 @@ class BlockScan {
   template <bool strip>
   std::size_t walk(std::size_t from);
   template <bool strip>
+  std::size_t walkFirsts(std::size_t from);
+  std::size_t lastWholeLine() const;
+  std::size_t lineEnd(std::size_t at) const;
+  std::size_t lineStart(std::size_t at) const;
+  std::size_t lineAfter(std::size_t end) const;
+  template <bool strip>
   void judge(std::size_t begin, std::size_t end, bool& afterCaret);
   template <bool strip>
   void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
@@ -71,10 +77,16 @@ class BlockScan {
   const char* base_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t block_ = 0;
+  bool holdsStops_ = false;  ///< a NUL or Ctrl-Z lies in the block
   // One bit per byte: where lines end, the CRs of CR LFs, NULs and
   // Ctrl-Zs, what the filter drops, and the bytes it keeps that are not blanks.
   std::vector<std::uint64_t> ends_, crlfs_, stops_, dropped_, kept_;
-  std::vector<std::uint64_t> caretMask_;  ///< without the filter: the carets, for the coded-key watch
+  std::vector<std::uint64_t> caretMask_;
+  // Each line's first kept byte that is not a blank (or its end when none),
+  // the bytes four kept bytes of one line start at, and the end of the
+  // lines judged by these alone (0: none).
+  std::vector<std::uint64_t> firsts_, clean4_;
+  std::size_t fastEnd_ = 0;  ///< without the filter: the carets, for the coded-key watch
 };
 
 }  // namespace vornel

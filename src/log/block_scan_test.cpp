@@ -35,7 +35,9 @@ class Random {
 // no key matches; time stamps, good and bad; colour codes anywhere, carets
 // at line ends; NUL and Ctrl-Z; every line end; now and then a line too
 // long for a string.
-std::string randomLog(Random& r, std::size_t lines) {
+enum class Codes { anywhere, notAtLineEnds, none };
+
+std::string randomLog(Random& r, std::size_t lines, Codes codes) {
   static const std::string_view others[] = {
       "Logon node 1", "Logoff node 2", "To: \"All\"", " - Totals: 1 file", "Re: Best door game?",
       "Returned on 12-21-2026", "Read: 31 / Time on: 31", "1400 -- Lady Jade -- Today 1",
@@ -64,11 +66,12 @@ std::string randomLog(Random& r, std::size_t lines) {
       line += others[r.below(std::size(others))];
     }
     // Colour codes: a caret and a byte, anywhere, now and then two carets.
-    for (std::size_t codes = r.below(4); codes > 0; --codes) {
+    for (std::size_t n = codes == Codes::none ? 0 : r.below(4); n > 0; --n) {
       const std::size_t at = r.below(line.size() + 1);
       line.insert(at, r.oneIn(6) ? "^^" : std::string{'^', static_cast<char>('0' + r.below(10))});
     }
-    if (r.oneIn(20)) line += '^';
+    if (codes == Codes::anywhere && r.oneIn(20)) line += '^';
+    if (codes != Codes::anywhere && !line.empty() && line.back() == '^') line += 'x';
     if (r.oneIn(200)) line.insert(r.below(line.size() + 1), 1, '\0');
     if (r.oneIn(2000)) line.insert(r.below(line.size() + 1), 1, '\x1A');
     if (r.oneIn(3000)) line.append(maxStringLength + r.below(3) - 1, 'x');
@@ -80,12 +83,15 @@ std::string randomLog(Random& r, std::size_t lines) {
 
 TEST(BlockScan, GivesWhatReadingLineByLineGivesOnRandomLogs) {
   constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+  for (std::uint64_t seed = 1; seed <= 450; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random r(seed);
     // Mostly small logs; every tenth crosses blocks many times.
-    const std::size_t lines = seed % 10 == 0 ? 4000 + r.below(4000) : 1 + r.below(60);
-    const std::string log = randomLog(r, lines);
+    const std::size_t lines = seed % 10 < 3 ? 4000 + r.below(4000) : 1 + r.below(60);
+    // A caret that ends a line, or any caret without the filter, leaves a
+    // block to the line walk: a third of the logs have neither.
+    const auto codes = static_cast<Codes>(seed % 3);
+    const std::string log = randomLog(r, lines, codes);
     const std::int16_t startAt = r.oneIn(4) ? 32760 : 0;
     const std::size_t failAfter = r.oneIn(5) ? r.below(log.size() + 1) : none;
     for (const bool stripCarets : {true, false}) {

@@ -4,8 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "dos/errors.h"
 #include "dos/strings.h"
 
 namespace vornel {
@@ -151,8 +154,39 @@ int takeLowest(std::uint32_t& set) {
   return i;
 }
 
-// Counters stop the run the way the minute sums do rather than wrap.
-void countOne(std::int16_t& counter) { counter = roundToInt16(static_cast<double>(counter) + 1.0); }
+// What each count and sum is, for the message when it leaves its range.
+constexpr std::array<std::pair<std::int16_t DayStats::*, std::string_view>, 12> figureWords = {{
+    {&DayStats::doorsOpened, "the count of doors opened"},
+    {&DayStats::droppedCarriers, "the count of dropped carriers"},
+    {&DayStats::chatAttempts, "the count of chat attempts"},
+    {&DayStats::newChoices, "the count of new voting choices"},
+    {&DayStats::newTopics, "the count of new voting topics"},
+    {&DayStats::votingBoothEntries, "the count of voting booth entries"},
+    {&DayStats::chatsEntered, "the count of chats entered"},
+    {&DayStats::timeBankEntries, "the count of time bank entries"},
+    {&DayStats::minsWithdrawn, "the minutes withdrawn from the time bank"},
+    {&DayStats::minsDeposited, "the minutes deposited in the time bank"},
+    {&DayStats::qwkDownloads, "the count of QWK downloads"},
+    {&DayStats::repUploads, "the count of REP uploads"},
+}};
+
+// `amount` added to a figure, stopping the run (error 6, naming the figure)
+// where it would leave the 16-bit range rather than wrap.
+void addTo(DayStats& stats, std::int16_t DayStats::*figure, double amount) {
+  const double sum = static_cast<double>(stats.*figure) + amount;
+  try {
+    stats.*figure = roundToInt16(sum);
+  } catch (const RunError& e) {
+    std::string_view what = "a figure";
+    for (const auto& [field, words] : figureWords) {
+      if (field == figure) what = words;
+    }
+    throw RunError(e.number(), e.channel(),
+                   std::string(what) + (sum < 0 ? " fell below -32,768" : " passed 32,767"));
+  }
+}
+
+void countOne(DayStats& stats, std::int16_t DayStats::*counter) { addTo(stats, counter, 1.0); }
 
 std::string lastWord(std::string_view line) {
   const std::string text = trimTrailing(line);
@@ -268,7 +302,7 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
       stats.*entry.capture = std::string(stamped ? trimmedLine : currentLine);
       if (entry.clears != nullptr) (stats.*entry.clears).clear();
     } else {
-      countOne(stats.*entry.count);
+      countOne(stats, entry.count);
       if (entry.callersWordsNext) return NextLine::callersWords;
     }
     break;
@@ -281,14 +315,14 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
       // The whole rest of the line: amounts of three digits and more exist.
       const double amount =
           textToNumber(midOf(trimmedLine, entry.amountFrom, static_cast<long>(maxStringLength)));
-      stats.*entry.sum = roundToInt16(static_cast<double>(stats.*entry.sum) + amount);
+      addTo(stats, entry.sum, amount);
     } else {
-      countOne(stats.*entry.count);
+      countOne(stats, entry.count);
     }
     return NextLine::anyLine;
   }
 
-  if (candidates.qwkDownload && isQwkDownload(trimmedLine)) countOne(stats.qwkDownloads);
+  if (candidates.qwkDownload && isQwkDownload(trimmedLine)) countOne(stats, &DayStats::qwkDownloads);
   return NextLine::anyLine;
 }
 

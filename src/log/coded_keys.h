@@ -25,6 +25,8 @@ class CodedKeyWatch {
   /// The same for a caller that knows whether the line holds a caret.
   void look(std::string_view line, NextLine nextAsItStands, bool holdsCaret);
   bool found() const { return found_; }
+  /// Its filter would drop the first byte of the next line.
+  bool filterRemembersCaret() const { return !found_ && carets_.afterCaret(); }
   /// The first such line, as it stands.
   const std::string& line() const { return line_; }
 

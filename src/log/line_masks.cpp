@@ -108,6 +108,8 @@ __attribute__((target("sse2"))) void sse2Masks(std::string_view bytes, const Lin
   fillMasks(bytes, out, sse2Chunk);
 }
 
+#if !defined(VORNEL_SSE2_SCAN)
+
 // AVX2: thirty-two bytes to a compare.
 __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m256i high, char c) {
   const __m256i b = _mm256_set1_epi8(c);
@@ -146,15 +148,18 @@ __attribute__((target("avx512f,avx512bw"))) void avx512Masks(std::string_view by
   });
 }
 
-#endif
+#endif  // !VORNEL_SSE2_SCAN
+#endif  // VORNEL_X86_KERNELS
 
 std::vector<NamedMaskKernel> findUsableKernels() {
   std::vector<NamedMaskKernel> kernels = {{"portable", portableMasks}};
 #if defined(VORNEL_X86_KERNELS)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
+#if !defined(VORNEL_SSE2_SCAN)
   if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
   if (__builtin_cpu_supports("avx512bw")) kernels.push_back({"avx512", avx512Masks});
+#endif
 #endif
   return kernels;
 }

@@ -373,6 +373,8 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
+  std::string lockHolder() override { return host_.lockHeldElsewhere ? host_.lockHolder : ""; }
+
  private:
   std::string at(const std::string& name) const {
     const std::string dir = host_.pathOfInode(inode_);
@@ -426,7 +428,10 @@ HostFailure FakeHost::openForReading(const std::string& path, std::unique_ptr<Fi
                                                           : HostFailure::missingDirectory;
   }
   if (n->openFailure != HostFailure::none) return n->openFailure;
-  if (n->kind == EntryKind::directory) return HostFailure::refused;
+  if (n->kind == EntryKind::directory) {
+    cause_ = "a directory";  // as the real hosts tell it
+    return HostFailure::refused;
+  }
   if (n->kind == EntryKind::device) return HostFailure::invalidUnit;
   if (openHandles() >= handleLimit) return HostFailure::noHandle;
   const int handle = nextHandle_++;

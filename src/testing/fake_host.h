@@ -62,6 +62,10 @@ class FakeHost : public Host {
   /// Publishing under these (normalised) paths fails so.
   std::map<std::string, HostFailure> publishFailures;
   bool lockHeldElsewhere = false;  ///< the bulletins' directory is locked by another run
+  std::string lockHolder = "process 1234";  ///< who, as the host tells it
+  /// The system's words every injected failure comes with ("a read-only
+  /// file system"); empty: only the causes the fake tells itself.
+  std::string failureCauseText;
   unsigned lockWaitAsked = 0;      ///< the wait of the last lock request
   bool locked = false;
   bool lockedAtKeyWait = false;  ///< the lock was held while a key was awaited
@@ -106,6 +110,10 @@ class FakeHost : public Host {
   std::uint32_t userId() override { return 0; }
   bool processLives(std::uint64_t id) override;
   std::unique_ptr<Held> holdInterrupts() override;
+  std::string failureCause() const override {
+    return failureCauseText.empty() ? cause_ : failureCauseText;
+  }
+  void forgetFailureCause() override { cause_.clear(); }
 
   int openHandles() const { return static_cast<int>(open_.size()); }
   /// Files no name leads to: unpublished files left behind.
@@ -120,6 +128,7 @@ class FakeHost : public Host {
     std::size_t position;
     std::string spelling;  ///< the path it was opened by
   };
+  std::string cause_;  ///< the causes the fake tells itself, as a real host would
   std::string normal(const std::string& path) const;
   /// The stored name `path` leads to, case ignored where names are so.
   std::string stored(const std::string& path) const;
