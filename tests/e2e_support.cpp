@@ -180,10 +180,11 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
 RunResult runProgramOneStream(const std::string& dir, const std::vector<std::string>& args) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const ArgVector argv(programCommand(args));
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    execProgram(dir, args, fds[1], fds[1]);
+    execCommand(dir, argv, fds[1], fds[1]);
   }
   ::close(fds[1]);
   RunResult result;
