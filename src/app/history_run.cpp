@@ -261,20 +261,6 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   writeAnsiAndText(run, h);
 }
 
-void reportArgumentStop(RunContext& run, const ArgumentError& e) {
-  Host& host = run.host;
-  host.writeLine("");
-  host.writeLine(stopReportLine(e.number(), run.module, run.step, 0));
-  run.channels.closeAllQuietly();
-  host.writeDiagnostic("vornel: " + e.reason());
-  if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
-    host.writeLine("");
-    host.writeLine("Hit any key to return to system");
-    host.waitForKey();
-    host.writeLine("");
-  }
-}
-
 }  // namespace
 
 bool isHistoryRun(const std::string& commandTail) {
@@ -288,7 +274,8 @@ int runHistory(Host& host, const std::string& commandTail, const RunOptions& opt
     runSteps(run, commandTail);
     return 0;
   } catch (const ArgumentError& e) {
-    reportArgumentStop(run, e);
+    run.stopDiagnostic = "vornel: " + e.reason();
+    shared::reportStop(run, e);
     return e.number();
   } catch (const RunError& e) {
     shared::reportStop(run, e);

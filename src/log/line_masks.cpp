@@ -104,7 +104,7 @@ void sse2Chunk(const char* p, const LineMasks& out, std::size_t k) {
   out.blanks[k] = blanks;
 }
 
-__attribute__((target("sse2"))) void sse2Masks(std::string_view bytes, const LineMasks& out) {
+__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, const LineMasks& out) {
   fillMasks(bytes, out, sse2Chunk);
 }
 
@@ -118,7 +118,7 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
-__attribute__((target("avx2"))) void avx2Masks(std::string_view bytes, const LineMasks& out) {
+__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, const LineMasks& out) {
   fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k) __attribute__((target("avx2"))) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -132,7 +132,7 @@ __attribute__((target("avx2"))) void avx2Masks(std::string_view bytes, const Lin
 
 // AVX-512 (byte and word compares): a whole chunk to a compare, the result
 // straight into a mask register.
-__attribute__((target("avx512f,avx512bw"))) void avx512Masks(std::string_view bytes,
+__attribute__((target("avx512f,avx512bw"), flatten)) void avx512Masks(std::string_view bytes,
                                                               const LineMasks& out) {
   fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k)
                             __attribute__((target("avx512f,avx512bw"))) {
