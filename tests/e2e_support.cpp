@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace vornel::e2e {
 
@@ -85,28 +86,35 @@ std::vector<std::string> programCommand(const std::vector<std::string>& args) {
 
 namespace {
 
+// A command's words as execvp takes them, made before the fork: a test may
+// run threads, and a child of a threaded process may not allocate (under
+// AddressSanitizer it can wait for ever on a lock another thread held).
+class ArgVector {
+ public:
+  explicit ArgVector(std::vector<std::string> words) : words_(std::move(words)) {
+    for (std::string& w : words_) pointers_.push_back(w.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* get() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+};
+
 // In the child: stdin from /dev/null, stdout to `out` and stderr to `err`,
 // the descriptors in `closed` closed, then `command` (its first word the
-// program, found on PATH).
-[[noreturn]] void execCommand(const std::string& dir, const std::vector<std::string>& command,
-                              int out, int err, const std::vector<int>& closed = {}) {
+// program, found on PATH). Nothing here allocates.
+[[noreturn]] void execCommand(const std::string& dir, const ArgVector& command, int out, int err,
+                              const std::vector<int>& closed = {}) {
   int devNull = ::open("/dev/null", O_RDONLY);
   ::dup2(devNull, 0);
   ::dup2(out, 1);
   ::dup2(err, 2);
   for (int fd : closed) ::close(fd);
   if (::chdir(dir.c_str()) != 0) ::_exit(127);
-  std::vector<std::string> copies = command;
-  std::vector<char*> argv;
-  for (auto& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ::execvp(argv[0], argv.data());
+  ::execvp(command.get()[0], command.get());
   ::_exit(127);
-}
-
-[[noreturn]] void execProgram(const std::string& dir, const std::vector<std::string>& args,
-                              int out, int err, const std::vector<int>& closed = {}) {
-  execCommand(dir, programCommand(args), out, err, closed);
 }
 
 // The command that makes a user and mount namespace (and an IPC one, for
@@ -123,11 +131,12 @@ RunResult runCommand(const std::string& dir, const std::vector<std::string>& com
   int outFds[2];
   int errFds[2];
   if (::pipe(outFds) != 0 || ::pipe(errFds) != 0) throw std::runtime_error("pipe failed");
+  const ArgVector argv(command);
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(outFds[0]);
     ::close(errFds[0]);
-    execCommand(dir, command, outFds[1], errFds[1]);
+    execCommand(dir, argv, outFds[1], errFds[1]);
   }
   ::close(outFds[1]);
   ::close(errFds[1]);
@@ -171,10 +180,11 @@ RunResult runProgram(const std::string& dir, const std::vector<std::string>& arg
 RunResult runProgramOneStream(const std::string& dir, const std::vector<std::string>& args) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const ArgVector argv(programCommand(args));
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    execProgram(dir, args, fds[1], fds[1]);
+    execCommand(dir, argv, fds[1], fds[1]);
   }
   ::close(fds[1]);
   RunResult result;
@@ -214,6 +224,7 @@ Child startWithPipes(const std::string& dir, const std::vector<std::string>& com
       ::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
+  const ArgVector argv(command);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
@@ -221,11 +232,7 @@ Child startWithPipes(const std::string& dir, const std::vector<std::string>& com
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::vector<std::string> copies = command;
-    std::vector<char*> argv;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
+    ::execvp(argv.get()[0], argv.get());
     ::_exit(127);
   }
   ::close(in[0]);
@@ -259,10 +266,11 @@ void readToEnd(int fd, std::string& seen) {
 
 pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,
                    const std::vector<int>& closed) {
+  const ArgVector argv(programCommand(args));
   pid_t pid = ::fork();
   if (pid == 0) {
     const int devNull = ::open("/dev/null", O_WRONLY);
-    execProgram(dir, args, devNull, devNull, closed);
+    execCommand(dir, argv, devNull, devNull, closed);
   }
   return pid;
 }
