@@ -338,7 +338,15 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
     firsts &= firsts - 1;
     if (next_ == NextLine::anyLine) {
       if ((ends_[k] >> bit & 1u) != 0) continue;  // nothing but blanks and codes
-      if ((clean4_[k] >> bit & 1u) != 0 && p[first] != '[' && !beginsAKey(first)) continue;
+      if ((clean4_[k] >> bit & 1u) != 0 && p[first] != '[') {
+        // Four bytes as they lie: the hash, then the keys themselves; only
+        // a line a key may match goes through judge, which finds the same.
+        if (!beginsAKey(first)) continue;
+        const std::size_t end = lineEnd(first);
+        if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
+        judge<strip>(lineStart(first), end, afterCaret);
+        continue;
+      }
     }
     const std::size_t end = lineEnd(first);
     judge<strip>(lineStart(first), end, afterCaret);
@@ -461,11 +469,11 @@ template <bool strip>
   afterCaret = caretAtEnd;
 }
 
-// Whether the four bytes at `at` (the filter keeps them as they lie) are
-// the first four of a key.
+// Whether the four bytes at `at` (the filter keeps them as they lie, and
+// they lie in one line) are the first four of a key.
 [[gnu::always_inline]] inline bool BlockScan::beginsAKey(std::size_t at) const {
-  static constexpr char none[hashedBytes] = {};  // near the block's end: no key
-  const unsigned h = firstFourHash(size_ - at >= hashedBytes ? base_ + at : none);
+  // Asked only where four bytes of one line lie from `at`, so inside the block.
+  const unsigned h = firstFourHash(base_ + at);
   return (prefixes_->byFirstFour[h / wordBits] >> (h % wordBits) & 1u) != 0;
 }
 
