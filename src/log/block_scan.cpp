@@ -344,7 +344,7 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
         if (!beginsAKey(first)) continue;
         const std::size_t end = lineEnd(first);
         if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
-        judge<strip>(lineStart(first), end, afterCaret);
+        judgeMatching<strip>(lineStart(first), end, first, afterCaret);
         continue;
       }
     }
@@ -403,6 +403,27 @@ template <bool strip>
   // Every line, whatever the prefixes say of it as it stands.
   if constexpr (!strip) {
     if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCaret(begin, end));
+  }
+}
+
+// What judge does with a line whose first kept byte that is not a blank is
+// `first` (none dropped before it) and that a key may match, once
+// walkFirsts has found that: it needs neither the prefixes asked again nor
+// the filter's memory looked at, as no line before it ends with a caret.
+template <bool strip>
+[[gnu::always_inline]] inline void BlockScan::judgeMatching(std::size_t begin, std::size_t end,
+                                                            std::size_t first, bool& afterCaret) {
+  const char* const p = base_;
+  if constexpr (!strip) {
+    if (!sawColourCodes_) {
+      sawColourCodes_ = first + 1 < end && p[first] == '^' && p[first + 1] >= '0' && p[first + 1] <= '9';
+    }
+  }
+  carets_.setAfterCaret(afterCaret);
+  classifyWhole({p + begin, end - begin});
+  afterCaret = strip && (dropped_[end / wordBits] >> (end % wordBits) & 1u) != 0;
+  if constexpr (!strip) {
+    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCaret(begin, end));
   }
 }
 

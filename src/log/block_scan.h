@@ -53,6 +53,8 @@ class BlockScan {
   template <bool strip>
   void judge(std::size_t begin, std::size_t end, bool& afterCaret);
   template <bool strip>
+  void judgeMatching(std::size_t begin, std::size_t end, std::size_t first, bool& afterCaret);
+  template <bool strip>
   void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
   bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
