@@ -344,7 +344,7 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
         if (!beginsAKey(first)) continue;
         const std::size_t end = lineEnd(first);
         if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
-        judge<strip>(lineStart(first), end, afterCaret);
+        judgeMatching<strip>(lineStart(first), end, first, afterCaret);
         continue;
       }
     }
@@ -406,6 +406,67 @@ template <bool strip>
   }
 }
 
+// What judge does with a line whose first kept byte that is not a blank is
+// `first` (none dropped before it) and that a key may match, once
+// walkFirsts has found that: it needs neither the prefixes asked again nor
+// the filter's memory looked at, as no line before it ends with a caret.
+template <bool strip>
+[[gnu::always_inline]] inline void BlockScan::judgeMatching(std::size_t begin, std::size_t end,
+                                                            std::size_t first, bool& afterCaret) {
+  const char* const p = base_;
+  if constexpr (!strip) {
+    if (!sawColourCodes_) {
+      sawColourCodes_ = first + 1 < end && p[first] == '^' && p[first + 1] >= '0' && p[first + 1] <= '9';
+    }
+  }
+  classifyInBlock<strip>(begin, end, afterCaret);
+  afterCaret = strip && (dropped_[end / wordBits] >> (end % wordBits) & 1u) != 0;
+  if constexpr (!strip) {
+    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCaret(begin, end));
+  }
+}
+
+// The line [begin, end) of the block classified as classifyWhole would,
+// the filter's work taken from the masks: the bytes it drops are marked
+// there, but the first byte, which a caret that ended the line before drops.
+template <bool strip>
+[[gnu::always_inline]] inline void BlockScan::classifyInBlock(std::size_t begin, std::size_t end,
+                                                              bool afterCaret) {
+  if constexpr (strip) {
+    next_ = classifyLine(filtered(begin, end, afterCaret), stats_);
+    carets_.setAfterCaret(base_[end - 1] == '^');  // what the filter remembers of a line
+  } else {
+    next_ = classifyLine({base_ + begin, end - begin}, stats_);
+  }
+}
+
+std::string_view BlockScan::filtered(std::size_t begin, std::size_t end, bool afterCaret) {
+  // The kept runs are copied sixteen bytes at a time where the block has
+  // that many after them, so the buffer has room for that past the line.
+  constexpr std::size_t width = 16;
+  if (filtered_.size() < end - begin + width) filtered_.resize(end - begin + width);
+  char* const to = filtered_.data();
+  char* out = to;
+  for (std::size_t from = begin; from < end; from += wordBits) {
+    std::uint64_t kept = ~bitsFrom(dropped_.data(), from);
+    if (end - from < wordBits) kept &= (std::uint64_t{1} << (end - from)) - 1;
+    if (from == begin && afterCaret) kept &= ~std::uint64_t{1};
+    while (kept != 0) {
+      const auto start = static_cast<unsigned>(std::countr_zero(kept));
+      const auto run = static_cast<unsigned>(std::countr_one(kept >> start));
+      const char* const source = base_ + from + start;
+      if (from + start + run + width <= size_) {
+        for (unsigned i = 0; i < run; i += width) std::memcpy(out + i, source + i, width);
+      } else {
+        std::memcpy(out, source, run);
+      }
+      out += run;
+      kept = start + run >= wordBits ? 0 : kept & (~std::uint64_t{0} << (start + run));
+    }
+  }
+  return {to, static_cast<std::size_t>(out - to)};
+}
+
 // Whether a caret lies in [from, to), from the masks.
 inline bool BlockScan::holdsCaret(std::size_t from, std::size_t to) const {
   for (; from < to; from += wordBits) {
@@ -462,10 +523,7 @@ template <bool strip>
     }
   }
   // A line no key begins is no chat attempt either: the next is classified.
-  if (whole) {
-    carets_.setAfterCaret(afterCaret);
-    classifyWhole({p + begin, end - begin});
-  }
+  if (whole) classifyInBlock<strip>(begin, end, afterCaret);
   afterCaret = caretAtEnd;
 }
 

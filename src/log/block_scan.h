@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,11 @@ class BlockScan {
   template <bool strip>
   void judge(std::size_t begin, std::size_t end, bool& afterCaret);
   template <bool strip>
+  void classifyInBlock(std::size_t begin, std::size_t end, bool afterCaret);
+  std::string_view filtered(std::size_t begin, std::size_t end, bool afterCaret);
+  template <bool strip>
+  void judgeMatching(std::size_t begin, std::size_t end, std::size_t first, bool& afterCaret);
+  template <bool strip>
   void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
   bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
@@ -86,6 +92,7 @@ class BlockScan {
   // the bytes four kept bytes of one line start at, and the end of the
   // lines judged by these alone (0: none).
   std::vector<std::uint64_t> firsts_, clean4_;
+  std::string filtered_;  ///< a line as the filter gives it, from the masks
   std::size_t fastEnd_ = 0;  ///< without the filter: the carets, for the coded-key watch
 };
 
