@@ -4,17 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/version.h"
-#include "testing/fake_host.h"
 #include "app/run.h"
+#include "app/version.h"
+#include "fault_table.h"
+#include "testing/fake_host.h"
 
 namespace vornel {
 namespace {
+
+using namespace fault_table;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -63,7 +65,7 @@ const std::string asc = expectedAsc();
 const std::string ans = "10-25-2021\x1b[10D" + ansFiller;
 const std::string avt = "1\x1b[1D" + avtFiller;
 
-const std::vector<std::pair<std::string, std::string>> inputs = {
+const Inputs inputs = {
     {"/work/SYSOP1.LOG", logBytes()},
     {"/work/ascii.hdr", "Header\r\n"},
     {"/work/ascii.ftr", "Footer\r\n"},
@@ -71,56 +73,12 @@ const std::vector<std::pair<std::string, std::string>> inputs = {
     {"/work/GRAVU1.AVT", "@DO" + avtFiller},
 };
 
-constexpr const char* absent = "<absent>";
-constexpr const char* directory = "<directory>";
-
-std::string state(FakeHost& host, const std::string& path) {
-  const EntryInfo info = host.inspect(path);
-  if (info.kind == EntryKind::missing) return absent;
-  if (info.kind == EntryKind::directory) return directory;
-  return host.contents(path).value_or(absent);
-}
-
-FakeHost::Node& yesterdays(FakeHost& host, const std::string& name) {
-  return host.addFile("/work/" + name, "yesterday's " + name);
-}
-
 TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
   // Yesterday's three bulletins lie where today's go. After a fault, each
   // is today's whole (published before the fault) or still yesterday's.
-  struct Case {
-    const char* what;
-    std::function<void(FakeHost&)> fault;
-    int status;
-    std::string report;
-    std::string ascFile, ansFile, avtFile;
-  };
-  const std::string oldAsc = "yesterday's OUT.ASC";
-  const std::string oldAns = "yesterday's OUT.ANS";
-  const std::string oldAvt = "yesterday's OUT.AVT";
-  const auto writeFails = [](const char* name, std::size_t capacity, HostFailure f) {
-    return [=](FakeHost& host) {
-      FakeHost::Node& n = *host.node(std::string("/work/") + name);
-      n.writeCapacity = capacity;
-      n.writeFailure = f;
-    };
-  };
-  const auto readFails = [](const char* path, std::size_t after, HostFailure f) {
-    return [=](FakeHost& host) {
-      host.node(path)->readFailure = f;
-      host.node(path)->readFailAfter = after;
-    };
-  };
-  const auto openFails = [](const char* name, HostFailure f) {
-    return [=](FakeHost& host) { host.node(std::string("/work/") + name)->openFailure = f; };
-  };
-  const auto publishFails = [](const char* name, HostFailure f) {
-    return [=](FakeHost& host) { host.publishFailures[std::string("/work/") + name] = f; };
-  };
   const auto newFilesFail = [](HostFailure f) {
     return [=](FakeHost& host) { host.node("/work")->openFailure = f; };
   };
-  const std::string at = " in module VORNEL30 at address ";
   const std::vector<Case> cases = {
       {"disk full on the first block", writeFails("OUT.ASC", 0, HostFailure::none), 61,
        "Disk full" + at + "000E:0002", oldAsc, oldAns, oldAvt},
@@ -140,7 +98,7 @@ TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
        "Device fault" + at + "0010:0003", oldAsc, oldAns, oldAvt},
       {"other device failure", writeFails("OUT.AVT", 0, HostFailure::deviceOther), 57,
        "Device I/O error" + at + "0017:0002", asc, ans, oldAvt},
-      {"write-protected disk", openFails("OUT.ASC", HostFailure::writeProtected), 70,
+      {"write-protected disk", openFails("/work/OUT.ASC", HostFailure::writeProtected), 70,
        "Permission denied" + at + "000C:0002", oldAsc, oldAns, oldAvt},
       {"drive not ready", readFails("/work/SYSOP1.LOG", 0, HostFailure::notReady), 71,
        "Disk not ready" + at + "000D:0001", oldAsc, oldAns, oldAvt},
@@ -182,30 +140,13 @@ TEST(Faults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
   // names swapped in, hidden names moved over.
   const std::pair<bool, bool> ways[] = {{true, true}, {false, true}, {false, false}};
   for (const auto& [unnamed, exchanges] : ways) {
-  for (const Case& c0 : cases) {
-    const Case& c = c0;
+  for (const Case& c : cases) {
     const std::string what = std::string(c.what) + (unnamed ? " (nameless" : " (hidden") +
                              (exchanges ? ", swapped)" : ", moved)");
     FakeHost host;
     host.unnamedFiles = unnamed;
     host.exchanges = exchanges;
-    for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
-    for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) yesterdays(host, name);
-    c.fault(host);
-    EXPECT_EQ(runVornel(host, "SYSOP1.LOG OUT"), c.status) << what;
-    ASSERT_GE(host.console.size(), 2u) << what;
-    EXPECT_EQ(host.console.end()[-2], "") << what;
-    EXPECT_EQ(host.console.back(), c.report) << what;
-    EXPECT_EQ(state(host, "/work/OUT.ASC"), c.ascFile) << what;
-    EXPECT_EQ(state(host, "/work/OUT.ANS"), c.ansFile) << what;
-    EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << what;
-    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << what << path;
-    EXPECT_EQ(host.openHandles(), 0) << what;
-    EXPECT_EQ(host.namelessFiles(), 0) << what << ": an unpublished file was left";
-    std::vector<DirEntry> entries;
-    host.listDirectory("/work", entries);
-    for (const DirEntry& e : entries) EXPECT_NE(e.name[0], '.') << what << ": " << e.name;
-    EXPECT_FALSE(host.locked) << what;
+    expectFaultRun(host, inputs, "SYSOP1.LOG OUT", c, what);
   }
   }
 }

@@ -5,16 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/run.h"
+#include "fault_table.h"
 #include "testing/fake_host.h"
 
 namespace vornel {
 namespace {
+
+using namespace fault_table;
 
 // Two days kept and the oldest of three lost; each log reaches past 512 bytes.
 std::string logOf(const std::string& date, int calls) {
@@ -29,7 +30,7 @@ const std::string filler = [] {
   return s;
 }();
 
-const std::vector<std::pair<std::string, std::string>> inputs = {
+const Inputs inputs = {
     {"/work/SYSOP1.LOG", logOf("12-21-2026", 2)},
     {"/work/SYSOP2.LOG", logOf("12-20-2026", 3)},
     {"/work/ascii.hdr", "Header\r\n"},
@@ -51,51 +52,9 @@ const std::string asc = "%CL\r\nHeader\r\nThe last 3 days, 12-20-2026 to 12-21-2
 const std::string ans = "5\x1b[1D" + filler;
 const std::string avt = "12-20-2026 to 12-21-2026\x1b[24D" + filler;
 
-constexpr const char* absent = "<absent>";
-
-std::string state(FakeHost& host, const std::string& path) {
-  if (host.inspect(path).kind == EntryKind::missing) return absent;
-  return host.contents(path).value_or(absent);
-}
-
-void addBoard(FakeHost& host) {
-  for (const auto& [path, bytes] : inputs) host.addFile(path, bytes);
-  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) {
-    host.addFile(std::string("/work/") + name, std::string("yesterday's ") + name);
-  }
-}
+void addBoard(FakeHost& host) { fault_table::addBoard(host, inputs); }
 
 TEST(HistoryFaults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
-  struct Case {
-    const char* what;
-    std::function<void(FakeHost&)> fault;
-    int status;
-    std::string report;
-    std::string ascFile, ansFile, avtFile;
-  };
-  const std::string oldAsc = "yesterday's OUT.ASC";
-  const std::string oldAns = "yesterday's OUT.ANS";
-  const std::string oldAvt = "yesterday's OUT.AVT";
-  const auto writeFails = [](const char* name, std::size_t capacity, HostFailure f) {
-    return [=](FakeHost& host) {
-      FakeHost::Node& n = *host.node(std::string("/work/") + name);
-      n.writeCapacity = capacity;
-      n.writeFailure = f;
-    };
-  };
-  const auto readFails = [](const char* path, std::size_t after, HostFailure f) {
-    return [=](FakeHost& host) {
-      host.node(path)->readFailure = f;
-      host.node(path)->readFailAfter = after;
-    };
-  };
-  const auto openFails = [](const char* path, HostFailure f) {
-    return [=](FakeHost& host) { host.node(path)->openFailure = f; };
-  };
-  const auto publishFails = [](const char* name, HostFailure f) {
-    return [=](FakeHost& host) { host.publishFailures[std::string("/work/") + name] = f; };
-  };
-  const std::string at = " in module VORNEL30 at address ";
   // The log of day n is read on channel 10 + n; the ANSI template on the
   // first free channel, 1.
   const std::vector<Case> cases = {
@@ -133,18 +92,7 @@ TEST(HistoryFaults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
   };
   for (const Case& c : cases) {
     FakeHost host;
-    addBoard(host);
-    c.fault(host);
-    EXPECT_EQ(runVornel(host, "--days 3 SYSOP1.LOG OUT"), c.status) << c.what;
-    ASSERT_GE(host.console.size(), 2u) << c.what;
-    EXPECT_EQ(host.console.back(), c.report) << c.what;
-    EXPECT_EQ(state(host, "/work/OUT.ASC"), c.ascFile) << c.what;
-    EXPECT_EQ(state(host, "/work/OUT.ANS"), c.ansFile) << c.what;
-    EXPECT_EQ(state(host, "/work/OUT.AVT"), c.avtFile) << c.what;
-    for (const auto& [path, bytes] : inputs) EXPECT_EQ(host.contents(path), bytes) << c.what << path;
-    EXPECT_EQ(host.openHandles(), 0) << c.what;
-    EXPECT_EQ(host.namelessFiles(), 0) << c.what << ": an unpublished file was left";
-    EXPECT_FALSE(host.locked) << c.what;
+    expectFaultRun(host, inputs, "--days 3 SYSOP1.LOG OUT", c, c.what);
   }
 }
 
