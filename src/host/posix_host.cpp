@@ -177,6 +177,25 @@ FileId idOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+// What an open file or directory is never changes: asked of its handle once.
+class HandleIdentity {
+ public:
+  HandleIdentity() = default;
+  explicit HandleIdentity(const struct stat& st) : id_(idOf(st)), known_(true) {}
+  FileId of(int fd) {
+    struct stat st {};
+    if (!known_ && ::fstat(fd, &st) == 0) {
+      id_ = idOf(st);
+      known_ = true;
+    }
+    return id_;
+  }
+
+ private:
+  FileId id_;
+  bool known_ = false;
+};
+
 // Names made by createExclusive or link and not yet renamed or removed, for
 // the interrupt handler to remove. A signal handler can reach only static
 // storage; nothing else is global.
@@ -260,7 +279,7 @@ class PosixFile : public File {
  public:
   PosixFile(int fd, FailureCause* cause) : fd_(fd), cause_(cause) {}
   PosixFile(int fd, const struct stat& st, FailureCause* cause)
-      : fd_(fd), cause_(cause), id_(idOf(st)), known_(true) {}
+      : fd_(fd), cause_(cause), identity_(st) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -299,15 +318,7 @@ class PosixFile : public File {
     return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
-  // What an open file is never changes: asked once.
-  FileId identity() override {
-    struct stat st {};
-    if (!known_ && ::fstat(fd_, &st) == 0) {
-      id_ = idOf(st);
-      known_ = true;
-    }
-    return id_;
-  }
+  FileId identity() override { return identity_.of(fd_); }
 
   void setPermissions(const Permissions& p) override {
     if (p.mode == 0) return;  // a first bulletin keeps what creation gave it
@@ -322,8 +333,7 @@ class PosixFile : public File {
  private:
   int fd_;
   FailureCause* cause_;
-  FileId id_;
-  bool known_ = false;
+  HandleIdentity identity_;
 };
 
 // The lock that makes runs writing into one directory take turns. Only a
@@ -569,14 +579,7 @@ class PosixDirectory : public Directory {
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
-  FileId identity() override {
-    struct stat st {};
-    if (!known_ && ::fstat(fd_, &st) == 0) {
-      id_ = idOf(st);
-      known_ = true;
-    }
-    return id_;
-  }
+  FileId identity() override { return identity_.of(fd_); }
 
   EntryStatus entry(const std::string& name) override {
     EntryStatus e;
@@ -726,8 +729,7 @@ class PosixDirectory : public Directory {
   bool unnamedFiles_;
   FailureCause* cause_;
   bool procChecked_ = false;
-  FileId id_;
-  bool known_ = false;
+  HandleIdentity identity_;
 };
 
 // Interrupts and hang-ups end the run as they always did, but first take
