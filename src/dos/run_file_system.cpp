@@ -2,15 +2,21 @@
 
 namespace vornel {
 
-HostFailure RunFileSystem::currentDirectory(std::string& path) {
-  auto it = cwd_.find(-1);
-  if (it == cwd_.end()) {
+HostFailure RunFileSystem::asked(std::map<int, Answer>& answers, int key,
+                                 const std::function<HostFailure(std::string&)>& ask,
+                                 std::string& path) {
+  auto it = answers.find(key);
+  if (it == answers.end()) {
     Answer a;
-    a.failure = host_.currentDirectory(a.path);
-    it = cwd_.emplace(-1, a).first;
+    a.failure = ask(a.path);
+    it = answers.emplace(key, a).first;
   }
   if (it->second.failure == HostFailure::none) path = it->second.path;
   return it->second.failure;
+}
+
+HostFailure RunFileSystem::currentDirectory(std::string& path) {
+  return asked(cwd_, -1, [&](std::string& p) { return host_.currentDirectory(p); }, path);
 }
 
 HostFailure RunFileSystem::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
@@ -25,25 +31,11 @@ HostFailure RunFileSystem::listDirectory(const std::string& path, std::vector<Di
 }
 
 HostFailure RunFileSystem::driveRoot(char letter, std::string& path) {
-  auto it = roots_.find(letter);
-  if (it == roots_.end()) {
-    Answer a;
-    a.failure = host_.driveRoot(letter, a.path);
-    it = roots_.emplace(letter, a).first;
-  }
-  if (it->second.failure == HostFailure::none) path = it->second.path;
-  return it->second.failure;
+  return asked(roots_, letter, [&](std::string& p) { return host_.driveRoot(letter, p); }, path);
 }
 
 HostFailure RunFileSystem::driveDirectory(char letter, std::string& path) {
-  auto it = cwd_.find(letter);
-  if (it == cwd_.end()) {
-    Answer a;
-    a.failure = host_.driveDirectory(letter, a.path);
-    it = cwd_.emplace(letter, a).first;
-  }
-  if (it->second.failure == HostFailure::none) path = it->second.path;
-  return it->second.failure;
+  return asked(cwd_, letter, [&](std::string& p) { return host_.driveDirectory(letter, p); }, path);
 }
 
 }  // namespace vornel

@@ -7,6 +7,7 @@
 // asked of a Directory handle instead (the leftovers swept and the entry a
 // bulletin replaces), never of these listings.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ class RunFileSystem : public FileSystem {
     HostFailure failure = HostFailure::none;
     std::vector<DirEntry> entries;
   };
+  // The answer remembered under `key`, asked of the host the first time.
+  static HostFailure asked(std::map<int, Answer>& answers, int key,
+                           const std::function<HostFailure(std::string&)>& ask,
+                           std::string& path);
+
   FileSystem& host_;
   std::map<std::string, Listing> listings_;
   std::map<int, Answer> cwd_;    ///< by drive letter; -1 for the process's own
