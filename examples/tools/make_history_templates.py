@@ -15,38 +15,9 @@ Run from anywhere: python3 examples/tools/make_history_templates.py
 
 from pathlib import Path
 
-ESC = "\x1b"
-WIDTH = 79
+from template_art import ESC, WIDTH, Colour, Field, columns, render
+
 DAYS = 7
-
-
-class Colour:
-    def __init__(self, *params):
-        self.text = ESC + "[" + ";".join(str(p) for p in params) + "m"
-
-
-class Field:
-    def __init__(self, code, width):
-        self.code = code
-        self.width = width
-
-
-def columns(segments):
-    return sum(s.width if isinstance(s, Field) else 0 if isinstance(s, Colour) else len(s)
-               for s in segments)
-
-
-def render(segments):
-    out = ""
-    for s in segments:
-        if isinstance(s, Field):
-            out += "@" + s.code + ESC + "[" + str(s.width) + "C"
-        elif isinstance(s, Colour):
-            out += s.text
-        else:
-            assert "@" not in s
-            out += s
-    return out
 
 
 def template(frame, label, value, accent, bar):

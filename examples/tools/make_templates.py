@@ -13,42 +13,19 @@ Run from anywhere: python3 examples/tools/make_templates.py
 
 from pathlib import Path
 
-ESC = "\x1b"
-WIDTH = 79
+import template_art
+from template_art import ESC, WIDTH, Colour, columns, render
+
 CODES = ["TM", "DK", "UK", "UN", "LD", "VC", "VN", "VE", "MW", "MD", "TE", "CE",
          "CA", "RU", "QD", "DC", "DO", "DN", "PM", "NU", "NC", "PA", "PP"]
 
 
-class Colour:
-    def __init__(self, *params):
-        self.text = ESC + "[" + ";".join(str(p) for p in params) + "m"
-
-
-class Field:
-    """A figure: the placeholder and the blank run of the art it fills."""
+class Field(template_art.Field):
+    """A figure of the day's bulletin: one of its 23 codes."""
 
     def __init__(self, code, width):
         assert code in CODES, code
-        self.code = code
-        self.width = width
-
-
-def columns(segments):
-    return sum(s.width if isinstance(s, Field) else 0 if isinstance(s, Colour) else len(s)
-               for s in segments)
-
-
-def render(segments):
-    out = ""
-    for s in segments:
-        if isinstance(s, Field):
-            out += "@" + s.code + ESC + "[" + str(s.width) + "C"
-        elif isinstance(s, Colour):
-            out += s.text
-        else:
-            assert "@" not in s, "a stray @ would be read as a placeholder"
-            out += s
-    return out
+        super().__init__(code, width)
 
 
 def cell(segments, width):
