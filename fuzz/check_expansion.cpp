@@ -23,23 +23,16 @@ void checkExpansion(std::string_view input) {
   stats.doorsOpened = 12;
   const SummaryValues values = deriveSummaryValues(stats);
 
-  FakeHost host;
-  host.addFile("/work/GRAVU1.ANS", templateBytes);
-  Channels ch(host);
-  ch.openChannel("OUT.ANS", 3, ChannelMode::Output);
-  ch.openChannel("GRAVU1.ANS", 6, ChannelMode::Input);
-  expandTemplate(ch, 6, 3, values);
-  require(ch.atEndOfFile(6), "the template was not read to its end");
-  ch.closeAllChannels();
-  const std::string got = host.contents("/work/OUT.ANS").value_or("");
+  const std::string got = expandedOnBoard(
+      templateBytes, "GRAVU1.ANS", 6,
+      [&](Channels& ch, int in, int out) { expandTemplate(ch, in, out, values); });
 
   // The codes of the table; every other pair of bytes is no code.
   const auto listed = [&](std::string_view code) {
     return std::any_of(placeholders.begin(), placeholders.end(),
                        [&](const Placeholder& p) { return p.code == code; });
   };
-  const std::string_view picture =
-      std::string_view(templateBytes).substr(0, std::min(templateBytes.find(ctrlZ), templateBytes.size()));
+  const std::string_view picture = pictureOf(templateBytes);
   std::string want;
   for (std::size_t i = 0; i < picture.size(); ++i) {
     if (picture[i] != '@') {
@@ -62,7 +55,6 @@ void checkExpansion(std::string_view input) {
     i += 2;
   }
   require(got == want, "the bulletin differs from its template");
-  require(host.contents("/work/GRAVU1.ANS") == templateBytes, "the template changed");
 }
 
 }  // namespace vornel::fuzz

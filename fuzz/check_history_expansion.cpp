@@ -113,18 +113,11 @@ std::string model(std::string_view t, const HistoryFigures& f) {
 void checkHistoryExpansion(std::string_view input) {
   static const HistoryFigures figures = periodFigures();
   const std::string templateBytes(input);
-  FakeHost host;
-  host.addFile("/work/GRAVH1.ANS", templateBytes);
-  Channels ch(host);
-  ch.openChannel("OUT.ANS", 3, ChannelMode::Output);
-  ch.openChannel("GRAVH1.ANS", 1, ChannelMode::Input);
-  expandHistoryTemplate(ch, 1, 3, figures);
-  require(ch.atEndOfFile(1), "the template was not read to its end");
-  ch.closeAllChannels();
-  const std::string got = host.contents("/work/OUT.ANS").value_or("");
-  const std::string_view picture = std::string_view(templateBytes)
-                                       .substr(0, std::min(templateBytes.find(ctrlZ), templateBytes.size()));
-  require(got == model(picture, figures), "the history bulletin differs from the rules");
+  const std::string got = expandedOnBoard(
+      templateBytes, "GRAVH1.ANS", 1,
+      [&](Channels& ch, int in, int out) { expandHistoryTemplate(ch, in, out, figures); });
+  require(got == model(pictureOf(templateBytes), figures),
+          "the history bulletin differs from the rules");
 }
 
 }  // namespace vornel::fuzz

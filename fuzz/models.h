@@ -12,6 +12,7 @@
 #include <vector>
 #include <cstdlib>
 
+#include "dos/channels.h"
 #include "dos/errors.h"
 #include "dos/strings.h"
 #include "input.h"
@@ -200,5 +201,29 @@ inline void requireKept(FakeHost& host, const std::vector<Keeper>& kept) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// A template expanded on the fake host: /work/<name> read on channel `in`,
+// OUT.ANS written on channel 3 by expand(channels, in, 3). The whole
+// template must be read and keep its bytes; the bulletin is returned.
+
+template <class Expand>
+std::string expandedOnBoard(const std::string& templateBytes, const std::string& name, int in,
+                            Expand expand) {
+  FakeHost host;
+  host.addFile("/work/" + name, templateBytes);
+  Channels ch(host);
+  ch.openChannel("OUT.ANS", 3, ChannelMode::Output);
+  ch.openChannel(name, in, ChannelMode::Input);
+  expand(ch, in, 3);
+  require(ch.atEndOfFile(in), "the template was not read to its end");
+  ch.closeAllChannels();
+  require(host.contents("/work/" + name) == templateBytes, "the template changed");
+  return host.contents("/work/OUT.ANS").value_or("");
+}
+
+// What a template draws: its bytes up to the first Ctrl-Z.
+inline std::string_view pictureOf(std::string_view templateBytes) {
+  return templateBytes.substr(0, std::min(templateBytes.find(ctrlZ), templateBytes.size()));
+}
 
 }  // namespace vornel::fuzz
