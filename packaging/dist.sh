@@ -74,7 +74,7 @@ crlf "$work/VORNEL.TXT" "$zip_dir/VORNEL.TXT"
 crlf "$src/packaging/NIGHTLY.BAT" "$zip_dir/NIGHTLY.BAT"
 crlf "$src/LICENSE" "$zip_dir/LICENSE.TXT"
 # Templates and frame files byte for byte: they are CP437 with CR LF already.
-for f in GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT; do
+for f in GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT GRAVH1.ANS GRAVH1.AVT; do
   cp "$src/examples/$f" "$zip_dir/$f"
 done
 cp "$src/examples/ascii.hdr" "$zip_dir/ASCII.HDR"
@@ -84,7 +84,8 @@ touch -d "@$SOURCE_DATE_EPOCH" "$zip_dir"/*
 zip_name=VORNEL$(echo "$version" | tr -d .).ZIP
 # FILE_ID.DIZ first, as file areas expect; no Unix extra fields (-X).
 (cd "$zip_dir" && zip -q -X -9 "$out/$zip_name" FILE_ID.DIZ VORNEL.EXE VORNEL.TXT \
-   NIGHTLY.BAT ASCII.HDR ASCII.FTR GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT LICENSE.TXT)
+   NIGHTLY.BAT ASCII.HDR ASCII.FTR GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT \
+   GRAVH1.ANS GRAVH1.AVT LICENSE.TXT)
 
 echo "== dist/"
 (cd "$out" && ls -l)

@@ -131,31 +131,44 @@ TEST(RunStops, ADirectoryAsTheLogIsNamedSo) {
                        "): a directory\n");
 }
 
-// Another run keeps the board's lock (its log never ends): the second says
-// on stderr, as it starts to wait, whom it waits for and where, and stops
-// with 70 only after that. stdout and stderr share one pipe, so the order
-// they were written in is the order read.
+// Another run keeps the board's lock (its log never ends): the second, a
+// day run or a history run, says on stderr, as it starts to wait, whom it
+// waits for and where, and stops with 70 only after that. stdout and stderr
+// share one pipe, so the order they were written in is the order read.
 TEST(RunStops, ARunWaitingForTheLockSaysSoBeforeItStops) {
-  Board b;
-  writeEndlessLog(b.dir.at("big.log"));
-  const pid_t holder = startProgram(b.dir.path(), {"big.log", "out"});
-  // The log is opened after the lock is taken, the frame files after it.
-  ASSERT_TRUE(waitUntilOpen(holder, b.dir.at("ascii.ftr")));
-  ::setenv("VORNEL_TEST_LOCK_WAIT", "1", 1);
-  const RunResult r = runProgramOneStream(b.dir.path(), {"sysop.log", "out"});
-  ::unsetenv("VORNEL_TEST_LOCK_WAIT");
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  EXPECT_EQ(r.status, 70);
-  const std::string who = binaryIsWindows() ? "" : " (process " + std::to_string(holder) + ")";
-  const std::string where = shownPath(b.dir.path());
-  EXPECT_EQ(r.out, banner + "vornel: another vornel run" + who + " is writing bulletins in " +
-                       where + ": waiting up to 1 second for it to finish\n" +
-                       "\nPermission denied in module VORNEL30 at address 000C:0002\n" +
-                       "vornel: stopped: another vornel run" + who +
-                       " is writing bulletins in " + where +
-                       " and kept its lock for 1 second\n");
-  EXPECT_FALSE(b.dir.read("OUT.ASC"));
+  const struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"day run", {"sysop.log", "out"}},
+      {"history run", {"--days", "2", "SYSOP1.LOG", "out"}},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.dir.write("SYSOP1.LOG", "Total mins active..: 6\r\n");
+    b.dir.write("GRAVH1.ANS", "a");
+    b.dir.write("GRAVH1.AVT", "v");
+    writeEndlessLog(b.dir.at("big.log"));
+    const pid_t holder = startProgram(b.dir.path(), {"big.log", "out"});
+    // The log is opened after the lock is taken, the frame files after it.
+    ASSERT_TRUE(waitUntilOpen(holder, b.dir.at("ascii.ftr"))) << c.what;
+    ::setenv("VORNEL_TEST_LOCK_WAIT", "1", 1);
+    const RunResult r = runProgramOneStream(b.dir.path(), c.args);
+    ::unsetenv("VORNEL_TEST_LOCK_WAIT");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(r.status, 70) << c.what;
+    const std::string who = binaryIsWindows() ? "" : " (process " + std::to_string(holder) + ")";
+    const std::string where = shownPath(b.dir.path());
+    EXPECT_EQ(r.out, banner + "vornel: another vornel run" + who + " is writing bulletins in " +
+                         where + ": waiting up to 1 second for it to finish\n" +
+                         "\nPermission denied in module VORNEL30 at address 000C:0002\n" +
+                         "vornel: stopped: another vornel run" + who +
+                         " is writing bulletins in " + where +
+                         " and kept its lock for 1 second\n")
+        << c.what;
+    EXPECT_FALSE(b.dir.read("OUT.ASC")) << c.what;
+  }
 }
 
 TEST(RunStops, NoAnsiTemplateStopsBeforeTheBanner) {

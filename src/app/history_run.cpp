@@ -202,11 +202,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   protectHistoryInputs(run, h);
 
   run.step = step::openFiles;
-  try {
-    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds);
-  } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin, e.cause());
-  }
+  shared::lockBulletins(run);
   openLogs(run, h);
   shared::openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output,
                     "the text bulletin");

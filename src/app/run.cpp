@@ -85,6 +85,21 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
   run.openingChannel = 0;
 }
 
+// Runs writing the same bulletins take turns, from the first bulletin
+// opened to the last published. A run that has to wait says so at once,
+// so that a nightly event that seems to hang shows why.
+void lockBulletins(RunContext& run) {
+  try {
+    run.channels.lockOutputDirectory(
+        run.ascName, run.options.lockWaitSeconds,
+        [&](const std::string& directory, const std::string& holder) {
+          run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
+        });
+  } catch (const RunError& e) {
+    throw RunError(e.number(), channel::textBulletin, e.cause());
+  }
+}
+
 void printBanner(Host& host) {
   for (std::string_view line : bannerLines) host.writeLine(std::string(line));
   host.writeLine(std::string(versionLineStart) + host.platformName());
@@ -139,17 +154,7 @@ void writeAnsiAndText(RunContext& run) {
   protectInputs(run);
 
   run.step = step::openFiles;
-  // Runs writing the same bulletins take turns, from the first bulletin
-  // opened to the last published.
-  try {
-    ch.lockOutputDirectory(run.ascName, run.options.lockWaitSeconds,
-                           [&](const std::string& directory, const std::string& holder) {
-                             run.host.writeDiagnostic(waitingLine(directory, holder,
-                                                                  run.options.lockWaitSeconds));
-                           });
-  } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin, e.cause());
-  }
+  lockBulletins(run);
   openNamed(run, run.logPath, channel::log, ChannelMode::Input, "the log");
   openNamed(run, run.ascName, channel::textBulletin, ChannelMode::Output, "the text bulletin");
   openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output, ansiKind.bulletinRole);
@@ -318,6 +323,7 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
                std::string_view role) {
   vornel::openNamed(run, name, channel, mode, role);
 }
+void lockBulletins(RunContext& run) { vornel::lockBulletins(run); }
 void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e); }
 std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
 }  // namespace shared

@@ -116,6 +116,8 @@ void printBanner(Host& host);
 /// Opens a channel and keeps its name and role for the diagnostic after a stop.
 void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
                std::string_view role);
+/// Takes the bulletins' lock, saying on stderr whom the run waits for.
+void lockBulletins(RunContext& run);
 /// The stop report, the diagnostic after it and the key wait at a terminal.
 void reportStop(RunContext& run, const RunError& e);
 /// "|" and the colour, nothing for a colour left out.

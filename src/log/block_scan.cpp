@@ -162,12 +162,22 @@ void BlockScan::passOverCallersWords(std::string_view line) {
 }
 
 void BlockScan::mask(const Channels::HeldInput& held) {
+  // The loop below made once for each, with no test of the switch in it.
+  if (stripCarets_) {
+    maskAs<true>(held);
+  } else {
+    maskAs<false>(held);
+  }
+}
+
+template <bool strip>
+void BlockScan::maskAs(const Channels::HeldInput& held) {
   base_ = held.bytes.data();
   const std::size_t words = (held.bytes.size() + wordBits - 1) / wordBits;
   size_ = held.bytes.size();
   block_ = held.block;
   // One word past the last, clear, for bitsFrom.
-  if (!stripCarets_ && caretMask_.size() < words + 1) caretMask_.resize(words + 1);
+  if (!strip && caretMask_.size() < words + 1) caretMask_.resize(words + 1);
   for (auto* v : {&ends_, &crlfs_, &stops_, &dropped_, &kept_}) {
     if (v->size() < words + 1) v->resize(words + 1);
     (*v)[words] = 0;
@@ -194,8 +204,8 @@ void BlockScan::mask(const Channels::HeldInput& held) {
     const std::uint64_t ends = (crs | lfs) & ~(lfs & (crs << 1 | crBefore));
     const std::uint64_t crlfs = crs & (lfs >> 1 | lfsAfter << 63);
     crBefore = crs >> 63;
-    const std::uint64_t carets = stripCarets_ ? dropped_[k] : 0;
-    if (!stripCarets_) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
+    const std::uint64_t carets = strip ? dropped_[k] : 0;
+    if (!strip) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
     const std::uint64_t dropped = carets | carets << 1 | caretBefore;
     caretBefore = carets >> 63;
     const std::uint64_t kept = ~(dropped | kept_[k]);
@@ -225,7 +235,7 @@ void BlockScan::mask(const Channels::HeldInput& held) {
 
     anyStop |= stops_[k];
     caretEnds |= ends & dropped;
-    anyCaret |= stripCarets_ ? 0 : caretMask_[k];
+    anyCaret |= strip ? 0 : caretMask_[k];
     endless = ends == 0 ? endless + 1 : 0;
     tooLong |= static_cast<std::uint64_t>(endless >= maxStringLength / wordBits);
   }
@@ -234,7 +244,7 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   crlfs_[words] = 0;
   kept_[words] = 0;
   dropped_[words] = 0;
-  if (!stripCarets_) caretMask_[words] = 0;
+  if (!strip) caretMask_[words] = 0;
   holdsStops_ = anyStop != 0;
   // Lines that end with a caret (whose memory drops the next line's first
   // byte), a line that may be too long, or, without the filter, a caret

@@ -68,6 +68,8 @@ class BlockScan {
   void classifyWhole(std::string_view line);
   void passOverCallersWords(std::string_view line);
   void mask(const Channels::HeldInput& held);
+  template <bool strip>
+  void maskAs(const Channels::HeldInput& held);
   std::size_t nextStop(std::size_t from) const;
 
   bool stripCarets_;

@@ -6,8 +6,8 @@
 # - the .deb: lintian clean, installed with dpkg gives /usr/bin/vornel that
 #   runs the demo board and the manual man finds, removed leaves nothing;
 # - the ZIP unpacked into a fresh wine prefix's C:\RG: NIGHTLY.BAT run by
-#   cmd writes the three bulletins byte for byte as the .deb's binary does
-#   on the same inputs.
+#   cmd writes the day's three bulletins and the week's three byte for byte
+#   as the .deb's binary does on the same inputs.
 #   tests/dist/check.sh   (after make dist; installing needs root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,8 +36,8 @@ done
 
 step "ZIP: names, FILE_ID.DIZ, text files"
 unzip -q "$zip" -d "$scratch/zip"
-expected="ASCII.FTR ASCII.HDR FILE_ID.DIZ GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT
-LICENSE.TXT NIGHTLY.BAT VORNEL.EXE VORNEL.TXT"
+expected="ASCII.FTR ASCII.HDR FILE_ID.DIZ GRAVH1.ANS GRAVH1.AVT GRAVU1.ANS GRAVU1.AVT
+GRAVU2.ANS GRAVU2.AVT LICENSE.TXT NIGHTLY.BAT VORNEL.EXE VORNEL.TXT"
 names=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
 [ "$names" = "$(echo $expected) " ] || fail "the ZIP holds $names"
 unzip -Z1 "$zip" | LC_ALL=C grep -vxE '[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?' &&
@@ -132,12 +132,14 @@ wineserver -p >"$scratch/wine.log" 2>&1 </dev/null
 wineboot -i >>"$scratch/wine.log" 2>&1 </dev/null
 board=$WINEPREFIX/drive_c/RG
 unzip -q "$zip" -d "$board"
-# One template of each kind, so both runs pick the same.
+# One template of each kind, so both runs pick the same (the ZIP has one
+# GRAVH of each). Two days' logs: the week's run finds a day before the newest.
 rm "$board"/GRAVU2.ANS "$board"/GRAVU2.AVT
 mkdir -p "$board/LOGS" "$board/MISC"
 cp "$root/examples/SYSOP1.LOG" "$board/LOGS/"
+cp "$root/examples/week/SYSOP2.LOG" "$board/LOGS/"
 (cd "$board" && wine cmd /c 'C:\RG\NIGHTLY.BAT' </dev/null >>"$scratch/wine.log" 2>&1) || {
-  cat "$board/LOGS/VORNEL.OUT" 2>/dev/null || true
+  cat "$board/LOGS/VORNEL.OUT" "$board/LOGS/WEEK.OUT" 2>/dev/null || true
   fail "NIGHTLY.BAT under wine"
 }
 
@@ -145,11 +147,17 @@ cp "$root/examples/SYSOP1.LOG" "$board/LOGS/"
 linux=$scratch/linux
 mkdir -p "$linux"
 cp "$board"/ASCII.HDR "$board"/ASCII.FTR "$board"/GRAVU1.ANS "$board"/GRAVU1.AVT \
-   "$root/examples/SYSOP1.LOG" "$linux/"
+   "$board"/GRAVH1.ANS "$board"/GRAVH1.AVT "$board"/LOGS/SYSOP1.LOG "$board"/LOGS/SYSOP2.LOG \
+   "$linux/"
 (cd "$linux" && "$scratch/deb/usr/bin/vornel" SYSOP1.LOG STATS Y 11 03 </dev/null >vornel.out 2>&1) ||
-  { cat "$linux/vornel.out"; fail "the Linux binary on the same inputs"; }
-for ext in ASC ANS AVT; do
-  [ -f "$board/MISC/STATS.$ext" ] || { cat "$board/LOGS/VORNEL.OUT"; fail "NIGHTLY.BAT wrote no STATS.$ext"; }
-  cmp "$board/MISC/STATS.$ext" "$linux/STATS.$ext" || fail "STATS.$ext differs between Windows and Linux"
+  { cat "$linux/vornel.out"; fail "the Linux binary's day run on the same inputs"; }
+(cd "$linux" && "$scratch/deb/usr/bin/vornel" --days 7 SYSOP1.LOG WEEK Y 11 03 </dev/null >week.out 2>&1) ||
+  { cat "$linux/week.out"; fail "the Linux binary's week run on the same inputs"; }
+for base in STATS:VORNEL WEEK:WEEK; do
+  out=${base#*:} base=${base%:*}
+  for ext in ASC ANS AVT; do
+    [ -f "$board/MISC/$base.$ext" ] || { cat "$board/LOGS/$out.OUT"; fail "NIGHTLY.BAT wrote no $base.$ext"; }
+    cmp "$board/MISC/$base.$ext" "$linux/$base.$ext" || fail "$base.$ext differs between Windows and Linux"
+  done
 done
 echo "dist checks passed"
