@@ -33,6 +33,9 @@ std::wstring wide(const std::string& windowsPath) {
   return std::wstring(path.begin(), path.end());
 }
 
+// A host path ("C:/BBS/GRAVU1.ANS") as the wide calls take it.
+std::wstring systemPath(const std::string& hostPath) { return wide(windowsPath(hostPath)); }
+
 // A name or path from the system in code page 437; `exact` is cleared when
 // it holds a character that code page lacks.
 std::string narrow(std::wstring_view text, bool* exact = nullptr) {
@@ -268,7 +271,7 @@ HostFailure replaceFile(const std::string& from, const std::string& to,
   const auto deadline = std::chrono::steady_clock::now() + patience;
   bool told = false;
   for (;;) {
-    if (::MoveFileExW(wide(windowsPath(from)).c_str(), wide(target).c_str(),
+    if (::MoveFileExW(systemPath(from).c_str(), wide(target).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return HostFailure::none;
     }
@@ -384,7 +387,7 @@ class WindowsDirectory : public Directory {
     e.symbolicLink = info.symbolicLink;
     e.readOnly = info.readOnly;
     e.id = info.id;
-    const DWORD attributes = ::GetFileAttributesW(wide(windowsPath(path)).c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     e.permissions.mode = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
     return e;
   }
@@ -411,7 +414,7 @@ class WindowsDirectory : public Directory {
   HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     // Hidden, so the BBS passes over it; shared for deleting, so that it
     // can be moved under its name while it is open.
-    HANDLE h = ::CreateFileW(wide(windowsPath(at(name))).c_str(), GENERIC_WRITE,
+    HANDLE h = ::CreateFileW(systemPath(at(name)).c_str(), GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -422,7 +425,7 @@ class WindowsDirectory : public Directory {
     }
     if (!isDiskFile(h)) {
       ::CloseHandle(h);
-      ::DeleteFileW(wide(windowsPath(at(name))).c_str());
+      ::DeleteFileW(systemPath(at(name)).c_str());
       return HostFailure::invalidUnit;
     }
     // Marked for deletion until it takes its name, so that no end of the
@@ -464,7 +467,7 @@ class WindowsDirectory : public Directory {
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     return publishing(from, [&] {
-      if (::MoveFileExW(wide(windowsPath(at(from))).c_str(), wide(windowsPath(at(to))).c_str(),
+      if (::MoveFileExW(systemPath(at(from)).c_str(), systemPath(at(to)).c_str(),
                         MOVEFILE_WRITE_THROUGH)) {
         return HostFailure::none;
       }
@@ -477,7 +480,7 @@ class WindowsDirectory : public Directory {
   }
 
   HostFailure remove(const std::string& name) override {
-    return ::DeleteFileW(wide(windowsPath(at(name))).c_str()) ? HostFailure::none
+    return ::DeleteFileW(systemPath(at(name)).c_str()) ? HostFailure::none
                                                         : classifyWindowsError(::GetLastError());
   }
 
@@ -585,11 +588,11 @@ void WindowsHost::noteError(unsigned long error) {
 
 HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
-  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), GENERIC_READ, shareAll, nullptr,
+  HANDLE h = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    const DWORD attributes = ::GetFileAttributesW(wide(windowsPath(path)).c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     // Windows refuses a directory opened as a file, with no word of why.
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -643,7 +646,7 @@ std::string finalPathOf(HANDLE h, const std::string& opened) {
 HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   // Not shared for deleting: while the run holds it, the directory can be
   // neither renamed nor removed, and with it the path to its names.
-  HANDLE h = ::CreateFileW(wide(windowsPath(path)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE h = ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const HostFailure f = classifyWindowsError(::GetLastError());
