@@ -137,7 +137,6 @@ HostFailure PendingBulletin::linkHidden() {
 }
 
 HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal) {
-  refusal = Refusal::none;
   const EntryStatus old = dir_.entry(place_.name);
   refusal = refusalOf(old, place_, guard);
   if (refusal != Refusal::none) return old.failure;
