@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "bulletin/text_bulletin.h"
 #include "bulletin/text_columns.h"
 
 namespace vornel {
@@ -83,13 +84,6 @@ std::string titleLine(const HistoryFigures& f) {
   const std::string& dates = f.period("LD");
   if (!dates.empty()) title += ", " + dates.substr(0, 50);
   return title;
-}
-
-void copyFrameFile(Channels& channels, int from, int to) {
-  while (!channels.atEndOfFile(from)) {
-    channels.writeText(to, channels.readLine(from));
-    channels.endLine(to);
-  }
 }
 
 }  // namespace

@@ -77,14 +77,6 @@ class LayoutLine {
   std::uint8_t column_ = 0;  // lines start after a CR LF
 };
 
-// Copies every line of input channel `from` to `to`, each ended with CR LF.
-void copyFrameFile(Channels& channels, int from, int to) {
-  while (!channels.atEndOfFile(from)) {
-    channels.writeText(to, channels.readLine(from));
-    channels.endLine(to);
-  }
-}
-
 // One labelled figure of a layout line.
 struct Figure {
   std::string_view label;
@@ -108,6 +100,13 @@ void writeFigure(LayoutLine& line, const DayStats& stats, const Figure& figure) 
 }
 
 }  // namespace
+
+void copyFrameFile(Channels& channels, int from, int to) {
+  while (!channels.atEndOfFile(from)) {
+    channels.writeText(to, channels.readLine(from));
+    channels.endLine(to);
+  }
+}
 
 void writeTextBulletin(Channels& channels, int out, int header, int footer,
                        const std::string& pipeColour5, const std::string& pipeColour4,

@@ -13,6 +13,10 @@ namespace vornel {
 /// Writes a sign byte (blank or "-"), the decimal digits and one blank.
 void writeCount(Channels& channels, int channel, std::int16_t value);
 
+/// Copies every line of input channel `from` to `to`, each ended with CR LF:
+/// the header and footer around a text bulletin.
+void copyFrameFile(Channels& channels, int from, int to);
+
 /// Writes the whole text bulletin to `out`, framed by the header and footer
 /// channels; `credit` fills the last layout line.
 void writeTextBulletin(Channels& channels, int out, int header, int footer,

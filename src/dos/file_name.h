@@ -47,13 +47,13 @@ using ListingCache = std::map<std::string, ListedDirectory>;
 /// a component with no match keeps its canonical spelling.
 std::string resolveOnHost(FileSystem& host, const CanonicalName& name, ListingCache* cache = nullptr);
 
-/// The host paths of every name on disk the canonical name could match:
-/// resolveOnHost's first, then each other spelling of the last component
-/// that differs from it only in case.
 /// The directory a host path lies in and its last component.
 void splitHostPath(const FileSystem& host, const std::string& path, std::string& directory,
                    std::string& name);
 
+/// The host paths of every name on disk the canonical name could match:
+/// resolveOnHost's first, then each other spelling of the last component
+/// that differs from it only in case.
 std::vector<std::string> everySpellingOnHost(FileSystem& host, const CanonicalName& name,
                                              ListingCache* cache = nullptr);
 

@@ -137,7 +137,6 @@ HostFailure PendingBulletin::linkHidden() {
 }
 
 HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal) {
-  refusal = Refusal::none;
   const EntryStatus old = dir_.entry(place_.name);
   refusal = refusalOf(old, place_, guard);
   if (refusal != Refusal::none) return old.failure;
@@ -167,13 +166,19 @@ HostFailure PendingBulletin::takeName(const InputGuard& guard, Refusal& refusal)
     f = dir_.renameIfFree(hidden_, place_.name);
     if (f != HostFailure::nameTaken && f != HostFailure::unsupported) return f;
     if (f == HostFailure::unsupported) {
-      const EntryStatus now = dir_.entry(place_.name);
-      refusal = refusalOf(now, place_, guard);
-      if (refusal != Refusal::none) return now.failure;
-      return dir_.rename(hidden_, place_.name);
+      return replaceUnlessRefused(dir_.entry(place_.name), guard, refusal);
     }
   }
   return HostFailure::sharingConflict;
+}
+
+// Where no step can check and replace at once: `now`, what was just found
+// under the name, is replaced unless it is refused.
+HostFailure PendingBulletin::replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard,
+                                                  Refusal& refusal) {
+  refusal = refusalOf(now, place_, guard);
+  if (refusal != Refusal::none) return now.failure;
+  return dir_.rename(hidden_, place_.name);
 }
 
 // The bulletin and the entry under its name trade places in one step; what
@@ -186,9 +191,7 @@ HostFailure PendingBulletin::swapIn(const InputGuard& guard, Refusal& refusal) {
     if (now.kind == EntryKind::missing && now.failure == HostFailure::none && !now.symbolicLink) {
       return HostFailure::missingFile;
     }
-    refusal = refusalOf(now, place_, guard);
-    if (refusal != Refusal::none) return now.failure;
-    return dir_.rename(hidden_, place_.name);
+    return replaceUnlessRefused(now, guard, refusal);
   }
   if (f != HostFailure::none) return f;
   const EntryStatus away = dir_.entry(hidden_);

@@ -69,6 +69,8 @@ class PendingBulletin {
   HostFailure linkHidden();
   HostFailure takeName(const InputGuard& guard, Refusal& refusal);
   HostFailure swapIn(const InputGuard& guard, Refusal& refusal);
+  HostFailure replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard,
+                                   Refusal& refusal);
   std::string newHiddenName();
 
   Directory& dir_;

@@ -1,6 +1,5 @@
 #include "log/coded_keys.h"
 
-
 namespace vornel {
 
 namespace {
@@ -9,6 +8,11 @@ bool doesSomething(std::string_view line, NextLine& next) {
   DayStats stats;
   next = classifyLine(line, stats);
   return !(stats == DayStats{});
+}
+
+bool doesSomething(std::string_view line) {
+  NextLine next = NextLine::anyLine;
+  return doesSomething(line, next);
 }
 
 }  // namespace
@@ -30,8 +34,7 @@ void CodedKeyWatch::look(std::string_view line, NextLine nextAsItStands, bool ho
   NextLine next = NextLine::anyLine;
   const bool filteredCounts = doesSomething(filtered, next);
   skipNext_ = next == NextLine::callersWords;
-  NextLine unused = NextLine::anyLine;
-  if (filteredCounts && filtered != line && !doesSomething(line, unused)) {
+  if (filteredCounts && filtered != line && !doesSomething(line)) {
     found_ = true;
     line_ = std::string(line);
   }
