@@ -17,6 +17,10 @@ namespace vornel {
 
 namespace {
 
+// The history bulletins' own templates, one pattern per kind.
+const std::string historyAnsiPattern = "GRAVH*.ANS";
+const std::string historyAvatarPattern = "GRAVH*.AVT";
+
 // --days, N and the five arguments of the day run.
 constexpr std::int16_t historyArgs = 7;
 
@@ -102,8 +106,8 @@ void protectHistoryInputs(RunContext& run, const HistoryRun& h) {
   Channels& ch = run.channels;
   ch.protectFromOutput(h.logNames);
   ch.protectFromOutput({"hist.hdr", "hist.ftr", "ascii.hdr", "ascii.ftr"});
-  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.ANS"));
-  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.AVT"));
+  ch.protectFromOutput(everyTemplateName(run.files, historyAnsiPattern));
+  ch.protectFromOutput(everyTemplateName(run.files, historyAvatarPattern));
 }
 
 // True when `name` leads to nothing on the host: the file does not exist,
@@ -227,8 +231,9 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   ch.closeAllChannels();
 
   run.step = step::findAvatarTemplates;
-  discoverTemplates(run.host, "GRAVH*.AVT", run.templateList, run.templateCount);
-  ch.protectFromOutput(everyTemplateName(run.host, "GRAVH*.AVT"));
+  // Protected with the rest before the first bulletin was opened; the
+  // search works on the run's one listing.
+  discoverTemplates(run.files, historyAvatarPattern, run.templateList, run.templateCount);
   run.step = step::pickAvatarTemplate;
   run.templateIndex = pickTemplate(run.templateCount, run.random.next());
   run.step = step::nameAvatarTemplate;
@@ -246,12 +251,12 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
 }
 
 void runSteps(RunContext& run, const std::string& commandTail) {
-  run.ansiTemplatePattern = "GRAVH*.ANS";
-  run.avatarTemplatePattern = "GRAVH*.AVT";
+  run.ansiTemplatePattern = historyAnsiPattern;
+  run.avatarTemplatePattern = historyAvatarPattern;
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
   run.step = step::findAnsiTemplates;
-  discoverTemplates(run.host, "GRAVH*.ANS", run.templateList, run.templateCount);
+  discoverTemplates(run.files, historyAnsiPattern, run.templateList, run.templateCount);
   HistoryRun h;
   takeHistoryArguments(run, h, commandTail);
   writeAnsiAndText(run, h);
