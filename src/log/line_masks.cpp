@@ -2,8 +2,11 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "dos/strings.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VORNEL_PORTABLE_SCAN)
 #define VORNEL_X86_KERNELS 1
@@ -17,24 +20,122 @@ namespace {
 constexpr char ctrlZ = 0x1A;
 constexpr std::size_t chunk = 64;
 
-// One kernel per instruction set, each a loop over whole 64-byte chunks
-// with the last, partial chunk copied out first so that no load reads past
-// the block. `Chunk` gives the four masks of 64 readable bytes.
+// What a kernel's compares give for one chunk of 64 bytes: bit i for byte i.
+struct ChunkBits {
+  std::uint64_t crs, lfs, stops, carets, blanks;
+  std::uint64_t keyStarts;  ///< a key may begin here (KeyStarts), or a "[" lies here
+
+  ChunkBits within(std::uint64_t inside) const {
+    return {crs & inside, lfs & inside, stops & inside, carets & inside, blanks & inside, keyStarts & inside};
+  }
+};
+
+// From the compares to the masks, written once for every kernel: a few
+// operations a word, without a branch, in place. The compares come in as
+// the kernel stored them: the CRs in `ends`, the LFs in `crlfs`, the blanks
+// in `kept` and the key starts in `firsts`. A CR LF and the four bytes of a
+// key may cross from one word into the next, so each word is settled once
+// the next is known.
+void settleMasks(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
+  const std::uint64_t dropCarets = strip ? ~std::uint64_t{0} : 0;
+  std::uint64_t crBefore = 0, caretBefore = 0, startBefore = 1, carry = 0;  // the block begins a line
+  std::uint64_t anyStop = 0, anyCaret = 0, caretEnds = 0, endless = 0, tooLong = 0;
+  // The word before, waiting to be settled.
+  std::uint64_t crs = 0, lfs = 0, ends = 0, kept = 0, unkept = 0, keyStarts = 0;
+  for (std::size_t k = 0; k <= count; ++k) {
+    // Past the last word: no byte (the word after the last is clear).
+    const bool inside = k < count;
+    const std::uint64_t crsNow = inside ? m.ends[k] : 0, lfsNow = inside ? m.crlfs[k] : 0;
+    const std::uint64_t caretsNow = inside ? m.carets[k] : 0;
+    // A line ends at a CR, or at an LF but the one of a CR LF.
+    const std::uint64_t endsNow = (crsNow | lfsNow) & ~(lfsNow & (crsNow << 1 | crBefore));
+    crBefore = crsNow >> 63;
+    // A caret and the byte after it go (a line end is never a caret, so
+    // nothing carries from one line to the next but by the filter's memory).
+    const std::uint64_t carets = caretsNow & dropCarets;
+    const std::uint64_t dropped = carets | carets << 1 | caretBefore;
+    caretBefore = carets >> 63;
+    const std::uint64_t unkeptNow = dropped | endsNow;
+    if (k > 0) {
+      const std::size_t w = k - 1;
+      const std::uint64_t crlfs = crs & (lfs >> 1 | lfsNow << 63);
+      // Each line's first kept byte that is not a blank, or its end when it
+      // has none: a line's start carries through the bytes the filter drops
+      // and the blanks (set in ~M, M being the kept bytes and the line ends)
+      // and stops at the first byte of M.
+      const std::uint64_t single = ends & ~crlfs;
+      const std::uint64_t starts = single << 1 | crlfs << 2 | startBefore;
+      startBefore = single >> 63 | crlfs >> 62;
+      const std::uint64_t stopsAt = kept | ends;
+      const std::uint64_t passes = ~stopsAt;
+      const std::uint64_t sum = passes + starts;
+      const std::uint64_t total = sum + carry;
+      carry = static_cast<std::uint64_t>(sum < passes) | static_cast<std::uint64_t>(total < sum);
+      const std::uint64_t x = unkept, y = unkeptNow;
+      const std::uint64_t clean4 = ~(x | (x >> 1 | y << 63) | (x >> 2 | y << 62) | (x >> 3 | y << 61));
+      m.crlfs[w] = crlfs;
+      m.clean4[w] = clean4;
+      // Of the first bytes, a line of blanks and codes has none, and a line
+      // no key can begin needs no look.
+      m.firsts[w] = total & stopsAt & ~ends & (keyStarts | ~clean4);
+    }
+    if (!inside) break;
+    const std::uint64_t stops = m.stops[k];
+    crs = crsNow;
+    lfs = lfsNow;
+    keyStarts = m.firsts[k];
+    ends = endsNow;
+    kept = ~(dropped | m.kept[k]);
+    unkept = unkeptNow;
+    m.ends[k] = ends;
+    m.dropped[k] = dropped;
+    m.kept[k] = kept;
+    anyStop |= stops;
+    anyCaret |= caretsNow;
+    caretEnds |= ends & dropped;
+    endless = ends == 0 ? endless + 1 : 0;
+    tooLong |= static_cast<std::uint64_t>(endless >= maxStringLength / chunk);
+  }
+  for (auto* mask : {&m.ends, &m.crlfs, &m.stops, &m.carets, &m.dropped, &m.kept, &m.clean4, &m.firsts}) {
+    (*mask)[count] = 0;
+  }
+  summary.holdsStops = anyStop != 0;
+  summary.holdsCarets = anyCaret != 0;
+  summary.caretEndsALine = caretEnds != 0;
+  summary.mayHoldLongLine = tooLong != 0;
+}
+
+// The compares of one chunk, stored where settleMasks takes them.
+[[gnu::always_inline]] inline void storeCompares(LineMasks& m, std::size_t k, const ChunkBits& b) {
+  m.ends[k] = b.crs;
+  m.crlfs[k] = b.lfs;
+  m.stops[k] = b.stops;
+  m.carets[k] = b.carets;
+  m.kept[k] = b.blanks;
+  m.firsts[k] = b.keyStarts;
+}
+
+// One kernel per instruction set, each a loop over 64-byte chunks. A chunk
+// looks at the three bytes after it too (where a key begun at its end goes
+// on), so the chunks near the block's end are copied out first, with NULs
+// after them, and no load reads past the block. `bitsOf` gives the compares
+// of 64 bytes that have three readable bytes after them.
 template <class Chunk>
-inline void fillMasks(std::string_view bytes, const LineMasks& out, Chunk masksOf) {
-  const std::size_t whole = bytes.size() / chunk;
-  for (std::size_t k = 0; k < whole; ++k) masksOf(bytes.data() + k * chunk, out, k);
-  const std::size_t rest = bytes.size() % chunk;
+[[gnu::always_inline]] inline void compareChunks(std::string_view bytes, LineMasks& out, Chunk bitsOf) {
+  if (bytes.size() > maskedBytes) std::abort();  // more than one block
+  constexpr std::size_t after = KeyStarts::places - 1;
+  std::size_t k = 0;
+  for (; (k + 1) * chunk + after <= bytes.size(); ++k) storeCompares(out, k, bitsOf(bytes.data() + k * chunk));
+  const std::size_t rest = bytes.size() - k * chunk;  // under two chunks and three bytes
   if (rest == 0) return;
-  alignas(chunk) char last[chunk] = {};
-  std::memcpy(last, bytes.data() + whole * chunk, rest);
-  masksOf(last, out, whole);
-  const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
-  out.crs[whole] &= inside;
-  out.lfs[whole] &= inside;
-  out.stops[whole] &= inside;
-  out.carets[whole] &= inside;
-  out.blanks[whole] &= inside;
+  alignas(chunk) char last[3 * chunk] = {};
+  std::memcpy(last, bytes.data() + k * chunk, rest);
+  const std::size_t lastWord = (bytes.size() - 1) / chunk;
+  const std::uint64_t inside = ~std::uint64_t{0} >> (chunk - 1 - (bytes.size() - 1) % chunk);
+  for (std::size_t i = 0; k + i <= lastWord; ++i) {
+    const ChunkBits b = bitsOf(last + i * chunk);
+    storeCompares(out, k + i, k + i == lastWord ? b.within(inside) : b);
+  }
 }
 
 // Portable: eight bytes to a word. A byte of `w` equal to `c` gives 0x80 in
@@ -51,31 +152,30 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return ((flags >> 7) * 0x0102040810204080u) >> 56;
 }
 
-void portableChunk(const char* p, const LineMasks& out, std::size_t k) {
-  std::uint64_t crs = 0, lfs = 0, stops = 0, carets = 0, blanks = 0;
+ChunkBits portableChunk(const char* p) {
+  ChunkBits b{};
   for (unsigned i = 0; i < chunk / 8; ++i) {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(&w, p + 8 * i, 8);
     } else {
-      for (unsigned b = 0; b < 8; ++b) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + b])} << (8 * b);
+      for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + j])} << (8 * j);
     }
     const unsigned at = 8 * i;
-    crs |= gatherFlags(equalBytes(w, '\r')) << at;
-    lfs |= gatherFlags(equalBytes(w, '\n')) << at;
-    stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
-    carets |= gatherFlags(equalBytes(w, '^')) << at;
-    blanks |= gatherFlags(equalBytes(w, ' ')) << at;
+    b.crs |= gatherFlags(equalBytes(w, '\r')) << at;
+    b.lfs |= gatherFlags(equalBytes(w, '\n')) << at;
+    b.stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
+    b.carets |= gatherFlags(equalBytes(w, '^')) << at;
+    b.blanks |= gatherFlags(equalBytes(w, ' ')) << at;
   }
-  out.crs[k] = crs;
-  out.lfs[k] = lfs;
-  out.stops[k] = stops;
-  out.carets[k] = carets;
-  out.blanks[k] = blanks;
+  b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
+  return b;
 }
 
-void portableMasks(std::string_view bytes, const LineMasks& out) {
-  fillMasks(bytes, out, portableChunk);
+void portableMasks(std::string_view bytes, bool strip, const KeyStarts&, LineMasks& out,
+                   BlockSummary& summary) {
+  compareChunks(bytes, out, portableChunk);
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 #if defined(VORNEL_X86_KERNELS)
@@ -85,27 +185,26 @@ inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
-void sse2Chunk(const char* p, const LineMasks& out, std::size_t k) {
+inline ChunkBits sse2Chunk(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
                 z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
-  std::uint64_t crs = 0, lfs = 0, stops = 0, carets = 0, blanks = 0;
+  ChunkBits b{};
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
-    lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
-    stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
-    carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
-    blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+    b.crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
+    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
+    b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
+    b.carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
+    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
   }
-  out.crs[k] = crs;
-  out.lfs[k] = lfs;
-  out.stops[k] = stops;
-  out.carets[k] = carets;
-  out.blanks[k] = blanks;
+  b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys
+  return b;
 }
 
-__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, const LineMasks& out) {
-  fillMasks(bytes, out, sse2Chunk);
+__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts&,
+                                                        LineMasks& out, BlockSummary& summary) {
+  compareChunks(bytes, out, sse2Chunk);
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 #if !defined(VORNEL_SSE2_SCAN)
@@ -118,34 +217,108 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
-__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, const LineMasks& out) {
-  fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k) __attribute__((target("avx2"))) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    o.crs[k] = avx2Equal(low, high, '\r');
-    o.lfs[k] = avx2Equal(low, high, '\n');
-    o.stops[k] = avx2Equal(low, high, '\0') | avx2Equal(low, high, ctrlZ);
-    o.carets[k] = avx2Equal(low, high, '^');
-    o.blanks[k] = avx2Equal(low, high, ' ');
-  });
+// The groups of KeyStarts by half bytes, sixteen entries a place for a byte
+// shuffle: a byte's groups are those of its low half and of its high half,
+// more than its own but never fewer (bytes from 128 on have none).
+struct KeyNibbles {
+  std::array<std::array<std::uint8_t, 16>, KeyStarts::places> low{}, high{};
+};
+
+KeyNibbles nibblesOf(const KeyStarts& keys) {
+  KeyNibbles n;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    for (std::size_t c = 0; c < keys.byPlace[j].size(); ++c) {
+      n.low[j][c % 16] |= keys.byPlace[j][c];
+      n.high[j][c / 16] |= keys.byPlace[j][c];
+    }
+  }
+  return n;
 }
 
-// AVX-512 (byte and word compares): a whole chunk to a compare, the result
-// straight into a mask register.
-__attribute__((target("avx512f,avx512bw"), flatten)) void avx512Masks(std::string_view bytes,
-                                                              const LineMasks& out) {
-  fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k)
-                            __attribute__((target("avx512f,avx512bw"))) {
+// The groups of the 32 bytes at `p` for one place, from its half-byte tables.
+__attribute__((target("avx2"))) inline __m256i avx2Groups(const char* p, __m256i low, __m256i high) {
+  const __m256i halves = _mm256_set1_epi8(0x0F);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(v, halves));
+  const __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), halves));
+  return _mm256_and_si256(lo, hi);
+}
+
+struct Avx2Tables {
+  __m256i low[KeyStarts::places], high[KeyStarts::places];
+};
+
+__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
+                                                        const KeyStarts& keys, LineMasks& out,
+                                                        BlockSummary& summary) {
+  const KeyNibbles n = nibblesOf(keys);
+  Avx2Tables t;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n.low[j].data())));
+    t.high[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n.high[j].data())));
+  }
+  compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
+    const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    ChunkBits b;
+    b.crs = avx2Equal(lowHalf, highHalf, '\r');
+    b.lfs = avx2Equal(lowHalf, highHalf, '\n');
+    b.stops = avx2Equal(lowHalf, highHalf, '\0') | avx2Equal(lowHalf, highHalf, ctrlZ);
+    b.carets = avx2Equal(lowHalf, highHalf, '^');
+    b.blanks = avx2Equal(lowHalf, highHalf, ' ');
+    b.keyStarts = avx2Equal(lowHalf, highHalf, '[');
+    for (unsigned half = 0; half < 2; ++half) {
+      __m256i groups = _mm256_set1_epi8(-1);
+      for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+        groups = _mm256_and_si256(groups, avx2Groups(p + 32 * half + j, t.low[j], t.high[j]));
+      }
+      const auto none = static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(groups, _mm256_setzero_si256())));
+      b.keyStarts |= std::uint64_t{~none} << (32 * half);
+    }
+    return b;
+  });
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+}
+
+struct Avx512Tables {
+  __m512i below[KeyStarts::places], above[KeyStarts::places];  // each table's bytes 0-63 and 64-127
+};
+
+// AVX-512 (byte and word compares, byte permutes): a whole chunk to a
+// compare, the result straight into a mask register, and each place's
+// groups looked up in its 128-byte table by one permute.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks(
+    std::string_view bytes, bool strip, const KeyStarts& keys, LineMasks& out,
+    BlockSummary& summary) {
+  Avx512Tables t;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    t.below[j] = _mm512_loadu_si512(keys.byPlace[j].data());
+    t.above[j] = _mm512_loadu_si512(keys.byPlace[j].data() + 64);
+  }
+  compareChunks(bytes, out, [&t](const char* p)
+                                            __attribute__((target("avx512f,avx512bw,avx512vbmi"))) {
     const __m512i v = _mm512_loadu_si512(p);
     const auto is = [&v](char c) __attribute__((target("avx512f,avx512bw"))) {
       return static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
     };
-    o.crs[k] = is('\r');
-    o.lfs[k] = is('\n');
-    o.stops[k] = is('\0') | is(ctrlZ);
-    o.carets[k] = is('^');
-    o.blanks[k] = is(' ');
+    __m512i groups = _mm512_set1_epi8(-1);
+    for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+      const __m512i at = j == 0 ? v : _mm512_loadu_si512(p + j);
+      // A byte from 128 on would be looked up by its low seven bits.
+      const __mmask64 ascii = ~_mm512_movepi8_mask(at);
+      groups = _mm512_and_si512(groups, _mm512_maskz_permutex2var_epi8(ascii, t.below[j], at, t.above[j]));
+    }
+    ChunkBits b;
+    b.crs = is('\r');
+    b.lfs = is('\n');
+    b.stops = is('\0') | is(ctrlZ);
+    b.carets = is('^');
+    b.blanks = is(' ');
+    b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups)) | is('[');
+    return b;
   });
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 #endif  // !VORNEL_SSE2_SCAN
@@ -158,7 +331,9 @@ std::vector<NamedMaskKernel> findUsableKernels() {
   if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
 #if !defined(VORNEL_SSE2_SCAN)
   if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
-  if (__builtin_cpu_supports("avx512bw")) kernels.push_back({"avx512", avx512Masks});
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
+    kernels.push_back({"avx512", avx512Masks});
+  }
 #endif
 #endif
   return kernels;
