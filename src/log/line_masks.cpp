@@ -1,5 +1,6 @@
 #include "log/line_masks.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -30,79 +31,149 @@ struct ChunkBits {
   }
 };
 
-// From the compares to the masks, written once for every kernel: a few
-// operations a word, without a branch, in place. The compares come in as
-// the kernel stored them: the CRs in `ends`, the LFs in `crlfs`, the blanks
-// in `kept` and the key starts in `firsts`. A CR LF and the four bytes of a
-// key may cross from one word into the next, so each word is settled once
-// the next is known.
-void settleMasks(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
-  const std::uint64_t dropCarets = strip ? ~std::uint64_t{0} : 0;
-  std::uint64_t crBefore = 0, caretBefore = 0, startBefore = 1, carry = 0;  // the block begins a line
-  std::uint64_t anyStop = 0, anyCaret = 0, caretEnds = 0, endless = 0, tooLong = 0;
-  // The word before, waiting to be settled.
-  std::uint64_t crs = 0, lfs = 0, ends = 0, kept = 0, unkept = 0, keyStarts = 0;
-  for (std::size_t k = 0; k <= count; ++k) {
-    // Past the last word: no byte (the word after the last is clear).
-    const bool inside = k < count;
-    const std::uint64_t crsNow = inside ? m.ends[k] : 0, lfsNow = inside ? m.crlfs[k] : 0;
-    const std::uint64_t caretsNow = inside ? m.carets[k] : 0;
-    // A line ends at a CR, or at an LF but the one of a CR LF.
-    const std::uint64_t endsNow = (crsNow | lfsNow) & ~(lfsNow & (crsNow << 1 | crBefore));
-    crBefore = crsNow >> 63;
-    // A caret and the byte after it go (a line end is never a caret, so
-    // nothing carries from one line to the next but by the filter's memory).
-    const std::uint64_t carets = caretsNow & dropCarets;
-    const std::uint64_t dropped = carets | carets << 1 | caretBefore;
-    caretBefore = carets >> 63;
-    const std::uint64_t unkeptNow = dropped | endsNow;
-    if (k > 0) {
-      const std::size_t w = k - 1;
-      const std::uint64_t crlfs = crs & (lfs >> 1 | lfsNow << 63);
-      // Each line's first kept byte that is not a blank, or its end when it
-      // has none: a line's start carries through the bytes the filter drops
-      // and the blanks (set in ~M, M being the kept bytes and the line ends)
-      // and stops at the first byte of M.
-      const std::uint64_t single = ends & ~crlfs;
-      const std::uint64_t starts = single << 1 | crlfs << 2 | startBefore;
-      startBefore = single >> 63 | crlfs >> 62;
-      const std::uint64_t stopsAt = kept | ends;
-      const std::uint64_t passes = ~stopsAt;
-      const std::uint64_t sum = passes + starts;
-      const std::uint64_t total = sum + carry;
-      carry = static_cast<std::uint64_t>(sum < passes) | static_cast<std::uint64_t>(total < sum);
-      const std::uint64_t x = unkept, y = unkeptNow;
-      const std::uint64_t clean4 = ~(x | (x >> 1 | y << 63) | (x >> 2 | y << 62) | (x >> 3 | y << 61));
-      m.crlfs[w] = crlfs;
-      m.clean4[w] = clean4;
-      // Of the first bytes, a line of blanks and codes has none, and a line
-      // no key can begin needs no look.
-      m.firsts[w] = total & stopsAt & ~ends & (keyStarts | ~clean4);
+// From the compares to the masks: the rules, each written once as an
+// expression of words, for one word at a time (OneWord) and for eight in
+// the lanes of an AVX-512 register (EightWords). "Before" and "after" are
+// the words next to each: the word before the block ended a line, and the
+// bytes after it are NULs.
+
+// Lines end at a CR, or at an LF but the one of a CR LF.
+template <class W>
+inline W lineEnds(W crs, W lfs, W crsBefore) {
+  return (crs | lfs) & ~(lfs & (crs << 1 | crsBefore >> 63));
+}
+
+// The filter drops a caret and the byte after it (a line end is never a
+// caret, so nothing carries into the next line but by the filter's memory).
+template <class W>
+inline W droppedBytes(W carets, W caretsBefore) {
+  return carets | carets << 1 | caretsBefore >> 63;
+}
+
+template <class W>
+inline W crlfsOf(W crs, W lfs, W lfsAfter) {
+  return crs & (lfs >> 1 | lfsAfter << 63);
+}
+
+// Where each line begins: after a CR or LF alone, two after the CR of a CR LF.
+template <class W>
+inline W lineStarts(W ends, W crlfs, W endsBefore, W crlfsBefore) {
+  const W single = ends & ~crlfs, singleBefore = endsBefore & ~crlfsBefore;
+  return single << 1 | crlfs << 2 | singleBefore >> 63 | crlfsBefore >> 62;
+}
+
+// Four bytes from here that the filter keeps as they lie, inside one line.
+template <class W>
+inline W cleanFour(W unkept, W unkeptAfter) {
+  const W x = unkept, y = unkeptAfter;
+  return ~(x | (x >> 1 | y << 63) | (x >> 2 | y << 62) | (x >> 3 | y << 61));
+}
+
+// One 64-bit word.
+struct OneWord {
+  static constexpr std::size_t lanes = 1;
+  std::uint64_t w;
+
+  static OneWord all(std::uint64_t v) { return {v}; }
+  static OneWord load(const std::uint64_t* p) { return {*p}; }
+  void store(std::uint64_t* p) const { *p = w; }
+  friend OneWord operator|(OneWord a, OneWord b) { return {a.w | b.w}; }
+  friend OneWord operator&(OneWord a, OneWord b) { return {a.w & b.w}; }
+  friend OneWord operator~(OneWord a) { return {~a.w}; }
+  friend OneWord operator<<(OneWord a, int n) { return {a.w << n}; }
+  friend OneWord operator>>(OneWord a, int n) { return {a.w >> n}; }
+  static OneWord before(OneWord, OneWord previous) { return previous; }
+  /// a + b + carry, the carry passed on from word to word.
+  static OneWord add(OneWord a, OneWord b, std::uint64_t& carry) {
+    const std::uint64_t sum = a.w + b.w;
+    const std::uint64_t total = sum + carry;
+    carry = static_cast<std::uint64_t>(sum < a.w) | static_cast<std::uint64_t>(total < sum);
+    return {total};
+  }
+  static unsigned zeroLanes(OneWord a) { return a.w == 0 ? 1u : 0u; }
+  bool any() const { return w != 0; }
+};
+
+// Each word's first kept byte that is not a blank, or its end when it has
+// none, of the lines the walk looks at, and the rest of the masks, in place.
+// The compares come in as the kernel stored them: the CRs in `ends`, the
+// LFs in `crlfs`, the blanks in `kept`, the key starts in `firsts`; the word
+// after a group of lanes is still as the kernel left it when the group is
+// settled.
+template <class L>
+inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
+                                                 BlockSummary& summary) {
+  // The lanes past the block read NULs, and one group past it.
+  for (std::size_t k = count; k < count + 2 * L::lanes; ++k) {
+    m.ends[k] = m.crlfs[k] = m.carets[k] = m.kept[k] = m.firsts[k] = m.stops[k] = 0;
+  }
+  const L dropCarets = L::all(strip ? ~std::uint64_t{0} : 0);
+  L crsBefore = L::all(0), caretsBefore = L::all(0), crlfsBefore = L::all(0);
+  L endsBefore = L::all(std::uint64_t{1} << 63);  // the block begins a line
+  L anyStop = L::all(0), anyCaret = L::all(0), caretEnds = L::all(0);
+  std::uint64_t carry = 0, endless = 0;
+  bool tooLong = false;
+  constexpr std::uint64_t longRun = maxStringLength / chunk;
+  for (std::size_t k = 0; k < count; k += L::lanes) {
+    const L crs = L::load(&m.ends[k]), lfs = L::load(&m.crlfs[k]), blanks = L::load(&m.kept[k]);
+    const L rawCarets = L::load(&m.carets[k]), keyStarts = L::load(&m.firsts[k]);
+    const L carets = rawCarets & dropCarets;
+    const L crsAfter = L::load(&m.ends[k + 1]), lfsAfter = L::load(&m.crlfs[k + 1]);
+    const L caretsAfter = L::load(&m.carets[k + 1]) & dropCarets;
+
+    const L ends = lineEnds(crs, lfs, L::before(crs, crsBefore));
+    const L dropped = droppedBytes(carets, L::before(carets, caretsBefore));
+    const L crlfs = crlfsOf(crs, lfs, lfsAfter);
+    const L kept = ~(dropped | blanks);
+    // A line's first byte: its start carries through the bytes the filter
+    // drops and the blanks (set in ~M, M being the kept bytes and the line
+    // ends) and stops at the first byte of M.
+    const L stopsAt = kept | ends;
+    const L total = L::add(~stopsAt, lineStarts(ends, crlfs, L::before(ends, endsBefore),
+                                                L::before(crlfs, crlfsBefore)),
+                           carry);
+    const L unkeptAfter = droppedBytes(caretsAfter, carets) | lineEnds(crsAfter, lfsAfter, crs);
+    const L clean4 = cleanFour(dropped | ends, unkeptAfter);
+    // Of the first bytes, a line of blanks and codes has none, and a line
+    // no key can begin needs no look.
+    const L firsts = total & stopsAt & ~ends & (keyStarts | ~clean4);
+
+    ends.store(&m.ends[k]);
+    crlfs.store(&m.crlfs[k]);
+    dropped.store(&m.dropped[k]);
+    kept.store(&m.kept[k]);
+    clean4.store(&m.clean4[k]);
+    firsts.store(&m.firsts[k]);
+    anyStop = anyStop | L::load(&m.stops[k]);
+    anyCaret = anyCaret | rawCarets;
+    caretEnds = caretEnds | (ends & dropped);
+    // Runs of words without a line end, for a line that may be too long.
+    const std::size_t inside = std::min(L::lanes, count - k);
+    const unsigned allLanes = (1u << inside) - 1;
+    const unsigned endless1 = L::zeroLanes(ends) & allLanes;
+    if (endless1 == allLanes) {
+      endless += inside;
+    } else {
+      tooLong |= endless + static_cast<unsigned>(std::countr_one(endless1)) >= longRun;
+      endless = static_cast<unsigned>(std::countl_one(endless1 << (32 - inside)));
     }
-    if (!inside) break;
-    const std::uint64_t stops = m.stops[k];
-    crs = crsNow;
-    lfs = lfsNow;
-    keyStarts = m.firsts[k];
-    ends = endsNow;
-    kept = ~(dropped | m.kept[k]);
-    unkept = unkeptNow;
-    m.ends[k] = ends;
-    m.dropped[k] = dropped;
-    m.kept[k] = kept;
-    anyStop |= stops;
-    anyCaret |= caretsNow;
-    caretEnds |= ends & dropped;
-    endless = ends == 0 ? endless + 1 : 0;
-    tooLong |= static_cast<std::uint64_t>(endless >= maxStringLength / chunk);
+    tooLong |= endless >= longRun;
+    crsBefore = crs;
+    caretsBefore = carets;
+    endsBefore = ends;
+    crlfsBefore = crlfs;
   }
-  for (auto* mask : {&m.ends, &m.crlfs, &m.stops, &m.carets, &m.dropped, &m.kept, &m.clean4, &m.firsts}) {
-    (*mask)[count] = 0;
+  for (std::size_t k = count; k < count + L::lanes; ++k) {
+    m.ends[k] = m.crlfs[k] = m.dropped[k] = m.kept[k] = m.clean4[k] = m.firsts[k] = m.carets[k] = 0;
   }
-  summary.holdsStops = anyStop != 0;
-  summary.holdsCarets = anyCaret != 0;
-  summary.caretEndsALine = caretEnds != 0;
-  summary.mayHoldLongLine = tooLong != 0;
+  summary.holdsStops = anyStop.any();
+  summary.holdsCarets = anyCaret.any();
+  summary.caretEndsALine = caretEnds.any();
+  summary.mayHoldLongLine = tooLong;
+}
+
+void settleMasks(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
+  settleMasksAs<OneWord>(m, count, strip, summary);
 }
 
 // The compares of one chunk, stored where settleMasks takes them.
@@ -281,6 +352,49 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
   settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
+#define VORNEL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Eight words, one to each lane of an AVX-512 register, for settleMasksAs.
+struct EightWords {
+  static constexpr std::size_t lanes = 8;
+  __m512i v;
+
+  VORNEL_AVX512 static EightWords all(std::uint64_t w) {
+    return {_mm512_set1_epi64(static_cast<long long>(w))};
+  }
+  VORNEL_AVX512 static EightWords load(const std::uint64_t* p) { return {_mm512_loadu_si512(p)}; }
+  VORNEL_AVX512 void store(std::uint64_t* p) const { _mm512_storeu_si512(p, v); }
+  VORNEL_AVX512 friend EightWords operator|(EightWords a, EightWords b) { return {_mm512_or_si512(a.v, b.v)}; }
+  VORNEL_AVX512 friend EightWords operator&(EightWords a, EightWords b) { return {_mm512_and_si512(a.v, b.v)}; }
+  VORNEL_AVX512 friend EightWords operator~(EightWords a) {
+    return {_mm512_ternarylogic_epi64(a.v, a.v, a.v, 0x55)};
+  }
+  VORNEL_AVX512 friend EightWords operator<<(EightWords a, int n) {
+    return {_mm512_maskz_sll_epi64(0xFF, a.v, _mm_cvtsi32_si128(n))};
+  }
+  VORNEL_AVX512 friend EightWords operator>>(EightWords a, int n) {
+    return {_mm512_maskz_srl_epi64(0xFF, a.v, _mm_cvtsi32_si128(n))};
+  }
+  /// Each lane's word before: the lane below, and for the first the last of `previous`.
+  VORNEL_AVX512 static EightWords before(EightWords now, EightWords previous) {
+    return {_mm512_maskz_alignr_epi64(0xFF, now.v, previous.v, 7)};
+  }
+  /// a + b + carry as one number of 512 bits: each lane's carry goes to the
+  /// lane above, through the lanes whose sum is all ones (g: the lanes that
+  /// carry out, p: those that pass a carry in on; into lane i comes bit i of
+  /// (g + (g | p) + carry) ^ p, and bit 8 goes on to the next eight words).
+  VORNEL_AVX512 static EightWords add(EightWords a, EightWords b, std::uint64_t& carry) {
+    const __m512i sum = _mm512_add_epi64(a.v, b.v);
+    const unsigned g = _mm512_cmplt_epu64_mask(sum, a.v);
+    const unsigned p = _mm512_cmpeq_epi64_mask(sum, _mm512_set1_epi64(-1));
+    const unsigned in = (g + (g | p) + static_cast<unsigned>(carry)) ^ p;
+    carry = in >> 8 & 1u;
+    return {_mm512_mask_sub_epi64(sum, static_cast<__mmask8>(in), sum, _mm512_set1_epi64(-1))};
+  }
+  VORNEL_AVX512 static unsigned zeroLanes(EightWords a) { return _mm512_testn_epi64_mask(a.v, a.v); }
+  VORNEL_AVX512 bool any() const { return _mm512_test_epi64_mask(v, v) != 0; }
+};
+
 struct Avx512Tables {
   __m512i below[KeyStarts::places], above[KeyStarts::places];  // each table's bytes 0-63 and 64-127
 };
@@ -305,9 +419,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     __m512i groups = _mm512_set1_epi8(-1);
     for (std::size_t j = 0; j < KeyStarts::places; ++j) {
       const __m512i at = j == 0 ? v : _mm512_loadu_si512(p + j);
-      // A byte from 128 on would be looked up by its low seven bits.
-      const __mmask64 ascii = ~_mm512_movepi8_mask(at);
-      groups = _mm512_and_si512(groups, _mm512_maskz_permutex2var_epi8(ascii, t.below[j], at, t.above[j]));
+      // A byte from 128 on is looked up by its low seven bits: more groups, never fewer.
+      groups = _mm512_and_si512(groups, _mm512_permutex2var_epi8(t.below[j], at, t.above[j]));
     }
     ChunkBits b;
     b.crs = is('\r');
@@ -318,7 +431,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups)) | is('[');
     return b;
   });
-  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  settleMasksAs<EightWords>(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 #endif  // !VORNEL_SSE2_SCAN

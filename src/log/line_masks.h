@@ -27,12 +27,12 @@ struct KeyStarts {
 inline constexpr std::size_t maskedBytes = 64 * 1024;
 
 /// The masks of one block, word k covering its bytes 64k to 64k + 63 (bit i
-/// for byte 64k + i). Bits past the block's end are clear, to one word past
-/// it. The caret filter runs or not as the scan was asked; without it
+/// for byte 64k + i). Past the block's end the line ends and the stops are
+/// clear, to one word past it; the other masks say nothing of those bytes. The caret filter runs or not as the scan was asked; without it
 /// nothing is dropped. In one piece, so that a kernel reaches every mask
 /// from one address.
 struct LineMasks {
-  static constexpr std::size_t words = maskedBytes / 64 + 1;
+  static constexpr std::size_t words = maskedBytes / 64 + 17;  // room for a kernel past the end
   using Words = std::array<std::uint64_t, words>;
   Words ends;     ///< where a line ends: a CR, or an LF but the one of a CR LF
   Words crlfs;    ///< the CR of a CR LF
