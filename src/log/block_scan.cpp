@@ -309,7 +309,8 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
   const std::size_t lastWord = (fastEnd_ - 1) / wordBits;
   for (;;) {
     while (firsts == 0) {
-      if (++k > lastWord) return done;
+      k = nextBusyWord(k + 1);
+      if (k > lastWord) return done;
       firsts = masks_->firsts[k];
     }
     const unsigned bit = static_cast<unsigned>(std::countr_zero(firsts));
@@ -338,6 +339,20 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
       firsts = masks_->firsts[k] & (~std::uint64_t{0} << (nextEnd % wordBits));
     }
   }
+}
+
+// The first word from `k` on whose first bytes the walk looks at, or one
+// past the last word when none is.
+inline std::size_t BlockScan::nextBusyWord(std::size_t k) const {
+  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  if (k >= words) return words;
+  std::size_t j = k / wordBits;
+  std::uint64_t busy = masks_->busy[j] & (~std::uint64_t{0} << (k % wordBits));
+  while (busy == 0) {
+    if (++j * wordBits >= words) return words;
+    busy = masks_->busy[j];
+  }
+  return j * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
 }
 
 // Where the line that holds byte `at` ends and begins.

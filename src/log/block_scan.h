@@ -49,6 +49,7 @@ class BlockScan {
   template <bool strip>
   std::size_t walkFirsts(std::size_t from);
   std::size_t lastWholeLine() const;
+  std::size_t nextBusyWord(std::size_t k) const;
   std::size_t lineEnd(std::size_t at) const;
   std::size_t lineStart(std::size_t at) const;
   std::size_t lineAfter(std::size_t end) const;

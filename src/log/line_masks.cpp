@@ -91,6 +91,7 @@ struct OneWord {
     return {total};
   }
   static unsigned zeroLanes(OneWord a) { return a.w == 0 ? 1u : 0u; }
+  static unsigned busyLanes(OneWord a) { return a.w != 0 ? 1u : 0u; }
   bool any() const { return w != 0; }
 };
 
@@ -107,6 +108,7 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
   for (std::size_t k = count; k < count + 2 * L::lanes; ++k) {
     m.ends[k] = m.crlfs[k] = m.carets[k] = m.kept[k] = m.firsts[k] = m.stops[k] = 0;
   }
+  m.busy.fill(0);
   const L dropCarets = L::all(strip ? ~std::uint64_t{0} : 0);
   L crsBefore = L::all(0), caretsBefore = L::all(0), crlfsBefore = L::all(0);
   L endsBefore = L::all(std::uint64_t{1} << 63);  // the block begins a line
@@ -150,6 +152,7 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
     // Runs of words without a line end, for a line that may be too long.
     const std::size_t inside = std::min(L::lanes, count - k);
     const unsigned allLanes = (1u << inside) - 1;
+    m.busy[k / 64] |= std::uint64_t{L::busyLanes(firsts) & allLanes} << (k % 64);
     const unsigned endless1 = L::zeroLanes(ends) & allLanes;
     if (endless1 == allLanes) {
       endless += inside;
@@ -392,6 +395,7 @@ struct EightWords {
     return {_mm512_mask_sub_epi64(sum, static_cast<__mmask8>(in), sum, _mm512_set1_epi64(-1))};
   }
   VORNEL_AVX512 static unsigned zeroLanes(EightWords a) { return _mm512_testn_epi64_mask(a.v, a.v); }
+  VORNEL_AVX512 static unsigned busyLanes(EightWords a) { return _mm512_test_epi64_mask(a.v, a.v); }
   VORNEL_AVX512 bool any() const { return _mm512_test_epi64_mask(v, v) != 0; }
 };
 

@@ -47,6 +47,9 @@ struct LineMasks {
   /// or begin with "[", or are not all kept as they lie. A kernel may mark
   /// more lines than that, up to all, but never fewer.
   Words firsts;
+  /// One bit for each word of `firsts` that is not 0, so that a walk over
+  /// the first bytes passes over the empty words 64 at a time.
+  std::array<std::uint64_t, words / 64 + 1> busy;
 };
 
 /// What a block holds that sends lines to the byte-at-a-time rules.

@@ -119,6 +119,7 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
         for (std::size_t w = 0; w < n; ++w) {
           EXPECT_EQ(got->firsts[w] & e.mustFirsts[w], e.mustFirsts[w]) << "word " << w;
           EXPECT_EQ(got->firsts[w] & ~e.firsts[w], 0u) << "word " << w;
+          EXPECT_EQ((got->busy[w / 64] >> (w % 64) & 1u) != 0, got->firsts[w] != 0) << "word " << w;
         }
         EXPECT_EQ(got->ends[n], 0u);  // the word past the block is clear
         EXPECT_EQ(summary.holdsStops, e.summary.holdsStops);
