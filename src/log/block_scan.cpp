@@ -44,6 +44,7 @@ constexpr std::size_t window = 16;
 struct Prefix {
   std::uint64_t value[2] = {};
   std::uint64_t fold[2] = {};
+  std::uint64_t bytes[2] = {};  ///< 0xFF in each byte the key has
   std::size_t length = 0;
   char alsoHolds = 0;
 };
@@ -135,6 +136,7 @@ PrefixTable makePrefixTable() {
       const bool folded = key.caseless && isLetter(key.text[i]);
       const char c = folded ? asciiLower(key.text[i]) : key.text[i];
       p.value[i / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (i % 8));
+      p.bytes[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
       if (folded) p.fold[i / 8] |= std::uint64_t{0x20} << (8 * (i % 8));
     }
     const std::uint64_t bit = std::uint64_t{1} << table.prefixes.size();
@@ -161,11 +163,9 @@ const PrefixTable& prefixTable() {
   return table;
 }
 
-// The index of the first byte in which two windows differ, `window` when none.
-inline std::size_t firstDifference(std::uint64_t low, std::uint64_t high) {
-  if (low != 0) return static_cast<std::size_t>(std::countr_zero(low)) / 8;
-  if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-  return window;
+// 0xFF in each of the first `n` bytes of a window, eight bytes at a time.
+inline std::uint64_t firstBytes(std::size_t n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
 // "^" and a digit after leading blanks: how Renegade colours a line it logs.
@@ -552,12 +552,14 @@ bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) 
     low = littleEndian(bytes);
     high = littleEndian(bytes + 8);
   }
+  // The bytes to compare: those the filter keeps as they lie.
+  const std::uint64_t knownLow = firstBytes(known), knownHigh = known > 8 ? firstBytes(known - 8) : 0;
   while (candidates != 0) {
     const Prefix& key = table.prefixes[static_cast<std::size_t>(std::countr_zero(candidates))];
     candidates &= candidates - 1;
-    const std::size_t same =
-        firstDifference((low | key.fold[0]) ^ key.value[0], (high | key.fold[1]) ^ key.value[1]);
-    if (same < std::min(key.length, known)) continue;
+    const std::uint64_t differ = (((low | key.fold[0]) ^ key.value[0]) & key.bytes[0] & knownLow) |
+                                 (((high | key.fold[1]) ^ key.value[1]) & key.bytes[1] & knownHigh);
+    if (differ != 0) continue;
     if (known < key.length && known == end - at) continue;  // the line is too short for it
     if (key.alsoHolds != 0 &&
         std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) {
