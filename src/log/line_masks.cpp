@@ -435,7 +435,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups)) | is('[');
     return b;
   });
+#if defined(__OPTIMIZE__)
   settleMasksAs<EightWords>(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#else
+  // Unoptimized, the rules' templates are not made part of this function,
+  // and eight words cannot pass through a function built without AVX-512.
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#endif
 }
 
 #endif  // !VORNEL_SSE2_SCAN
