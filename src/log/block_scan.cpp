@@ -208,6 +208,8 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   BlockSummary summary;
   kernel_(held.bytes, stripCarets_, prefixes_->starts, *masks_, summary);
   holdsStops_ = summary.holdsStops;
+  holdsCarets_ = summary.holdsCarets;
+  keyStartsMarked_ = summary.keyStartsMarked;
   // Lines that end with a caret (whose memory drops the next line's first
   // byte), a line that may be too long, or, without the filter, a caret
   // while the watches still look, leave the block to the line walk.
@@ -321,7 +323,7 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
     if ((masks_->clean4[k] >> bit & 1u) != 0 && p[first] != '[') {
       // Four bytes as they lie: the hash, then the keys themselves; only
       // a line a key may match goes through judge, which finds the same.
-      if (!beginsAKey(first)) continue;
+      if (!keyStartsMarked_ && !beginsAKey(first)) continue;
       end = lineEnd(first);
       if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
       judgeMatching<strip>(lineStart(first), end, first, afterCaret);
@@ -404,7 +406,7 @@ template <bool strip>
   judgeAsItStands<strip>(begin, end, afterCaret);
   // Every line, whatever the prefixes say of it as it stands.
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCaret(begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCarets_ && holdsCaret(begin, end));
   }
 }
 
@@ -424,7 +426,7 @@ template <bool strip>
   classifyInBlock<strip>(begin, end, afterCaret);
   afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCaret(begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCarets_ && holdsCaret(begin, end));
   }
 }
 

@@ -86,6 +86,8 @@ class BlockScan {
   std::size_t size_ = 0;
   std::uint64_t block_ = 0;
   bool holdsStops_ = false;  ///< a NUL or Ctrl-Z lies in the block
+  bool holdsCarets_ = false;
+  bool keyStartsMarked_ = false;  ///< the first bytes the walk is given may each begin a key
   std::unique_ptr<LineMasks> masks_ = std::make_unique<LineMasks>();  ///< the block's, one bit per byte
   std::string filtered_;  ///< a line as the filter gives it, from the masks
   std::size_t fastEnd_ = 0;  ///< the end of the lines judged by their first bytes alone (0: none)

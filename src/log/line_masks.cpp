@@ -353,6 +353,7 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     return b;
   });
   settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  summary.keyStartsMarked = true;
 }
 
 #define VORNEL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -442,6 +443,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
   // and eight words cannot pass through a function built without AVX-512.
   settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 #endif
+  summary.keyStartsMarked = true;
 }
 
 #endif  // !VORNEL_SSE2_SCAN
