@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,21 +21,21 @@ using CountField = std::int16_t DayStats::*;
 
 enum class Case : std::uint8_t { exact, any };
 
-inline bool keyEquals(std::string_view key, std::string_view wanted, Case match) {
-  if (key.size() != wanted.size()) return false;
-  // The first byte settles nearly every comparison, without a call.
-  if (asciiLower(key[0]) != asciiLower(wanted[0])) return false;
-  if (match == Case::exact) return key == wanted;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (asciiLower(key[i]) != asciiLower(wanted[i])) return false;
-  }
-  return true;
-}
-
 // Lines are told apart by their first 10 bytes (short keys) or 18 (long
 // keys and the header), after leading blanks and a time stamp.
 constexpr std::size_t shortKeyLength = 10;
 constexpr std::size_t longKeyLength = 18;
+
+// Whether `text` begins with `key`, both at least `length` bytes long. The
+// fixed length lets the compiler compare a few words in place of a call.
+template <std::size_t length>
+bool beginsWithKey(std::string_view text, std::string_view key, Case match) {
+  if (match == Case::exact) return std::memcmp(text.data(), key.data(), length) == 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (asciiLower(text[i]) != asciiLower(key[i])) return false;
+  }
+  return true;
+}
 
 // Renegade 1.19 on writes "Log"; the older releases "log".
 constexpr std::string_view headerKey = "Renegade SysOp log";
@@ -104,6 +106,10 @@ constexpr std::array longKeys = {
     LongKey{"Uploaded REP packe", Case::exact, &DayStats::repUploads, nullptr, 0},
 };
 
+static_assert(std::ranges::all_of(shortKeys, [](const ShortKey& k) { return k.key.size() == shortKeyLength; }));
+static_assert(std::ranges::all_of(longKeys, [](const LongKey& k) { return k.key.size() == longKeyLength; }) &&
+              headerKey.size() == longKeyLength);
+
 // From 1.19 on a QWK packet goes through the ordinary download code:
 // Downloaded "DARKSIDE.QWK" from Offline Mail.
 constexpr std::string_view qwkDownloadStart = "Downloaded \"";
@@ -121,6 +127,7 @@ struct Candidates {
   std::uint32_t shortKeys = 0;
   std::uint32_t longKeys = 0;
   bool qwkDownload = false;
+  bool header = false;
 };
 
 constexpr void markFirstByte(std::array<Candidates, 256>& table, std::string_view key, Case match,
@@ -144,6 +151,9 @@ constexpr std::array<Candidates, 256> candidatesByFirstByte = [] {
   }
   table[static_cast<unsigned char>(qwkDownloadStart[0])].qwkDownload = true;
   table[static_cast<unsigned char>(batchDownloadStart[0])].qwkDownload = true;
+  table[static_cast<unsigned char>(asciiUpper(headerKey[0]))].header = true;
+  table[static_cast<unsigned char>(asciiLower(headerKey[0]))].header = true;
+  table[static_cast<unsigned char>(centredHeaderOpening[0])].header = true;
   return table;
 }();
 
@@ -186,7 +196,15 @@ void addTo(DayStats& stats, std::int16_t DayStats::*figure, double amount) {
   }
 }
 
-void countOne(DayStats& stats, std::int16_t DayStats::*counter) { addTo(stats, counter, 1.0); }
+void countOne(DayStats& stats, std::int16_t DayStats::*counter) {
+  // Below its limit a count goes up by one exactly: only the limit needs
+  // the sum's rounding and its error.
+  if (stats.*counter < std::numeric_limits<std::int16_t>::max()) {
+    ++(stats.*counter);
+  } else {
+    addTo(stats, counter, 1.0);
+  }
+}
 
 std::string lastWord(std::string_view line) {
   const std::string text = trimTrailing(line);
@@ -199,29 +217,56 @@ constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 bool startsWithTimeStamp(std::string_view text) {
-  if (text.size() < timeStampLength) return false;
+  // Most lines have no stamp: their first byte tells.
+  if (text.size() < timeStampLength || text[0] != '[') return false;
   constexpr std::array<std::size_t, 6> digitsAt = {1, 2, 4, 5, 7, 8};
   for (const std::size_t i : digitsAt) {
     if (!isDigit(text[i])) return false;
   }
-  return text[0] == '[' && text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
+  return text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
          (text[10] == 'A' || text[10] == 'P') && text[11] == 'M' && text[12] == ']';
 }
 
 namespace {
 
+// How many blanks `text` begins with. Eight bytes at a time: the count
+// differs from line to line, and a loop over bytes mispredicts its end.
+std::size_t leadingBlanks(std::string_view text) {
+  constexpr std::uint64_t blanks = 0x2020202020202020;
+  std::size_t n = 0;
+  for (; text.size() - n >= sizeof blanks; n += sizeof blanks) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + n, sizeof word);
+    if (const std::uint64_t others = word ^ blanks; others != 0) {
+      // The first byte that is not a blank is the lowest one in memory.
+      const int bits = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                  : std::countl_zero(others);
+      return n + static_cast<std::size_t>(bits) / 8;
+    }
+  }
+  while (n < text.size() && text[n] == ' ') ++n;
+  return n;
+}
+
+std::string_view withoutLeadingBlanks(std::string_view line) {
+  line.remove_prefix(leadingBlanks(line));
+  return line;
+}
+
 // The trimmed line without its time stamp and the blanks after it.
 std::string_view withoutTimeStamp(std::string_view trimmedLine) {
   if (!startsWithTimeStamp(trimmedLine)) return trimmedLine;
-  trimmedLine.remove_prefix(timeStampLength);
-  trimmedLine.remove_prefix(std::min(trimmedLine.size(), trimmedLine.find_first_not_of(' ')));
-  return trimmedLine;
+  return withoutLeadingBlanks(trimmedLine.substr(timeStampLength));
+}
+
+bool isHeader(std::string_view trimmedLine) {
+  return trimmedLine.size() >= longKeyLength &&
+         beginsWithKey<longKeyLength>(trimmedLine, headerKey, Case::any);
 }
 
 bool isCentredHeader(std::string_view trimmedLine) {
   return trimmedLine.starts_with(centredHeaderOpening) &&
-         keyEquals(trimmedLine.substr(centredHeaderOpening.size(), headerKey.size()), headerKey,
-                   Case::any);
+         isHeader(trimmedLine.substr(centredHeaderOpening.size()));
 }
 
 // The last word once the closing "--" is gone.
@@ -231,11 +276,6 @@ std::string centredHeaderDate(std::string_view line) {
     text = trimTrailing(std::string_view(text).substr(0, text.size() - centredHeaderClosing.size()));
   }
   return lastWord(text);
-}
-
-std::string_view withoutLeadingBlanks(std::string_view line) {
-  line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
-  return line;
 }
 
 std::string_view withoutTrailingBlanks(std::string_view line) {
@@ -276,26 +316,26 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
   // Key positions, the time-bank amounts' included, count from after a stamp.
   const std::string_view trimmedLine = withoutTimeStamp(withStamp);
   const bool stamped = trimmedLine.size() != withStamp.size();
-  const std::string_view shortKey = trimmedLine.substr(0, shortKeyLength);
-  const std::string_view longKey = trimmedLine.substr(0, longKeyLength);
-
-  if (keyEquals(longKey, headerKey, Case::any)) {
-    // The last word, not a fixed width: dates are 8 or 10 characters long.
-    stats.logDate = lastWord(currentLine);
-    return NextLine::anyLine;
-  }
-  if (isCentredHeader(trimmedLine)) {
-    stats.logDate = centredHeaderDate(currentLine);
-    return NextLine::anyLine;
-  }
 
   // A line too short for any key means nothing for the figures.
-  if (shortKey.size() < shortKeyLength) return NextLine::anyLine;
-  const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(shortKey[0])];
+  if (trimmedLine.size() < shortKeyLength) return NextLine::anyLine;
+  const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(trimmedLine[0])];
+
+  if (candidates.header) {
+    if (isHeader(trimmedLine)) {
+      // The last word, not a fixed width: dates are 8 or 10 characters long.
+      stats.logDate = lastWord(currentLine);
+      return NextLine::anyLine;
+    }
+    if (isCentredHeader(trimmedLine)) {
+      stats.logDate = centredHeaderDate(currentLine);
+      return NextLine::anyLine;
+    }
+  }
 
   for (std::uint32_t set = candidates.shortKeys; set != 0;) {
     const ShortKey& entry = shortKeys[static_cast<std::size_t>(takeLowest(set))];
-    if (!keyEquals(shortKey, entry.key, entry.match)) continue;
+    if (!beginsWithKey<shortKeyLength>(trimmedLine, entry.key, entry.match)) continue;
     if (entry.capture != nullptr) {
       // A stamped summary line is kept as if written without the stamp
       // (Renegade writes none there, but a log may have been edited).
@@ -308,9 +348,10 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
     break;
   }
 
-  for (std::uint32_t set = candidates.longKeys; set != 0;) {
+  const std::uint32_t longCandidates = trimmedLine.size() < longKeyLength ? 0 : candidates.longKeys;
+  for (std::uint32_t set = longCandidates; set != 0;) {
     const LongKey& entry = longKeys[static_cast<std::size_t>(takeLowest(set))];
-    if (!keyEquals(longKey, entry.key, entry.match)) continue;
+    if (!beginsWithKey<longKeyLength>(trimmedLine, entry.key, entry.match)) continue;
     if (entry.sum != nullptr) {
       // The whole rest of the line: amounts of three digits and more exist.
       const double amount =
