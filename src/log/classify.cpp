@@ -120,45 +120,95 @@ constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
 constexpr std::string_view batchDownloadStart = "Batch downloaded: \"";
 constexpr std::string_view batchQwkEnd = ".QWK\" from QWK Download.";
 
-// For each first byte, the keys that can match a line starting with it, one
-// bit per key in table order: a line is compared with those keys only, and
-// most lines of a busy day (logons, menus, transfers) with none.
-struct Candidates {
-  std::uint32_t shortKeys = 0;
-  std::uint32_t longKeys = 0;
-  bool qwkDownload = false;
-  bool header = false;
-};
+// Every key above, for a scan that passes over the lines no key can match,
+// and for the candidates below.
+constexpr auto allLineKeys = [] {
+  std::array<LineKey, shortKeys.size() + longKeys.size() + 4> keys{};
+  std::size_t n = 0;
+  for (const ShortKey& k : shortKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  for (const LongKey& k : longKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  keys[n++] = {headerKey, true, '\0'};
+  // "-- " has no letters to fold.
+  keys[n++] = {"-- Renegade SysOp log", true, '\0'};
+  keys[n++] = {qwkDownloadStart, false, qwkDownloadArea[1]};
+  keys[n++] = {batchDownloadStart, false, batchQwkEnd[1]};
+  return keys;
+}();
+static_assert(allLineKeys[allLineKeys.size() - 3].text.substr(0, 3) == centredHeaderOpening &&
+              allLineKeys[allLineKeys.size() - 3].text.substr(3) == headerKey);
 
-constexpr void markFirstByte(std::array<Candidates, 256>& table, std::string_view key, Case match,
-                             std::uint32_t Candidates::*set, std::uint32_t bit) {
-  table[static_cast<unsigned char>(key[0])].*set |= bit;
-  if (match == Case::any) {
-    table[static_cast<unsigned char>(asciiUpper(key[0]))].*set |= bit;
-    table[static_cast<unsigned char>(asciiLower(key[0]))].*set |= bit;
-  }
+// Where each kind of key sits in allLineKeys.
+constexpr std::size_t firstLongKey = shortKeys.size();
+constexpr std::size_t firstHeaderKey = firstLongKey + longKeys.size();  // then the centred one
+constexpr std::size_t firstQwkStart = firstHeaderKey + 2;
+static_assert(allLineKeys[firstHeaderKey].text == headerKey &&
+              allLineKeys[firstQwkStart].text == qwkDownloadStart &&
+              allLineKeys[firstQwkStart + 1].text == batchDownloadStart &&
+              allLineKeys.size() == firstQwkStart + 2);
+
+// Keys of allLineKeys, one bit each in its order.
+using KeySet = std::uint32_t;
+static_assert(allLineKeys.size() <= 32);
+
+constexpr KeySet keysFrom(std::size_t first, std::size_t count) {
+  return ((KeySet{1} << count) - 1) << first;
 }
+constexpr KeySet shortKeySet = keysFrom(0, shortKeys.size());
+constexpr KeySet longKeySet = keysFrom(firstLongKey, longKeys.size());
+constexpr KeySet headerKeySet = keysFrom(firstHeaderKey, 2);
+constexpr KeySet qwkStartSet = keysFrom(firstQwkStart, 2);
 
-static_assert(shortKeys.size() <= 32 && longKeys.size() <= 32);
+// Places where the keys differ, all within the shortest key: a line is
+// compared only with the keys that have its bytes there, which leaves it
+// one short key at most and nearly always one key or none.
+constexpr std::array<std::size_t, 6> tellingPlaces = {0, 1, 4, 6, 7, 8};
+static_assert(std::ranges::all_of(allLineKeys, [](const LineKey& k) {
+  return k.text.size() >= shortKeyLength && tellingPlaces.back() < shortKeyLength;
+}));
 
-constexpr std::array<Candidates, 256> candidatesByFirstByte = [] {
-  std::array<Candidates, 256> table{};
+// Whether no line has the bytes of both keys at every telling place.
+constexpr bool toldApart(const ShortKey& a, const ShortKey& b) {
+  return std::ranges::any_of(tellingPlaces, [&](std::size_t p) {
+    const bool exact = a.match == Case::exact && b.match == Case::exact;
+    return exact ? a.key[p] != b.key[p] : asciiLower(a.key[p]) != asciiLower(b.key[p]);
+  });
+}
+static_assert([] {
   for (std::size_t i = 0; i < shortKeys.size(); ++i) {
-    markFirstByte(table, shortKeys[i].key, shortKeys[i].match, &Candidates::shortKeys, 1u << i);
+    for (std::size_t j = i + 1; j < shortKeys.size(); ++j) {
+      if (!toldApart(shortKeys[i], shortKeys[j])) return false;
+    }
   }
-  for (std::size_t i = 0; i < longKeys.size(); ++i) {
-    markFirstByte(table, longKeys[i].key, longKeys[i].match, &Candidates::longKeys, 1u << i);
+  return true;
+}());
+
+// For each telling place and byte, the keys with that byte there.
+constexpr auto keysByPlace = [] {
+  std::array<std::array<KeySet, 256>, tellingPlaces.size()> table{};
+  for (std::size_t k = 0; k < allLineKeys.size(); ++k) {
+    const LineKey& key = allLineKeys[k];
+    for (std::size_t p = 0; p < tellingPlaces.size(); ++p) {
+      const char c = key.text[tellingPlaces[p]];
+      for (const char form : {c, key.caseless ? asciiUpper(c) : c, key.caseless ? asciiLower(c) : c}) {
+        table[p][static_cast<unsigned char>(form)] |= KeySet{1} << k;
+      }
+    }
   }
-  table[static_cast<unsigned char>(qwkDownloadStart[0])].qwkDownload = true;
-  table[static_cast<unsigned char>(batchDownloadStart[0])].qwkDownload = true;
-  table[static_cast<unsigned char>(asciiUpper(headerKey[0]))].header = true;
-  table[static_cast<unsigned char>(asciiLower(headerKey[0]))].header = true;
-  table[static_cast<unsigned char>(centredHeaderOpening[0])].header = true;
   return table;
 }();
 
+// The keys that may begin `trimmedLine`, which is at least as long as the
+// shortest key.
+template <std::size_t... place>
+KeySet candidateKeys(std::string_view trimmedLine, std::index_sequence<place...>) {
+  return (keysByPlace[place][static_cast<unsigned char>(trimmedLine[tellingPlaces[place]])] & ...);
+}
+KeySet candidateKeys(std::string_view trimmedLine) {
+  return candidateKeys(trimmedLine, std::make_index_sequence<tellingPlaces.size()>());
+}
+
 // The index of the lowest key of `set`, which then leaves the set.
-int takeLowest(std::uint32_t& set) {
+int takeLowest(KeySet& set) {
   const int i = std::countr_zero(set);
   set &= set - 1;
   return i;
@@ -214,9 +264,8 @@ std::string lastWord(std::string_view line) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-bool startsWithTimeStamp(std::string_view text) {
+// Here, for classifyLine to have it inline.
+inline bool beginsWithTimeStamp(std::string_view text) {
   // Most lines have no stamp: their first byte tells.
   if (text.size() < timeStampLength || text[0] != '[') return false;
   constexpr std::array<std::size_t, 6> digitsAt = {1, 2, 4, 5, 7, 8};
@@ -227,11 +276,15 @@ bool startsWithTimeStamp(std::string_view text) {
          (text[10] == 'A' || text[10] == 'P') && text[11] == 'M' && text[12] == ']';
 }
 
+}  // namespace
+
+bool startsWithTimeStamp(std::string_view text) { return beginsWithTimeStamp(text); }
+
 namespace {
 
 // How many blanks `text` begins with. Eight bytes at a time: the count
 // differs from line to line, and a loop over bytes mispredicts its end.
-std::size_t leadingBlanks(std::string_view text) {
+inline std::size_t leadingBlanks(std::string_view text) {
   constexpr std::uint64_t blanks = 0x2020202020202020;
   std::size_t n = 0;
   for (; text.size() - n >= sizeof blanks; n += sizeof blanks) {
@@ -255,7 +308,7 @@ std::string_view withoutLeadingBlanks(std::string_view line) {
 
 // The trimmed line without its time stamp and the blanks after it.
 std::string_view withoutTimeStamp(std::string_view trimmedLine) {
-  if (!startsWithTimeStamp(trimmedLine)) return trimmedLine;
+  if (!beginsWithTimeStamp(trimmedLine)) return trimmedLine;
   return withoutLeadingBlanks(trimmedLine.substr(timeStampLength));
 }
 
@@ -290,22 +343,6 @@ bool isQwkDownload(std::string_view trimmedLine) {
          withoutTrailingBlanks(trimmedLine).ends_with(batchQwkEnd);
 }
 
-// Every key above, for a scan that passes over the lines no key can match.
-constexpr auto allLineKeys = [] {
-  std::array<LineKey, shortKeys.size() + longKeys.size() + 4> keys{};
-  std::size_t n = 0;
-  for (const ShortKey& k : shortKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
-  for (const LongKey& k : longKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
-  keys[n++] = {headerKey, true, '\0'};
-  // "-- " has no letters to fold.
-  keys[n++] = {"-- Renegade SysOp log", true, '\0'};
-  keys[n++] = {qwkDownloadStart, false, qwkDownloadArea[1]};
-  keys[n++] = {batchDownloadStart, false, batchQwkEnd[1]};
-  return keys;
-}();
-static_assert(allLineKeys[allLineKeys.size() - 3].text.substr(0, 3) == centredHeaderOpening &&
-              allLineKeys[allLineKeys.size() - 3].text.substr(3) == headerKey);
-
 }  // namespace
 
 std::span<const LineKey> lineKeys() { return allLineKeys; }
@@ -319,9 +356,9 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
 
   // A line too short for any key means nothing for the figures.
   if (trimmedLine.size() < shortKeyLength) return NextLine::anyLine;
-  const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(trimmedLine[0])];
+  const KeySet candidates = candidateKeys(trimmedLine);
 
-  if (candidates.header) {
+  if ((candidates & headerKeySet) != 0) {
     if (isHeader(trimmedLine)) {
       // The last word, not a fixed width: dates are 8 or 10 characters long.
       stats.logDate = lastWord(currentLine);
@@ -333,7 +370,7 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
     }
   }
 
-  for (std::uint32_t set = candidates.shortKeys; set != 0;) {
+  for (KeySet set = candidates & shortKeySet; set != 0;) {
     const ShortKey& entry = shortKeys[static_cast<std::size_t>(takeLowest(set))];
     if (!beginsWithKey<shortKeyLength>(trimmedLine, entry.key, entry.match)) continue;
     if (entry.capture != nullptr) {
@@ -348,8 +385,8 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
     break;
   }
 
-  const std::uint32_t longCandidates = trimmedLine.size() < longKeyLength ? 0 : candidates.longKeys;
-  for (std::uint32_t set = longCandidates; set != 0;) {
+  const KeySet longCandidates = trimmedLine.size() < longKeyLength ? 0 : candidates & longKeySet;
+  for (KeySet set = longCandidates >> firstLongKey; set != 0;) {
     const LongKey& entry = longKeys[static_cast<std::size_t>(takeLowest(set))];
     if (!beginsWithKey<longKeyLength>(trimmedLine, entry.key, entry.match)) continue;
     if (entry.sum != nullptr) {
@@ -363,7 +400,7 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
     return NextLine::anyLine;
   }
 
-  if (candidates.qwkDownload && isQwkDownload(trimmedLine)) countOne(stats, &DayStats::qwkDownloads);
+  if ((candidates & qwkStartSet) != 0 && isQwkDownload(trimmedLine)) countOne(stats, &DayStats::qwkDownloads);
   return NextLine::anyLine;
 }
 
