@@ -467,6 +467,25 @@ TEST(Publishing, ALockFileSignedByALiveRunIsHeldEvenUnlocked) {
   ::waitpid(live, nullptr, 0);
 }
 
+// A lock file left by a run killed outright holds its new holder's
+// signature alone, however long the old one was.
+TEST(Publishing, ALeftoverLockFileIsSignedAnew) {
+  if (binaryIsWindows()) GTEST_SKIP() << "vornel.exe locks by a Windows sharing mode";
+  Board b;
+  writeEndlessLog(b.dir.at("SYSOP1.LOG"));
+  const std::string leftover = "99999 " + std::string(200, '-') + " 1\n";
+  b.dir.write(".vornel.lock", leftover);
+  const pid_t pid = startProgram(b.dir.path(), {"sysop1.log", "out"});
+  ASSERT_TRUE(waitUntilOpen(pid, b.dir.at("ascii.ftr")));
+  const std::string signature = b.dir.read(".vornel.lock").value_or("");
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  char machine[256] = {};
+  ::gethostname(machine, sizeof machine - 1);
+  EXPECT_EQ(signature.rfind(std::to_string(pid) + " " + machine + " ", 0), 0u) << signature;
+  EXPECT_EQ(signature.find('\n'), signature.size() - 1) << signature;
+}
+
 // What `attempt` returns (0 to 255) in a child process run as `user`.
 template <class Attempt>
 int asUser(uid_t user, Attempt attempt) {

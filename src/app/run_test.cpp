@@ -59,6 +59,24 @@ TEST(Run, StopClosesEveryChannelAndKeepsWhatWasWritten) {
   EXPECT_FALSE(host.exists("/work/OUT.AVT"));
 }
 
+// Each bulletin is on the disk before it takes its name; the names follow
+// in one flush of their directory, before the next run may write there.
+TEST(Run, TheBulletinsNamesReachTheDiskInOneFlushWhileLocked) {
+  for (bool avatar : {true, false}) {
+    FakeHost host;
+    host.addFile("/work/GRAVU1.ANS", "x");
+    if (avatar) host.addFile("/work/GRAVU1.AVT", "x");
+    host.addFile("/work/SYSOP.LOG", "");
+    host.addFile("/work/ASCII.HDR", "");
+    host.addFile("/work/ASCII.FTR", "");
+    EXPECT_EQ(runVornel(host, "sysop.log out"), avatar ? 0 : 9);
+    EXPECT_TRUE(host.exists("/work/OUT.ANS"));
+    EXPECT_EQ(host.unflushedNames, 0) << avatar;
+    EXPECT_EQ(host.directoryFlushes, 1) << avatar;
+    EXPECT_TRUE(host.lockedAtFlush) << avatar;
+  }
+}
+
 TEST(Run, ColourArgumentsBecomePipeCodesAndAbsentOnesNothing) {
   struct Case {
     const char* tail;

@@ -471,7 +471,7 @@ std::uint8_t Channels::column(int channel) const {
 void Channels::publish(ChannelRecord& r, int channel) {
   Refusal refusal = Refusal::none;
   fs_.forgetFailureCause();
-  HostFailure f = r.bulletin->publish(guard_, refusal);
+  HostFailure f = r.bulletin->publish(guard_, refusal, published_);
   if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, f), channel);
   if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
 }
@@ -499,6 +499,7 @@ void Channels::closeAllChannels() {
 void Channels::closeAllQuietly() {
   // An output closed unpublished is dropped by the host.
   for (auto& r : table_) r.reset();
+  published_.flush();
   // Nothing is left to publish: the next run need not wait for this one's
   // stop report to be read.
   lock_.reset();

@@ -117,10 +117,12 @@ class Channels {
   void endLine(int channel);
   /// Writes out, publishes and closes every channel, in channel order. An
   /// output file takes its name only once all of it is written; after the
-  /// first failure (raised once all are closed) the rest are dropped.
+  /// first failure (raised once all are closed) the rest are dropped. The
+  /// names reach the disk together, before the lock is let go.
   void closeAllChannels();
-  /// Closes everything without raising, drops every unpublished output and
-  /// lets go of the lock, for the way out of a stopped run.
+  /// Closes everything without raising, drops every unpublished output,
+  /// flushes the names of those published and lets go of the lock, for the
+  /// way out of a run.
   void closeAllQuietly();
 
   /// Takes the lock that makes runs writing into the directory of `name`
@@ -170,6 +172,7 @@ class Channels {
   std::map<std::string, std::unique_ptr<Directory>> directories_;
   std::vector<FileId> swept_;
   std::unique_ptr<DirectoryLock> lock_;
+  NamesToFlush published_;  ///< the directories of the bulletins published
   std::array<std::unique_ptr<ChannelRecord>, maxChannel + 1> table_{};
   std::vector<std::string> protectedNames_;
   std::set<std::string> protectedOnce_;  ///< canonical names protected already

@@ -1,5 +1,6 @@
 #include "dos/publishing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -136,7 +137,17 @@ HostFailure PendingBulletin::linkHidden() {
   }
 }
 
-HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal) {
+void NamesToFlush::add(Directory& dir) {
+  if (std::find(dirs_.begin(), dirs_.end(), &dir) == dirs_.end()) dirs_.push_back(&dir);
+}
+
+void NamesToFlush::flush() {
+  for (Directory* dir : dirs_) dir->sync();
+  dirs_.clear();
+}
+
+HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
+                                     NamesToFlush& names) {
   const EntryStatus old = dir_.entry(place_.name);
   refusal = refusalOf(old, place_, guard);
   if (refusal != Refusal::none) return old.failure;
@@ -154,7 +165,7 @@ HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal) 
   if (f != HostFailure::none || refusal != Refusal::none) return f;
   published_ = true;
   hidden_.clear();
-  dir_.sync();
+  names.add(dir_);
   return HostFailure::none;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "dos/input_guard.h"
 #include "host/clock.h"
@@ -45,6 +46,21 @@ std::string hiddenName(const std::string& name, const std::string& machine, std:
 /// away and not yet back leaves it under a hidden name).
 void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guard = nullptr);
 
+/// The directories bulletins took names in and that are yet to be flushed.
+/// A bulletin is whole on the disk before it takes its name, so a machine
+/// that stops before the flush leaves each name holding yesterday's
+/// bulletin or today's, whole: the flush only makes the new names last,
+/// and one after the run's last bulletin does that for all of them.
+class NamesToFlush {
+ public:
+  void add(Directory& dir);
+  /// Flushes each directory added since the last flush, once.
+  void flush();
+
+ private:
+  std::vector<Directory*> dirs_;
+};
+
 class PendingBulletin {
  public:
   /// A new file for the bulletin `name` in `dir` (which outlives it).
@@ -56,11 +72,11 @@ class PendingBulletin {
   PendingBulletin& operator=(const PendingBulletin&) = delete;
 
   File& file() { return *file_; }
-  /// Takes over the permissions of the file it replaces, flushes itself,
-  /// takes its name in one step and flushes the directory. `refusal` is set
-  /// (and the name keeps what it held) when the entry it would replace is
-  /// refused by then.
-  HostFailure publish(const InputGuard& guard, Refusal& refusal);
+  /// Takes over the permissions of the file it replaces, flushes itself and
+  /// takes its name in one step; its directory joins `names`, to be flushed
+  /// before the run lets go of it. `refusal` is set (and the name keeps
+  /// what it held) when the entry it would replace is refused by then.
+  HostFailure publish(const InputGuard& guard, Refusal& refusal, NamesToFlush& names);
 
  private:
   PendingBulletin(Directory& dir, EntryPlace place, Processes& processes)

@@ -65,7 +65,8 @@ TEST(Publishing, HiddenNamesAreRandomAndNeverWrittenInto) {
       if (n == 1) {
         InputGuard none;
         Refusal refusal = Refusal::none;
-        ASSERT_EQ(b->publish(none, refusal), HostFailure::none);
+        NamesToFlush names;
+        ASSERT_EQ(b->publish(none, refusal, names), HostFailure::none);
         EXPECT_EQ(refusal, Refusal::none);
       }
     }

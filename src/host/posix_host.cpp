@@ -442,6 +442,9 @@ bool signedByAnotherLiveRun(const LockSignature& s) {
 
 // The lock file as its holder leaves it: owned as the directory is, open
 // to the directory's writers, and signed with its process and machine.
+// Only the file of a killed run holds a signature to empty first (asked
+// once the lock is held): emptying a file makes ext4 write its new bytes
+// out at the close, a disk write for a file that is removed unread.
 void signLockFile(int fd, const struct stat& directory) {
   if (::fchown(fd, directory.st_uid, directory.st_gid) != 0 &&
       ::fchown(fd, static_cast<uid_t>(-1), directory.st_gid) != 0) {
@@ -450,7 +453,9 @@ void signLockFile(int fd, const struct stat& directory) {
   ::fchmod(fd, lockFileMode(directory));
   const std::string signature =
       std::to_string(::getpid()) + " " + thisMachine() + " " + processStart(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) writeAll(fd, signature);
+  struct stat file {};
+  const bool empty = ::fstat(fd, &file) == 0 && file.st_size == 0;
+  if (empty || ::ftruncate(fd, 0) == 0) writeAll(fd, signature);
 }
 
 // One try at the lock file of `directory`: sharingConflict while another

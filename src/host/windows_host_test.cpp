@@ -77,7 +77,9 @@ std::unique_ptr<PendingBulletin> unpublished(WindowsHost& host, Directory& dir,
 HostFailure published(PendingBulletin& b) {
   InputGuard none;
   Refusal refusal = Refusal::none;
-  const HostFailure f = b.publish(none, refusal);
+  NamesToFlush names;
+  const HostFailure f = b.publish(none, refusal, names);
+  names.flush();
   EXPECT_EQ(refusal, Refusal::none);
   return f;
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,21 +21,21 @@ using CountField = std::int16_t DayStats::*;
 
 enum class Case : std::uint8_t { exact, any };
 
-inline bool keyEquals(std::string_view key, std::string_view wanted, Case match) {
-  if (key.size() != wanted.size()) return false;
-  // The first byte settles nearly every comparison, without a call.
-  if (asciiLower(key[0]) != asciiLower(wanted[0])) return false;
-  if (match == Case::exact) return key == wanted;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (asciiLower(key[i]) != asciiLower(wanted[i])) return false;
-  }
-  return true;
-}
-
 // Lines are told apart by their first 10 bytes (short keys) or 18 (long
 // keys and the header), after leading blanks and a time stamp.
 constexpr std::size_t shortKeyLength = 10;
 constexpr std::size_t longKeyLength = 18;
+
+// Whether `text` begins with `key`, both at least `length` bytes long. The
+// fixed length lets the compiler compare a few words in place of a call.
+template <std::size_t length>
+bool beginsWithKey(std::string_view text, std::string_view key, Case match) {
+  if (match == Case::exact) return std::memcmp(text.data(), key.data(), length) == 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (asciiLower(text[i]) != asciiLower(key[i])) return false;
+  }
+  return true;
+}
 
 // Renegade 1.19 on writes "Log"; the older releases "log".
 constexpr std::string_view headerKey = "Renegade SysOp log";
@@ -104,6 +106,10 @@ constexpr std::array longKeys = {
     LongKey{"Uploaded REP packe", Case::exact, &DayStats::repUploads, nullptr, 0},
 };
 
+static_assert(std::ranges::all_of(shortKeys, [](const ShortKey& k) { return k.key.size() == shortKeyLength; }));
+static_assert(std::ranges::all_of(longKeys, [](const LongKey& k) { return k.key.size() == longKeyLength; }) &&
+              headerKey.size() == longKeyLength);
+
 // From 1.19 on a QWK packet goes through the ordinary download code:
 // Downloaded "DARKSIDE.QWK" from Offline Mail.
 constexpr std::string_view qwkDownloadStart = "Downloaded \"";
@@ -114,41 +120,95 @@ constexpr std::string_view qwkDownloadArea = ".QWK\" from Offline Mail";
 constexpr std::string_view batchDownloadStart = "Batch downloaded: \"";
 constexpr std::string_view batchQwkEnd = ".QWK\" from QWK Download.";
 
-// For each first byte, the keys that can match a line starting with it, one
-// bit per key in table order: a line is compared with those keys only, and
-// most lines of a busy day (logons, menus, transfers) with none.
-struct Candidates {
-  std::uint32_t shortKeys = 0;
-  std::uint32_t longKeys = 0;
-  bool qwkDownload = false;
-};
+// Every key above, for a scan that passes over the lines no key can match,
+// and for the candidates below.
+constexpr auto allLineKeys = [] {
+  std::array<LineKey, shortKeys.size() + longKeys.size() + 4> keys{};
+  std::size_t n = 0;
+  for (const ShortKey& k : shortKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  for (const LongKey& k : longKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
+  keys[n++] = {headerKey, true, '\0'};
+  // "-- " has no letters to fold.
+  keys[n++] = {"-- Renegade SysOp log", true, '\0'};
+  keys[n++] = {qwkDownloadStart, false, qwkDownloadArea[1]};
+  keys[n++] = {batchDownloadStart, false, batchQwkEnd[1]};
+  return keys;
+}();
+static_assert(allLineKeys[allLineKeys.size() - 3].text.substr(0, 3) == centredHeaderOpening &&
+              allLineKeys[allLineKeys.size() - 3].text.substr(3) == headerKey);
 
-constexpr void markFirstByte(std::array<Candidates, 256>& table, std::string_view key, Case match,
-                             std::uint32_t Candidates::*set, std::uint32_t bit) {
-  table[static_cast<unsigned char>(key[0])].*set |= bit;
-  if (match == Case::any) {
-    table[static_cast<unsigned char>(asciiUpper(key[0]))].*set |= bit;
-    table[static_cast<unsigned char>(asciiLower(key[0]))].*set |= bit;
-  }
+// Where each kind of key sits in allLineKeys.
+constexpr std::size_t firstLongKey = shortKeys.size();
+constexpr std::size_t firstHeaderKey = firstLongKey + longKeys.size();  // then the centred one
+constexpr std::size_t firstQwkStart = firstHeaderKey + 2;
+static_assert(allLineKeys[firstHeaderKey].text == headerKey &&
+              allLineKeys[firstQwkStart].text == qwkDownloadStart &&
+              allLineKeys[firstQwkStart + 1].text == batchDownloadStart &&
+              allLineKeys.size() == firstQwkStart + 2);
+
+// Keys of allLineKeys, one bit each in its order.
+using KeySet = std::uint32_t;
+static_assert(allLineKeys.size() <= 32);
+
+constexpr KeySet keysFrom(std::size_t first, std::size_t count) {
+  return ((KeySet{1} << count) - 1) << first;
 }
+constexpr KeySet shortKeySet = keysFrom(0, shortKeys.size());
+constexpr KeySet longKeySet = keysFrom(firstLongKey, longKeys.size());
+constexpr KeySet headerKeySet = keysFrom(firstHeaderKey, 2);
+constexpr KeySet qwkStartSet = keysFrom(firstQwkStart, 2);
 
-static_assert(shortKeys.size() <= 32 && longKeys.size() <= 32);
+// Places where the keys differ, all within the shortest key: a line is
+// compared only with the keys that have its bytes there, which leaves it
+// one short key at most and nearly always one key or none.
+constexpr std::array<std::size_t, 6> tellingPlaces = {0, 1, 4, 6, 7, 8};
+static_assert(std::ranges::all_of(allLineKeys, [](const LineKey& k) {
+  return k.text.size() >= shortKeyLength && tellingPlaces.back() < shortKeyLength;
+}));
 
-constexpr std::array<Candidates, 256> candidatesByFirstByte = [] {
-  std::array<Candidates, 256> table{};
+// Whether no line has the bytes of both keys at every telling place.
+constexpr bool toldApart(const ShortKey& a, const ShortKey& b) {
+  return std::ranges::any_of(tellingPlaces, [&](std::size_t p) {
+    const bool exact = a.match == Case::exact && b.match == Case::exact;
+    return exact ? a.key[p] != b.key[p] : asciiLower(a.key[p]) != asciiLower(b.key[p]);
+  });
+}
+static_assert([] {
   for (std::size_t i = 0; i < shortKeys.size(); ++i) {
-    markFirstByte(table, shortKeys[i].key, shortKeys[i].match, &Candidates::shortKeys, 1u << i);
+    for (std::size_t j = i + 1; j < shortKeys.size(); ++j) {
+      if (!toldApart(shortKeys[i], shortKeys[j])) return false;
+    }
   }
-  for (std::size_t i = 0; i < longKeys.size(); ++i) {
-    markFirstByte(table, longKeys[i].key, longKeys[i].match, &Candidates::longKeys, 1u << i);
+  return true;
+}());
+
+// For each telling place and byte, the keys with that byte there.
+constexpr auto keysByPlace = [] {
+  std::array<std::array<KeySet, 256>, tellingPlaces.size()> table{};
+  for (std::size_t k = 0; k < allLineKeys.size(); ++k) {
+    const LineKey& key = allLineKeys[k];
+    for (std::size_t p = 0; p < tellingPlaces.size(); ++p) {
+      const char c = key.text[tellingPlaces[p]];
+      for (const char form : {c, key.caseless ? asciiUpper(c) : c, key.caseless ? asciiLower(c) : c}) {
+        table[p][static_cast<unsigned char>(form)] |= KeySet{1} << k;
+      }
+    }
   }
-  table[static_cast<unsigned char>(qwkDownloadStart[0])].qwkDownload = true;
-  table[static_cast<unsigned char>(batchDownloadStart[0])].qwkDownload = true;
   return table;
 }();
 
+// The keys that may begin `trimmedLine`, which is at least as long as the
+// shortest key.
+template <std::size_t... place>
+KeySet candidateKeys(std::string_view trimmedLine, std::index_sequence<place...>) {
+  return (keysByPlace[place][static_cast<unsigned char>(trimmedLine[tellingPlaces[place]])] & ...);
+}
+KeySet candidateKeys(std::string_view trimmedLine) {
+  return candidateKeys(trimmedLine, std::make_index_sequence<tellingPlaces.size()>());
+}
+
 // The index of the lowest key of `set`, which then leaves the set.
-int takeLowest(std::uint32_t& set) {
+int takeLowest(KeySet& set) {
   const int i = std::countr_zero(set);
   set &= set - 1;
   return i;
@@ -186,7 +246,15 @@ void addTo(DayStats& stats, std::int16_t DayStats::*figure, double amount) {
   }
 }
 
-void countOne(DayStats& stats, std::int16_t DayStats::*counter) { addTo(stats, counter, 1.0); }
+void countOne(DayStats& stats, std::int16_t DayStats::*counter) {
+  // Below its limit a count goes up by one exactly: only the limit needs
+  // the sum's rounding and its error.
+  if (stats.*counter < std::numeric_limits<std::int16_t>::max()) {
+    ++(stats.*counter);
+  } else {
+    addTo(stats, counter, 1.0);
+  }
+}
 
 std::string lastWord(std::string_view line) {
   const std::string text = trimTrailing(line);
@@ -196,32 +264,62 @@ std::string lastWord(std::string_view line) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-bool startsWithTimeStamp(std::string_view text) {
-  if (text.size() < timeStampLength) return false;
+// Here, for classifyLine to have it inline.
+inline bool beginsWithTimeStamp(std::string_view text) {
+  // Most lines have no stamp: their first byte tells.
+  if (text.size() < timeStampLength || text[0] != '[') return false;
   constexpr std::array<std::size_t, 6> digitsAt = {1, 2, 4, 5, 7, 8};
   for (const std::size_t i : digitsAt) {
     if (!isDigit(text[i])) return false;
   }
-  return text[0] == '[' && text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
+  return text[3] == ':' && text[6] == ':' && text[9] == ' ' &&
          (text[10] == 'A' || text[10] == 'P') && text[11] == 'M' && text[12] == ']';
 }
 
+}  // namespace
+
+bool startsWithTimeStamp(std::string_view text) { return beginsWithTimeStamp(text); }
+
 namespace {
+
+// How many blanks `text` begins with. Eight bytes at a time: the count
+// differs from line to line, and a loop over bytes mispredicts its end.
+inline std::size_t leadingBlanks(std::string_view text) {
+  constexpr std::uint64_t blanks = 0x2020202020202020;
+  std::size_t n = 0;
+  for (; text.size() - n >= sizeof blanks; n += sizeof blanks) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + n, sizeof word);
+    if (const std::uint64_t others = word ^ blanks; others != 0) {
+      // The first byte that is not a blank is the lowest one in memory.
+      const int bits = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                  : std::countl_zero(others);
+      return n + static_cast<std::size_t>(bits) / 8;
+    }
+  }
+  while (n < text.size() && text[n] == ' ') ++n;
+  return n;
+}
+
+std::string_view withoutLeadingBlanks(std::string_view line) {
+  line.remove_prefix(leadingBlanks(line));
+  return line;
+}
 
 // The trimmed line without its time stamp and the blanks after it.
 std::string_view withoutTimeStamp(std::string_view trimmedLine) {
-  if (!startsWithTimeStamp(trimmedLine)) return trimmedLine;
-  trimmedLine.remove_prefix(timeStampLength);
-  trimmedLine.remove_prefix(std::min(trimmedLine.size(), trimmedLine.find_first_not_of(' ')));
-  return trimmedLine;
+  if (!beginsWithTimeStamp(trimmedLine)) return trimmedLine;
+  return withoutLeadingBlanks(trimmedLine.substr(timeStampLength));
+}
+
+bool isHeader(std::string_view trimmedLine) {
+  return trimmedLine.size() >= longKeyLength &&
+         beginsWithKey<longKeyLength>(trimmedLine, headerKey, Case::any);
 }
 
 bool isCentredHeader(std::string_view trimmedLine) {
   return trimmedLine.starts_with(centredHeaderOpening) &&
-         keyEquals(trimmedLine.substr(centredHeaderOpening.size(), headerKey.size()), headerKey,
-                   Case::any);
+         isHeader(trimmedLine.substr(centredHeaderOpening.size()));
 }
 
 // The last word once the closing "--" is gone.
@@ -231,11 +329,6 @@ std::string centredHeaderDate(std::string_view line) {
     text = trimTrailing(std::string_view(text).substr(0, text.size() - centredHeaderClosing.size()));
   }
   return lastWord(text);
-}
-
-std::string_view withoutLeadingBlanks(std::string_view line) {
-  line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
-  return line;
 }
 
 std::string_view withoutTrailingBlanks(std::string_view line) {
@@ -250,22 +343,6 @@ bool isQwkDownload(std::string_view trimmedLine) {
          withoutTrailingBlanks(trimmedLine).ends_with(batchQwkEnd);
 }
 
-// Every key above, for a scan that passes over the lines no key can match.
-constexpr auto allLineKeys = [] {
-  std::array<LineKey, shortKeys.size() + longKeys.size() + 4> keys{};
-  std::size_t n = 0;
-  for (const ShortKey& k : shortKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
-  for (const LongKey& k : longKeys) keys[n++] = {k.key, k.match == Case::any, '\0'};
-  keys[n++] = {headerKey, true, '\0'};
-  // "-- " has no letters to fold.
-  keys[n++] = {"-- Renegade SysOp log", true, '\0'};
-  keys[n++] = {qwkDownloadStart, false, qwkDownloadArea[1]};
-  keys[n++] = {batchDownloadStart, false, batchQwkEnd[1]};
-  return keys;
-}();
-static_assert(allLineKeys[allLineKeys.size() - 3].text.substr(0, 3) == centredHeaderOpening &&
-              allLineKeys[allLineKeys.size() - 3].text.substr(3) == headerKey);
-
 }  // namespace
 
 std::span<const LineKey> lineKeys() { return allLineKeys; }
@@ -276,26 +353,26 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
   // Key positions, the time-bank amounts' included, count from after a stamp.
   const std::string_view trimmedLine = withoutTimeStamp(withStamp);
   const bool stamped = trimmedLine.size() != withStamp.size();
-  const std::string_view shortKey = trimmedLine.substr(0, shortKeyLength);
-  const std::string_view longKey = trimmedLine.substr(0, longKeyLength);
-
-  if (keyEquals(longKey, headerKey, Case::any)) {
-    // The last word, not a fixed width: dates are 8 or 10 characters long.
-    stats.logDate = lastWord(currentLine);
-    return NextLine::anyLine;
-  }
-  if (isCentredHeader(trimmedLine)) {
-    stats.logDate = centredHeaderDate(currentLine);
-    return NextLine::anyLine;
-  }
 
   // A line too short for any key means nothing for the figures.
-  if (shortKey.size() < shortKeyLength) return NextLine::anyLine;
-  const Candidates& candidates = candidatesByFirstByte[static_cast<unsigned char>(shortKey[0])];
+  if (trimmedLine.size() < shortKeyLength) return NextLine::anyLine;
+  const KeySet candidates = candidateKeys(trimmedLine);
 
-  for (std::uint32_t set = candidates.shortKeys; set != 0;) {
+  if ((candidates & headerKeySet) != 0) {
+    if (isHeader(trimmedLine)) {
+      // The last word, not a fixed width: dates are 8 or 10 characters long.
+      stats.logDate = lastWord(currentLine);
+      return NextLine::anyLine;
+    }
+    if (isCentredHeader(trimmedLine)) {
+      stats.logDate = centredHeaderDate(currentLine);
+      return NextLine::anyLine;
+    }
+  }
+
+  for (KeySet set = candidates & shortKeySet; set != 0;) {
     const ShortKey& entry = shortKeys[static_cast<std::size_t>(takeLowest(set))];
-    if (!keyEquals(shortKey, entry.key, entry.match)) continue;
+    if (!beginsWithKey<shortKeyLength>(trimmedLine, entry.key, entry.match)) continue;
     if (entry.capture != nullptr) {
       // A stamped summary line is kept as if written without the stamp
       // (Renegade writes none there, but a log may have been edited).
@@ -308,9 +385,10 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
     break;
   }
 
-  for (std::uint32_t set = candidates.longKeys; set != 0;) {
+  const KeySet longCandidates = trimmedLine.size() < longKeyLength ? 0 : candidates & longKeySet;
+  for (KeySet set = longCandidates >> firstLongKey; set != 0;) {
     const LongKey& entry = longKeys[static_cast<std::size_t>(takeLowest(set))];
-    if (!keyEquals(longKey, entry.key, entry.match)) continue;
+    if (!beginsWithKey<longKeyLength>(trimmedLine, entry.key, entry.match)) continue;
     if (entry.sum != nullptr) {
       // The whole rest of the line: amounts of three digits and more exist.
       const double amount =
@@ -322,7 +400,7 @@ NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
     return NextLine::anyLine;
   }
 
-  if (candidates.qwkDownload && isQwkDownload(trimmedLine)) countOne(stats, &DayStats::qwkDownloads);
+  if ((candidates & qwkStartSet) != 0 && isQwkDownload(trimmedLine)) countOne(stats, &DayStats::qwkDownloads);
   return NextLine::anyLine;
 }
 

@@ -66,6 +66,7 @@ TEST(ClassifyLine, ChangesTheRecordAsTheLineSays) {
       {{"Renegade SysOp log for 12/22/96"}, R"~(logDate="12/22/96")~"},
       {{"Renegade SysOp Log for 10-25-2021   "}, R"~(logDate="10-25-2021")~"},
       {{"Renegade SysOp Log"}, R"~(logDate="Log")~"},
+      {{"RENEGADE SYSOP LOG FOR 12-22-1999"}, R"~(logDate="12-22-1999")~"},
       {{"Renegade SysOp log for 12-21-1999", "Renegade SysOp log for 12-22-1999"},
        R"~(logDate="12-22-1999")~"},
       // Near misses.
@@ -134,6 +135,7 @@ TEST(ClassifyLine, ReadsTheLaterRenegadeLines) {
        R"~(logDate="10-26-2021")~"},
       {{"-- Renegade SysOp Log for 10-26-2021 --   "}, R"~(logDate="10-26-2021")~"},
       {{"-- renegade sysop LOG for 10-26-2021--"}, R"~(logDate="10-26-2021")~"},
+      {{"-- RENEGADE SYSOP LOG FOR 10-26-2021 --"}, R"~(logDate="10-26-2021")~"},
       {{"-- Renegade SysOp Log for 10-26-2021"}, R"~(logDate="10-26-2021")~"},
       {{"-- Renegade SysOp Log for 10-26-2021 -- x"}, R"~(logDate="x")~"},
       {{"-- Renegade SysOp Log --"}, R"~(logDate="Log")~"},

@@ -313,6 +313,7 @@ class FakeHost::FakeDirectory : public Directory {
         old == host_.names_.end() ? std::nullopt : std::optional<std::uint64_t>(old->second);
     host_.names_[target] = moved;
     if (replaced) host_.dropIfUnreached(*replaced);
+    ++host_.unflushedNames;
     return HostFailure::none;
   }
 
@@ -343,6 +344,7 @@ class FakeHost::FakeDirectory : public Directory {
     };
     put(first, other);
     put(second, one);
+    ++host_.unflushedNames;
     return HostFailure::none;
   }
 
@@ -364,7 +366,12 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure sync() override { return HostFailure::none; }
+  HostFailure sync() override {
+    host_.unflushedNames = 0;
+    ++host_.directoryFlushes;
+    host_.lockedAtFlush = host_.locked;
+    return HostFailure::none;
+  }
 
   HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
     host_.lockWaitAsked = waitSeconds;

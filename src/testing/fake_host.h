@@ -69,6 +69,9 @@ class FakeHost : public Host {
   unsigned lockWaitAsked = 0;      ///< the wait of the last lock request
   bool locked = false;
   bool lockedAtKeyWait = false;  ///< the lock was held while a key was awaited
+  int unflushedNames = 0;        ///< names renamed or swapped since a directory was last flushed
+  int directoryFlushes = 0;
+  bool lockedAtFlush = false;    ///< the lock was held at the last directory flush
 
   /// Bulletins are made nameless (as with O_TMPFILE); cleared, under a
   /// hidden name, as on file systems that cannot.
