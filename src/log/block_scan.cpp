@@ -121,6 +121,10 @@ KeyStarts makeKeyStarts(std::span<const LineKey> keys) {
     const auto at = static_cast<std::size_t>(
         std::lower_bound(starts.begin(), starts.end(), foldedStart(key)) - starts.begin());
     addKeyStarts(table, key, static_cast<unsigned>(at * groups / starts.size()));
+    if (key.alsoHolds != 0) {
+      if (table.alsoHeld != 0 && table.alsoHeld != key.alsoHolds) std::abort();  // one byte for all
+      table.alsoHeld = key.alsoHolds;
+    }
   }
   return table;
 }
@@ -406,7 +410,7 @@ template <bool strip>
   judgeAsItStands<strip>(begin, end, afterCaret);
   // Every line, whatever the prefixes say of it as it stands.
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCarets_ && holdsCaret(begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCarets_ && marked(masks_->carets, begin, end));
   }
 }
 
@@ -426,7 +430,7 @@ template <bool strip>
   classifyInBlock<strip>(begin, end, afterCaret);
   afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCarets_ && holdsCaret(begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCarets_ && marked(masks_->carets, begin, end));
   }
 }
 
@@ -471,12 +475,12 @@ std::string_view BlockScan::filtered(std::size_t begin, std::size_t end, bool af
   return {to, static_cast<std::size_t>(out - to)};
 }
 
-// Whether a caret lies in [from, to), from the masks.
-inline bool BlockScan::holdsCaret(std::size_t from, std::size_t to) const {
+// Whether a byte of [from, to) is marked in `mask`.
+inline bool BlockScan::marked(const LineMasks::Words& mask, std::size_t from, std::size_t to) const {
   for (; from < to; from += wordBits) {
-    const std::uint64_t carets = bitsFrom(masks_->carets.data(), from);
+    const std::uint64_t bits = bitsFrom(mask.data(), from);
     const std::size_t n = to - from;
-    if ((n >= wordBits ? carets : carets & ((std::uint64_t{1} << n) - 1)) != 0) return true;
+    if ((n >= wordBits ? bits : bits & ((std::uint64_t{1} << n) - 1)) != 0) return true;
   }
   return false;
 }
@@ -541,7 +545,7 @@ template <bool strip>
 
 // Whether a key can begin at `at`, of whose bytes the first `known` are
 // kept by the filter as they lie; a key longer than that may match.
-bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const {
+[[gnu::always_inline]] inline bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const {
   const PrefixTable& table = *prefixes_;
   std::uint64_t candidates = table.byFirstByte[static_cast<unsigned char>(base_[at])];
   std::uint64_t low, high;
@@ -563,10 +567,7 @@ bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) 
                                  (((high | key.fold[1]) ^ key.value[1]) & key.bytes[1] & knownHigh);
     if (differ != 0) continue;
     if (known < key.length && known == end - at) continue;  // the line is too short for it
-    if (key.alsoHolds != 0 &&
-        std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) {
-      continue;
-    }
+    if (key.alsoHolds != 0 && !marked(masks_->also, at, end)) continue;
     return true;
   }
   return false;

@@ -64,7 +64,7 @@ class BlockScan {
   void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
   bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
-  bool holdsCaret(std::size_t from, std::size_t to) const;
+  bool marked(const LineMasks::Words& mask, std::size_t from, std::size_t to) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;
   std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
   void classifyWhole(std::string_view line);

@@ -21,6 +21,9 @@ namespace vornel {
 struct KeyStarts {
   static constexpr std::size_t places = 4;
   std::array<std::array<std::uint8_t, 128>, places> byPlace{};
+  /// The byte some keys' lines must also hold further on, marked in
+  /// LineMasks::also (one for every such key).
+  char alsoHeld = 0;
 };
 
 /// The most bytes a kernel is given at once: one input block.
@@ -38,6 +41,7 @@ struct LineMasks {
   Words crlfs;    ///< the CR of a CR LF
   Words stops;    ///< NUL or Ctrl-Z: the byte-at-a-time rules decide
   Words carets;   ///< "^"
+  Words also;     ///< KeyStarts::alsoHeld
   Words dropped;  ///< what the filter drops: a caret and the byte after it
   Words kept;     ///< what the filter keeps but blanks (line ends too)
   /// Four bytes from here that the filter keeps as they lie, in one line.
