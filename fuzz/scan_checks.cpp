@@ -78,7 +78,7 @@ void checkScanAgainstLineReader(const std::string& log, bool stripCarets, std::i
   });
   for (const NamedMaskKernel& k : usableMaskKernels()) {
     const ScanOutcome got = scanned(log, startAt, failAfter, [&](Channels& ch, DayStats& s) {
-      return scanLog(ch, 1, stripCarets, s, k.kernel).unfilteredColourCodes;
+      return scanLog(ch, 1, stripCarets, s, k).unfilteredColourCodes;
     });
     const std::string who = "the " + std::string(k.name) + " block scan ";
     require(got.error == expected.error, who + "stopped with error " + std::to_string(got.error) +

@@ -181,8 +181,12 @@ bool startsWithColourCode(std::string_view line) {
 
 }  // namespace
 
-BlockScan::BlockScan(bool stripCarets, DayStats& stats, MaskKernel kernel)
-    : stripCarets_(stripCarets), stats_(stats), kernel_(kernel), prefixes_(&prefixTable()) {}
+BlockScan::BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& kernel)
+    : stripCarets_(stripCarets),
+      stats_(stats),
+      kernel_(kernel.kernel),
+      copyKept_(kernel.copyKept),
+      prefixes_(&prefixTable()) {}
 
 void BlockScan::classifyWhole(std::string_view line) {
   next_ = classifyLine(stripCarets_ ? carets_.filter(line) : line, stats_);
@@ -452,13 +456,17 @@ std::string_view BlockScan::filtered(std::size_t begin, std::size_t end, bool af
   // The kept runs are copied sixteen bytes at a time where the block has
   // that many after them, so the buffer has room for that past the line.
   constexpr std::size_t width = 16;
-  if (filtered_.size() < end - begin + width) filtered_.resize(end - begin + width);
+  if (filtered_.size() < end - begin + wordBits) filtered_.resize(end - begin + wordBits);
   char* const to = filtered_.data();
   char* out = to;
   for (std::size_t from = begin; from < end; from += wordBits) {
     std::uint64_t kept = ~bitsFrom(masks_->dropped.data(), from);
     if (end - from < wordBits) kept &= (std::uint64_t{1} << (end - from)) - 1;
     if (from == begin && afterCaret) kept &= ~std::uint64_t{1};
+    if (copyKept_ != nullptr) {
+      out = copyKept_(base_ + from, kept, out);
+      continue;
+    }
     while (kept != 0) {
       const auto start = static_cast<unsigned>(std::countr_zero(kept));
       const auto run = static_cast<unsigned>(std::countr_one(kept >> start));

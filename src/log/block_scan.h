@@ -23,7 +23,7 @@ struct PrefixTable;
 
 class BlockScan {
  public:
-  BlockScan(bool stripCarets, DayStats& stats, MaskKernel kernel = bestMaskKernel().kernel);
+  BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& kernel = bestMaskKernel());
 
   /// Classifies the lines at the start of `held` that the line reader would
   /// hand out where they lie (ended inside it by an LF, or by a CR with a
@@ -75,6 +75,7 @@ class BlockScan {
   bool stripCarets_;
   DayStats& stats_;
   MaskKernel kernel_;
+  KeptCopy copyKept_;
   const PrefixTable* prefixes_;
   CaretFilter carets_;
   bool sawColourCodes_ = false;

@@ -455,6 +455,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
   summary.keyStartsMarked = true;
 }
 
+// AVX-512 with byte compress (VBMI2): the kept bytes of 64 in one step.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) char* avx512CopyKept(const char* from,
+                                                                              std::uint64_t keep,
+                                                                              char* out) {
+  const __m512i kept = _mm512_maskz_compress_epi8(keep, _mm512_maskz_loadu_epi8(keep, from));
+  _mm512_storeu_si512(out, kept);
+  return out + std::popcount(keep);
+}
+
 #endif  // !VORNEL_SSE2_SCAN
 #endif  // VORNEL_X86_KERNELS
 
@@ -466,7 +475,8 @@ std::vector<NamedMaskKernel> findUsableKernels() {
 #if !defined(VORNEL_SSE2_SCAN)
   if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
   if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
-    kernels.push_back({"avx512", avx512Masks});
+    kernels.push_back({"avx512", avx512Masks,
+                       __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr});
   }
 #endif
 #endif

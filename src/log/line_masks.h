@@ -70,9 +70,15 @@ struct BlockSummary {
 using MaskKernel = void (*)(std::string_view bytes, bool strip, const KeyStarts& keys,
                             LineMasks& out, BlockSummary& summary);
 
+/// Copies to `out` the bytes of the 64 from `from` whose bit is set in
+/// `keep` (only those are read) and returns the end of the copy; `out` has
+/// room for 64 bytes.
+using KeptCopy = char* (*)(const char* from, std::uint64_t keep, char* out);
+
 struct NamedMaskKernel {
   std::string_view name;
   MaskKernel kernel;
+  KeptCopy copyKept = nullptr;  ///< where the processor copies them in one step
 };
 
 /// Every kernel this build holds that this processor can run, the portable

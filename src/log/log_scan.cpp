@@ -5,7 +5,7 @@
 namespace vornel {
 
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
-                    MaskKernel kernel) {
+                    const NamedMaskKernel& kernel) {
   LogWarnings warnings;
   BlockScan scan(stripCarets, stats, kernel);
   std::string spill;

@@ -26,7 +26,7 @@ struct LogWarnings {
 /// and classifies every line into `stats`, exactly as reading it line by
 /// line would. `kernel` finds the bytes that matter in each block.
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
-                    MaskKernel kernel = bestMaskKernel().kernel);
+                    const NamedMaskKernel& kernel = bestMaskKernel());
 
 /// Sees the lines of a scan, as the day rules read them (after the caret
 /// filter), but for a caller's words the rules pass over.
