@@ -350,6 +350,7 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     b.keyStarts = avx2Equal(lowHalf, highHalf, '[');
     for (unsigned half = 0; half < 2; ++half) {
       __m256i groups = _mm256_set1_epi8(-1);
+#pragma GCC unroll 4
       for (std::size_t j = 0; j < KeyStarts::places; ++j) {
         groups = _mm256_and_si256(groups, avx2Groups(p + 32 * half + j, t.low[j], t.high[j]));
       }
@@ -430,6 +431,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
       return static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
     };
     __m512i groups = _mm512_set1_epi8(-1);
+    // Unrolled, so that the tables stay in registers.
+#pragma GCC unroll 4
     for (std::size_t j = 0; j < KeyStarts::places; ++j) {
       const __m512i at = j == 0 ? v : _mm512_loadu_si512(p + j);
       // A byte from 128 on is looked up by its low seven bits: more groups, never fewer.
