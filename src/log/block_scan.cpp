@@ -44,6 +44,7 @@ constexpr std::size_t window = 16;
 struct Prefix {
   std::uint64_t value[2] = {};
   std::uint64_t fold[2] = {};
+  std::uint64_t bytes[2] = {};  ///< 0xFF in each byte the key has
   std::size_t length = 0;
   char alsoHolds = 0;
 };
@@ -54,6 +55,7 @@ struct PrefixTable {
   /// The first four bytes of every key, in each case where it is caseless,
   /// by a hash: a line whose four first bytes miss here begins no key.
   std::array<std::uint64_t, 64> byFirstFour{};
+  KeyStarts starts;  ///< the same four bytes, for the vector pass
 };
 
 namespace {
@@ -85,8 +87,47 @@ void addFirstFour(PrefixTable& table, const LineKey& key) {
   }
 }
 
+// Every spelling of a key's first four bytes, in the group of the key's
+// first four as folded.
+void addKeyStarts(KeyStarts& starts, const LineKey& key, unsigned group) {
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    const char c = key.text[j];
+    for (const char spelling : {c, key.caseless ? asciiLower(c) : c, key.caseless ? asciiUpper(c) : c}) {
+      const auto byte = static_cast<unsigned char>(spelling);
+      if (byte >= starts.byPlace[j].size()) std::abort();  // every key is ASCII
+      starts.byPlace[j][byte] |= static_cast<std::uint8_t>(1u << group);
+    }
+  }
+}
+
+std::string foldedStart(const LineKey& key) {
+  std::string start(key.text.substr(0, KeyStarts::places));
+  if (key.caseless) {
+    for (char& c : start) c = asciiLower(c);
+  }
+  return start;
+}
+
+// Keys whose first four bytes are alike share a group, so that a group lets
+// few other spellings through: the distinct starts, sorted, in eight runs.
+KeyStarts makeKeyStarts(std::span<const LineKey> keys) {
+  std::vector<std::string> starts;
+  for (const LineKey& key : keys) starts.push_back(foldedStart(key));
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  constexpr unsigned groups = 8;
+  KeyStarts table;
+  for (const LineKey& key : keys) {
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(starts.begin(), starts.end(), foldedStart(key)) - starts.begin());
+    addKeyStarts(table, key, static_cast<unsigned>(at * groups / starts.size()));
+  }
+  return table;
+}
+
 PrefixTable makePrefixTable() {
   PrefixTable table;
+  table.starts = makeKeyStarts(lineKeys());
   for (const LineKey& key : lineKeys()) {
     Prefix p;
     p.length = std::min(window, key.text.size());
@@ -95,6 +136,7 @@ PrefixTable makePrefixTable() {
       const bool folded = key.caseless && isLetter(key.text[i]);
       const char c = folded ? asciiLower(key.text[i]) : key.text[i];
       p.value[i / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (i % 8));
+      p.bytes[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
       if (folded) p.fold[i / 8] |= std::uint64_t{0x20} << (8 * (i % 8));
     }
     const std::uint64_t bit = std::uint64_t{1} << table.prefixes.size();
@@ -121,11 +163,9 @@ const PrefixTable& prefixTable() {
   return table;
 }
 
-// The index of the first byte in which two windows differ, `window` when none.
-inline std::size_t firstDifference(std::uint64_t low, std::uint64_t high) {
-  if (low != 0) return static_cast<std::size_t>(std::countr_zero(low)) / 8;
-  if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-  return window;
+// 0xFF in each of the first `n` bytes of a window, eight bytes at a time.
+inline std::uint64_t firstBytes(std::size_t n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
 // "^" and a digit after leading blanks: how Renegade colours a line it logs.
@@ -162,95 +202,19 @@ void BlockScan::passOverCallersWords(std::string_view line) {
 }
 
 void BlockScan::mask(const Channels::HeldInput& held) {
-  // The loop below made once for each, with no test of the switch in it.
-  if (stripCarets_) {
-    maskAs<true>(held);
-  } else {
-    maskAs<false>(held);
-  }
-}
-
-template <bool strip>
-void BlockScan::maskAs(const Channels::HeldInput& held) {
   base_ = held.bytes.data();
-  const std::size_t words = (held.bytes.size() + wordBits - 1) / wordBits;
   size_ = held.bytes.size();
   block_ = held.block;
-  // One word past the last, clear, for bitsFrom.
-  if (!strip && caretMask_.size() < words + 1) caretMask_.resize(words + 1);
-  for (auto* v : {&ends_, &crlfs_, &stops_, &dropped_, &kept_}) {
-    if (v->size() < words + 1) v->resize(words + 1);
-    (*v)[words] = 0;
-  }
-  kernel_(held.bytes, {ends_.data(), crlfs_.data(), stops_.data(), dropped_.data(), kept_.data()});
-  if (firsts_.size() < words + 1) firsts_.resize(words + 1);
-  if (clean4_.size() < words + 1) clean4_.resize(words + 1);
-  // In one pass, word by word, without a branch: from CRs and LFs to where
-  // lines end (a CR, or an LF but the one of a CR LF) and the CRs an LF
-  // follows; from carets and blanks to what the filter drops (a caret and
-  // the byte after it) and the bytes it keeps that are not blanks (a line
-  // end is never a caret, so nothing carries from one line to the next);
-  // and each line's first kept byte that is not a blank, or its end when it
-  // has none. A line's start carries through the bytes the filter drops and
-  // the blanks (set in ~M, M being the kept bytes and the line ends) and
-  // stops at the first byte of M.
-  std::uint64_t crBefore = 0, caretBefore = 0, startBefore = 1;  // the block begins a line
-  std::uint64_t carry = 0, anyStop = 0, caretEnds = 0, anyCaret = 0, endless = 0, tooLong = 0;
-  std::uint64_t lastClean = 0;  // the bytes of the word before that are no key's
-  for (std::size_t k = 0; k < words; ++k) {
-    const std::uint64_t crs = ends_[k];
-    const std::uint64_t lfs = crlfs_[k];
-    const std::uint64_t lfsAfter = crlfs_[k + 1];  // not yet turned (clear past the end)
-    const std::uint64_t ends = (crs | lfs) & ~(lfs & (crs << 1 | crBefore));
-    const std::uint64_t crlfs = crs & (lfs >> 1 | lfsAfter << 63);
-    crBefore = crs >> 63;
-    const std::uint64_t carets = strip ? dropped_[k] : 0;
-    if (!strip) caretMask_[k] = dropped_[k];  // kept for the coded-key watch
-    const std::uint64_t dropped = carets | carets << 1 | caretBefore;
-    caretBefore = carets >> 63;
-    const std::uint64_t kept = ~(dropped | kept_[k]);
-    ends_[k] = ends;
-    crlfs_[k] = crlfs;
-    dropped_[k] = dropped;
-    kept_[k] = kept;
-
-    const std::uint64_t single = ends & ~crlfs;
-    const std::uint64_t starts = single << 1 | crlfs << 2 | startBefore;
-    startBefore = single >> 63 | crlfs >> 62;
-    const std::uint64_t stopsAt = kept | ends;
-    const std::uint64_t passes = ~stopsAt;
-    const std::uint64_t sum = passes + starts;
-    const std::uint64_t total = sum + carry;
-    carry = static_cast<std::uint64_t>(sum < passes) | static_cast<std::uint64_t>(total < sum);
-    firsts_[k] = total & stopsAt;
-
-    // Four bytes from here that the filter keeps as they lie, inside one
-    // line: settled for the word before, now that this one is known.
-    const std::uint64_t x = dropped | ends;
-    if (k > 0) {
-      clean4_[k - 1] = ~(lastClean | (lastClean >> 1 | x << 63) | (lastClean >> 2 | x << 62) |
-                         (lastClean >> 3 | x << 61));
-    }
-    lastClean = x;
-
-    anyStop |= stops_[k];
-    caretEnds |= ends & dropped;
-    anyCaret |= strip ? 0 : caretMask_[k];
-    endless = ends == 0 ? endless + 1 : 0;
-    tooLong |= static_cast<std::uint64_t>(endless >= maxStringLength / wordBits);
-  }
-  if (words > 0) clean4_[words - 1] = ~(lastClean | lastClean >> 1 | lastClean >> 2 | lastClean >> 3);
-  ends_[words] = 0;
-  crlfs_[words] = 0;
-  kept_[words] = 0;
-  dropped_[words] = 0;
-  if (!strip) caretMask_[words] = 0;
-  holdsStops_ = anyStop != 0;
+  BlockSummary summary;
+  kernel_(held.bytes, stripCarets_, prefixes_->starts, *masks_, summary);
+  holdsStops_ = summary.holdsStops;
+  holdsCarets_ = summary.holdsCarets;
+  keyStartsMarked_ = summary.keyStartsMarked;
   // Lines that end with a caret (whose memory drops the next line's first
   // byte), a line that may be too long, or, without the filter, a caret
   // while the watches still look, leave the block to the line walk.
-  const bool caretsMatter = anyCaret != 0 && !(sawColourCodes_ && codedKeys_.found());
-  fastEnd_ = caretEnds != 0 || tooLong != 0 || caretsMatter ? 0 : lastWholeLine();
+  const bool caretsMatter = !stripCarets_ && summary.holdsCarets && !(sawColourCodes_ && codedKeys_.found());
+  fastEnd_ = summary.caretEndsALine || summary.mayHoldLongLine || caretsMatter ? 0 : lastWholeLine();
 }
 
 // One past the last line end before a NUL or Ctrl-Z, but a CR at the very
@@ -259,7 +223,7 @@ std::size_t BlockScan::lastWholeLine() const {
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   const std::size_t stop = nextStop(0);
   for (std::size_t k = std::min(words, stop / wordBits + 1); k-- > 0;) {
-    std::uint64_t ends = ends_[k];
+    std::uint64_t ends = masks_->ends[k];
     if (k == stop / wordBits) ends &= (std::uint64_t{1} << (stop % wordBits)) - 1;
     while (ends != 0) {
       const std::size_t last = k * wordBits + 63 - static_cast<std::size_t>(std::countl_zero(ends));
@@ -274,10 +238,10 @@ std::size_t BlockScan::nextStop(std::size_t from) const {
   if (!holdsStops_) return size_;  // nearly every block
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   std::size_t k = from / wordBits;
-  std::uint64_t stops = k < words ? stops_[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;
+  std::uint64_t stops = k < words ? masks_->stops[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;
   while (stops == 0) {
     if (++k >= words) return size_;
-    stops = stops_[k];
+    stops = masks_->stops[k];
   }
   return k * wordBits + static_cast<std::size_t>(std::countr_zero(stops));
 }
@@ -305,14 +269,14 @@ std::size_t BlockScan::walk(std::size_t from) {
   std::size_t at = from;
   std::size_t k = at / wordBits;
   // The line ends of one word at a time, taken lowest first.
-  std::uint64_t ends = ends_[k] & (~std::uint64_t{0} << (at % wordBits));
+  std::uint64_t ends = masks_->ends[k] & (~std::uint64_t{0} << (at % wordBits));
   for (;;) {
     while (ends == 0) {
       if (++k >= words) {
         if constexpr (strip) carets_.setAfterCaret(afterCaret);
         return at;  // the line goes on past the block
       }
-      ends = ends_[k];
+      ends = masks_->ends[k];
     }
     const unsigned bit = static_cast<unsigned>(std::countr_zero(ends));
     const std::size_t end = k * wordBits + bit;
@@ -323,76 +287,106 @@ std::size_t BlockScan::walk(std::size_t from) {
     }
     judge<strip>(at, end, afterCaret);
     ends &= ends - 1;
-    at = end + 1 + (crlfs_[k] >> bit & 1u);
+    at = end + 1 + (masks_->crlfs[k] >> bit & 1u);
   }
 }
 
-// The lines from `from` to fastEnd_, by their first kept bytes: a line
-// whose first four begin no key is passed over; any other goes through
-// judge. Returns where the next line begins.
+// The lines from `from` to fastEnd_, by the first kept bytes maskAs gave:
+// a line whose first four begin no key is passed over; any other goes
+// through judge, and so does the caller's words after a chat attempt.
+// Returns where the next line begins.
 template <bool strip>
 std::size_t BlockScan::walkFirsts(std::size_t from) {
   const char* const p = base_;
   bool afterCaret = false;  // no line here ends with a caret
+  const std::size_t done = lineAfter(fastEnd_ - 1);
+  if (next_ == NextLine::callersWords) {  // left by the line before the block's lines
+    const std::size_t end = lineEnd(from);
+    judge<strip>(from, end, afterCaret);
+    from = lineAfter(end);
+    if (from >= done) return done;
+  }
   std::size_t k = from / wordBits;
-  std::uint64_t firsts = firsts_[k] & (~std::uint64_t{0} << (from % wordBits));
+  std::uint64_t firsts = masks_->firsts[k] & (~std::uint64_t{0} << (from % wordBits));
   const std::size_t lastWord = (fastEnd_ - 1) / wordBits;
   for (;;) {
     while (firsts == 0) {
-      if (++k > lastWord) return lineAfter(fastEnd_ - 1);
-      firsts = firsts_[k];
+      k = nextBusyWord(k + 1);
+      if (k > lastWord) return done;
+      firsts = masks_->firsts[k];
     }
     const unsigned bit = static_cast<unsigned>(std::countr_zero(firsts));
     const std::size_t first = k * wordBits + bit;
-    if (first >= fastEnd_) return lineAfter(fastEnd_ - 1);
+    if (first >= fastEnd_) return done;
     firsts &= firsts - 1;
-    if (next_ == NextLine::anyLine) {
-      if ((ends_[k] >> bit & 1u) != 0) continue;  // nothing but blanks and codes
-      if ((clean4_[k] >> bit & 1u) != 0 && p[first] != '[') {
-        // Four bytes as they lie: the hash, then the keys themselves; only
-        // a line a key may match goes through judge, which finds the same.
-        if (!beginsAKey(first)) continue;
-        const std::size_t end = lineEnd(first);
-        if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
-        judgeMatching<strip>(lineStart(first), end, first, afterCaret);
-        continue;
-      }
+    std::size_t end;
+    if ((masks_->clean4[k] >> bit & 1u) != 0 && p[first] != '[') {
+      // Four bytes as they lie: the hash, then the keys themselves; only
+      // a line a key may match goes through judge, which finds the same.
+      if (!keyStartsMarked_ && !beginsAKey(first)) continue;
+      end = lineEnd(first);
+      if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
+      judgeMatching<strip>(lineStart(first), end, first, afterCaret);
+    } else {
+      end = lineEnd(first);
+      judge<strip>(lineStart(first), end, afterCaret);
     }
-    const std::size_t end = lineEnd(first);
-    judge<strip>(lineStart(first), end, afterCaret);
+    if (next_ == NextLine::callersWords) {
+      // The next line, whatever it holds, is passed over.
+      const std::size_t next = lineAfter(end);
+      if (next >= done) return done;
+      const std::size_t nextEnd = lineEnd(next);
+      judge<strip>(next, nextEnd, afterCaret);
+      k = nextEnd / wordBits;
+      firsts = masks_->firsts[k] & (~std::uint64_t{0} << (nextEnd % wordBits));
+    }
   }
+}
+
+// The first word from `k` on whose first bytes the walk looks at, or one
+// past the last word when none is.
+inline std::size_t BlockScan::nextBusyWord(std::size_t k) const {
+  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  if (k >= words) return words;
+  std::size_t j = k / wordBits;
+  std::uint64_t busy = masks_->busy[j] & (~std::uint64_t{0} << (k % wordBits));
+  while (busy == 0) {
+    if (++j * wordBits >= words) return words;
+    busy = masks_->busy[j];
+  }
+  return j * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
 }
 
 // Where the line that holds byte `at` ends and begins.
 inline std::size_t BlockScan::lineEnd(std::size_t at) const {
   std::size_t k = at / wordBits;
-  std::uint64_t ends = ends_[k] & (~std::uint64_t{0} << (at % wordBits));
-  while (ends == 0) ends = ends_[++k];
+  std::uint64_t ends = masks_->ends[k] & (~std::uint64_t{0} << (at % wordBits));
+  while (ends == 0) ends = masks_->ends[++k];
   return k * wordBits + static_cast<std::size_t>(std::countr_zero(ends));
 }
 
 inline std::size_t BlockScan::lineStart(std::size_t at) const {
   if (at == 0) return 0;
   std::size_t k = (at - 1) / wordBits;
-  std::uint64_t ends = ends_[k] & (~std::uint64_t{0} >> (63 - (at - 1) % wordBits));
+  std::uint64_t ends = masks_->ends[k] & (~std::uint64_t{0} >> (63 - (at - 1) % wordBits));
   while (ends == 0) {
     if (k == 0) return 0;
-    ends = ends_[--k];
+    ends = masks_->ends[--k];
   }
   return lineAfter(k * wordBits + 63 - static_cast<std::size_t>(std::countl_zero(ends)));
 }
 
 inline std::size_t BlockScan::lineAfter(std::size_t end) const {
-  return end + 1 + (crlfs_[end / wordBits] >> (end % wordBits) & 1u);
+  return end + 1 + (masks_->crlfs[end / wordBits] >> (end % wordBits) & 1u);
 }
 
 // The first kept byte that is not a blank from `from` on, `end` when none is before it.
 [[gnu::always_inline]] inline std::size_t BlockScan::firstKept(std::size_t from, std::size_t end) const {
   // Nearly always in the first 64 bytes: no loop, no test but the rare one.
-  const std::uint64_t kept = bitsFrom(kept_.data(), from);
+  const std::uint64_t kept = bitsFrom(masks_->kept.data(), from);
   if (kept == 0 && from + wordBits < end) [[unlikely]] {
     for (from += wordBits; from < end; from += wordBits) {
-      const std::uint64_t later = bitsFrom(kept_.data(), from);
+      const std::uint64_t later = bitsFrom(masks_->kept.data(), from);
       if (later != 0) return std::min(end, from + static_cast<std::size_t>(std::countr_zero(later)));
     }
     return end;
@@ -402,7 +396,7 @@ inline std::size_t BlockScan::lineAfter(std::size_t end) const {
 
 // How many bytes from `from` on the filter keeps as they lie, `window` at most.
 [[gnu::always_inline]] inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) const {
-  const auto dropped = static_cast<std::size_t>(std::countr_zero(bitsFrom(dropped_.data(), from)));
+  const auto dropped = static_cast<std::size_t>(std::countr_zero(bitsFrom(masks_->dropped.data(), from)));
   return std::min(std::min(window, end - from), dropped);
 }
 
@@ -412,7 +406,7 @@ template <bool strip>
   judgeAsItStands<strip>(begin, end, afterCaret);
   // Every line, whatever the prefixes say of it as it stands.
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCaret(begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCarets_ && holdsCaret(begin, end));
   }
 }
 
@@ -430,9 +424,9 @@ template <bool strip>
     }
   }
   classifyInBlock<strip>(begin, end, afterCaret);
-  afterCaret = strip && (dropped_[end / wordBits] >> (end % wordBits) & 1u) != 0;
+  afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCaret(begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCarets_ && holdsCaret(begin, end));
   }
 }
 
@@ -458,7 +452,7 @@ std::string_view BlockScan::filtered(std::size_t begin, std::size_t end, bool af
   char* const to = filtered_.data();
   char* out = to;
   for (std::size_t from = begin; from < end; from += wordBits) {
-    std::uint64_t kept = ~bitsFrom(dropped_.data(), from);
+    std::uint64_t kept = ~bitsFrom(masks_->dropped.data(), from);
     if (end - from < wordBits) kept &= (std::uint64_t{1} << (end - from)) - 1;
     if (from == begin && afterCaret) kept &= ~std::uint64_t{1};
     while (kept != 0) {
@@ -480,7 +474,7 @@ std::string_view BlockScan::filtered(std::size_t begin, std::size_t end, bool af
 // Whether a caret lies in [from, to), from the masks.
 inline bool BlockScan::holdsCaret(std::size_t from, std::size_t to) const {
   for (; from < to; from += wordBits) {
-    const std::uint64_t carets = bitsFrom(caretMask_.data(), from);
+    const std::uint64_t carets = bitsFrom(masks_->carets.data(), from);
     const std::size_t n = to - from;
     if ((n >= wordBits ? carets : carets & ((std::uint64_t{1} << n) - 1)) != 0) return true;
   }
@@ -498,7 +492,7 @@ template <bool strip>
   }
   // The filter remembers whether this line's last byte is a caret, which
   // drops the first byte of the next line that is not empty.
-  const bool caretAtEnd = strip && (dropped_[end / wordBits] >> (end % wordBits) & 1u) != 0;
+  const bool caretAtEnd = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if (next_ == NextLine::callersWords) {
     next_ = NextLine::anyLine;  // the caller's words: only that one line
     afterCaret = caretAtEnd;
@@ -560,12 +554,14 @@ bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) 
     low = littleEndian(bytes);
     high = littleEndian(bytes + 8);
   }
+  // The bytes to compare: those the filter keeps as they lie.
+  const std::uint64_t knownLow = firstBytes(known), knownHigh = known > 8 ? firstBytes(known - 8) : 0;
   while (candidates != 0) {
     const Prefix& key = table.prefixes[static_cast<std::size_t>(std::countr_zero(candidates))];
     candidates &= candidates - 1;
-    const std::size_t same =
-        firstDifference((low | key.fold[0]) ^ key.value[0], (high | key.fold[1]) ^ key.value[1]);
-    if (same < std::min(key.length, known)) continue;
+    const std::uint64_t differ = (((low | key.fold[0]) ^ key.value[0]) & key.bytes[0] & knownLow) |
+                                 (((high | key.fold[1]) ^ key.value[1]) & key.bytes[1] & knownHigh);
+    if (differ != 0) continue;
     if (known < key.length && known == end - at) continue;  // the line is too short for it
     if (key.alsoHolds != 0 &&
         std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) {

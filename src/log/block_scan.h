@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ class BlockScan {
   template <bool strip>
   std::size_t walkFirsts(std::size_t from);
   std::size_t lastWholeLine() const;
+  std::size_t nextBusyWord(std::size_t k) const;
   std::size_t lineEnd(std::size_t at) const;
   std::size_t lineStart(std::size_t at) const;
   std::size_t lineAfter(std::size_t end) const;
@@ -68,8 +70,6 @@ class BlockScan {
   void classifyWhole(std::string_view line);
   void passOverCallersWords(std::string_view line);
   void mask(const Channels::HeldInput& held);
-  template <bool strip>
-  void maskAs(const Channels::HeldInput& held);
   std::size_t nextStop(std::size_t from) const;
 
   bool stripCarets_;
@@ -86,16 +86,11 @@ class BlockScan {
   std::size_t size_ = 0;
   std::uint64_t block_ = 0;
   bool holdsStops_ = false;  ///< a NUL or Ctrl-Z lies in the block
-  // One bit per byte: where lines end, the CRs of CR LFs, NULs and
-  // Ctrl-Zs, what the filter drops, and the bytes it keeps that are not blanks.
-  std::vector<std::uint64_t> ends_, crlfs_, stops_, dropped_, kept_;
-  std::vector<std::uint64_t> caretMask_;
-  // Each line's first kept byte that is not a blank (or its end when none),
-  // the bytes four kept bytes of one line start at, and the end of the
-  // lines judged by these alone (0: none).
-  std::vector<std::uint64_t> firsts_, clean4_;
+  bool holdsCarets_ = false;
+  bool keyStartsMarked_ = false;  ///< the first bytes the walk is given may each begin a key
+  std::unique_ptr<LineMasks> masks_ = std::make_unique<LineMasks>();  ///< the block's, one bit per byte
   std::string filtered_;  ///< a line as the filter gives it, from the masks
-  std::size_t fastEnd_ = 0;  ///< without the filter: the carets, for the coded-key watch
+  std::size_t fastEnd_ = 0;  ///< the end of the lines judged by their first bytes alone (0: none)
 };
 
 }  // namespace vornel

@@ -1,9 +1,13 @@
 #include "log/line_masks.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "dos/strings.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VORNEL_PORTABLE_SCAN)
 #define VORNEL_X86_KERNELS 1
@@ -17,24 +21,195 @@ namespace {
 constexpr char ctrlZ = 0x1A;
 constexpr std::size_t chunk = 64;
 
-// One kernel per instruction set, each a loop over whole 64-byte chunks
-// with the last, partial chunk copied out first so that no load reads past
-// the block. `Chunk` gives the four masks of 64 readable bytes.
+// What a kernel's compares give for one chunk of 64 bytes: bit i for byte i.
+struct ChunkBits {
+  std::uint64_t crs, lfs, stops, carets, blanks;
+  std::uint64_t keyStarts;  ///< a key may begin here (KeyStarts), or a "[" lies here
+
+  ChunkBits within(std::uint64_t inside) const {
+    return {crs & inside, lfs & inside, stops & inside, carets & inside, blanks & inside, keyStarts & inside};
+  }
+};
+
+// From the compares to the masks: the rules, each written once as an
+// expression of words, for one word at a time (OneWord) and for eight in
+// the lanes of an AVX-512 register (EightWords). "Before" and "after" are
+// the words next to each: the word before the block ended a line, and the
+// bytes after it are NULs.
+
+// Lines end at a CR, or at an LF but the one of a CR LF.
+template <class W>
+inline W lineEnds(W crs, W lfs, W crsBefore) {
+  return (crs | lfs) & ~(lfs & (crs << 1 | crsBefore >> 63));
+}
+
+// The filter drops a caret and the byte after it (a line end is never a
+// caret, so nothing carries into the next line but by the filter's memory).
+template <class W>
+inline W droppedBytes(W carets, W caretsBefore) {
+  return carets | carets << 1 | caretsBefore >> 63;
+}
+
+template <class W>
+inline W crlfsOf(W crs, W lfs, W lfsAfter) {
+  return crs & (lfs >> 1 | lfsAfter << 63);
+}
+
+// Where each line begins: after a CR or LF alone, two after the CR of a CR LF.
+template <class W>
+inline W lineStarts(W ends, W crlfs, W endsBefore, W crlfsBefore) {
+  const W single = ends & ~crlfs, singleBefore = endsBefore & ~crlfsBefore;
+  return single << 1 | crlfs << 2 | singleBefore >> 63 | crlfsBefore >> 62;
+}
+
+// Four bytes from here that the filter keeps as they lie, inside one line.
+template <class W>
+inline W cleanFour(W unkept, W unkeptAfter) {
+  const W x = unkept, y = unkeptAfter;
+  return ~(x | (x >> 1 | y << 63) | (x >> 2 | y << 62) | (x >> 3 | y << 61));
+}
+
+// One 64-bit word.
+struct OneWord {
+  static constexpr std::size_t lanes = 1;
+  std::uint64_t w;
+
+  static OneWord all(std::uint64_t v) { return {v}; }
+  static OneWord load(const std::uint64_t* p) { return {*p}; }
+  void store(std::uint64_t* p) const { *p = w; }
+  friend OneWord operator|(OneWord a, OneWord b) { return {a.w | b.w}; }
+  friend OneWord operator&(OneWord a, OneWord b) { return {a.w & b.w}; }
+  friend OneWord operator~(OneWord a) { return {~a.w}; }
+  friend OneWord operator<<(OneWord a, int n) { return {a.w << n}; }
+  friend OneWord operator>>(OneWord a, int n) { return {a.w >> n}; }
+  static OneWord before(OneWord, OneWord previous) { return previous; }
+  /// a + b + carry, the carry passed on from word to word.
+  static OneWord add(OneWord a, OneWord b, std::uint64_t& carry) {
+    const std::uint64_t sum = a.w + b.w;
+    const std::uint64_t total = sum + carry;
+    carry = static_cast<std::uint64_t>(sum < a.w) | static_cast<std::uint64_t>(total < sum);
+    return {total};
+  }
+  static unsigned zeroLanes(OneWord a) { return a.w == 0 ? 1u : 0u; }
+  static unsigned busyLanes(OneWord a) { return a.w != 0 ? 1u : 0u; }
+  bool any() const { return w != 0; }
+};
+
+// Each word's first kept byte that is not a blank, or its end when it has
+// none, of the lines the walk looks at, and the rest of the masks, in place.
+// The compares come in as the kernel stored them: the CRs in `ends`, the
+// LFs in `crlfs`, the blanks in `kept`, the key starts in `firsts`; the word
+// after a group of lanes is still as the kernel left it when the group is
+// settled.
+template <class L>
+inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
+                                                 BlockSummary& summary) {
+  // The lanes past the block read NULs, and one group past it.
+  for (std::size_t k = count; k < count + 2 * L::lanes; ++k) {
+    m.ends[k] = m.crlfs[k] = m.carets[k] = m.kept[k] = m.firsts[k] = m.stops[k] = 0;
+  }
+  m.busy.fill(0);
+  const L dropCarets = L::all(strip ? ~std::uint64_t{0} : 0);
+  L crsBefore = L::all(0), caretsBefore = L::all(0), crlfsBefore = L::all(0);
+  L endsBefore = L::all(std::uint64_t{1} << 63);  // the block begins a line
+  L anyStop = L::all(0), anyCaret = L::all(0), caretEnds = L::all(0);
+  std::uint64_t carry = 0, endless = 0;
+  bool tooLong = false;
+  constexpr std::uint64_t longRun = maxStringLength / chunk;
+  for (std::size_t k = 0; k < count; k += L::lanes) {
+    const L crs = L::load(&m.ends[k]), lfs = L::load(&m.crlfs[k]), blanks = L::load(&m.kept[k]);
+    const L rawCarets = L::load(&m.carets[k]), keyStarts = L::load(&m.firsts[k]);
+    const L carets = rawCarets & dropCarets;
+    const L crsAfter = L::load(&m.ends[k + 1]), lfsAfter = L::load(&m.crlfs[k + 1]);
+    const L caretsAfter = L::load(&m.carets[k + 1]) & dropCarets;
+
+    const L ends = lineEnds(crs, lfs, L::before(crs, crsBefore));
+    const L dropped = droppedBytes(carets, L::before(carets, caretsBefore));
+    const L crlfs = crlfsOf(crs, lfs, lfsAfter);
+    const L kept = ~(dropped | blanks);
+    // A line's first byte: its start carries through the bytes the filter
+    // drops and the blanks (set in ~M, M being the kept bytes and the line
+    // ends) and stops at the first byte of M.
+    const L stopsAt = kept | ends;
+    const L total = L::add(~stopsAt, lineStarts(ends, crlfs, L::before(ends, endsBefore),
+                                                L::before(crlfs, crlfsBefore)),
+                           carry);
+    const L unkeptAfter = droppedBytes(caretsAfter, carets) | lineEnds(crsAfter, lfsAfter, crs);
+    const L clean4 = cleanFour(dropped | ends, unkeptAfter);
+    // Of the first bytes, a line of blanks and codes has none, and a line
+    // no key can begin needs no look.
+    const L firsts = total & stopsAt & ~ends & (keyStarts | ~clean4);
+
+    ends.store(&m.ends[k]);
+    crlfs.store(&m.crlfs[k]);
+    dropped.store(&m.dropped[k]);
+    kept.store(&m.kept[k]);
+    clean4.store(&m.clean4[k]);
+    firsts.store(&m.firsts[k]);
+    anyStop = anyStop | L::load(&m.stops[k]);
+    anyCaret = anyCaret | rawCarets;
+    caretEnds = caretEnds | (ends & dropped);
+    // Runs of words without a line end, for a line that may be too long.
+    const std::size_t inside = std::min(L::lanes, count - k);
+    const unsigned allLanes = (1u << inside) - 1;
+    m.busy[k / 64] |= std::uint64_t{L::busyLanes(firsts) & allLanes} << (k % 64);
+    const unsigned endless1 = L::zeroLanes(ends) & allLanes;
+    if (endless1 == allLanes) {
+      endless += inside;
+    } else {
+      tooLong |= endless + static_cast<unsigned>(std::countr_one(endless1)) >= longRun;
+      endless = static_cast<unsigned>(std::countl_one(endless1 << (32 - inside)));
+    }
+    tooLong |= endless >= longRun;
+    crsBefore = crs;
+    caretsBefore = carets;
+    endsBefore = ends;
+    crlfsBefore = crlfs;
+  }
+  for (std::size_t k = count; k < count + L::lanes; ++k) {
+    m.ends[k] = m.crlfs[k] = m.dropped[k] = m.kept[k] = m.clean4[k] = m.firsts[k] = m.carets[k] = 0;
+  }
+  summary.holdsStops = anyStop.any();
+  summary.holdsCarets = anyCaret.any();
+  summary.caretEndsALine = caretEnds.any();
+  summary.mayHoldLongLine = tooLong;
+}
+
+void settleMasks(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
+  settleMasksAs<OneWord>(m, count, strip, summary);
+}
+
+// The compares of one chunk, stored where settleMasks takes them.
+[[gnu::always_inline]] inline void storeCompares(LineMasks& m, std::size_t k, const ChunkBits& b) {
+  m.ends[k] = b.crs;
+  m.crlfs[k] = b.lfs;
+  m.stops[k] = b.stops;
+  m.carets[k] = b.carets;
+  m.kept[k] = b.blanks;
+  m.firsts[k] = b.keyStarts;
+}
+
+// One kernel per instruction set, each a loop over 64-byte chunks. A chunk
+// looks at the three bytes after it too (where a key begun at its end goes
+// on), so the chunks near the block's end are copied out first, with NULs
+// after them, and no load reads past the block. `bitsOf` gives the compares
+// of 64 bytes that have three readable bytes after them.
 template <class Chunk>
-inline void fillMasks(std::string_view bytes, const LineMasks& out, Chunk masksOf) {
-  const std::size_t whole = bytes.size() / chunk;
-  for (std::size_t k = 0; k < whole; ++k) masksOf(bytes.data() + k * chunk, out, k);
-  const std::size_t rest = bytes.size() % chunk;
+[[gnu::always_inline]] inline void compareChunks(std::string_view bytes, LineMasks& out, Chunk bitsOf) {
+  if (bytes.size() > maskedBytes) std::abort();  // more than one block
+  constexpr std::size_t after = KeyStarts::places - 1;
+  std::size_t k = 0;
+  for (; (k + 1) * chunk + after <= bytes.size(); ++k) storeCompares(out, k, bitsOf(bytes.data() + k * chunk));
+  const std::size_t rest = bytes.size() - k * chunk;  // under two chunks and three bytes
   if (rest == 0) return;
-  alignas(chunk) char last[chunk] = {};
-  std::memcpy(last, bytes.data() + whole * chunk, rest);
-  masksOf(last, out, whole);
-  const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
-  out.crs[whole] &= inside;
-  out.lfs[whole] &= inside;
-  out.stops[whole] &= inside;
-  out.carets[whole] &= inside;
-  out.blanks[whole] &= inside;
+  alignas(chunk) char last[3 * chunk] = {};
+  std::memcpy(last, bytes.data() + k * chunk, rest);
+  const std::size_t lastWord = (bytes.size() - 1) / chunk;
+  const std::uint64_t inside = ~std::uint64_t{0} >> (chunk - 1 - (bytes.size() - 1) % chunk);
+  for (std::size_t i = 0; k + i <= lastWord; ++i) {
+    const ChunkBits b = bitsOf(last + i * chunk);
+    storeCompares(out, k + i, k + i == lastWord ? b.within(inside) : b);
+  }
 }
 
 // Portable: eight bytes to a word. A byte of `w` equal to `c` gives 0x80 in
@@ -51,31 +226,30 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return ((flags >> 7) * 0x0102040810204080u) >> 56;
 }
 
-void portableChunk(const char* p, const LineMasks& out, std::size_t k) {
-  std::uint64_t crs = 0, lfs = 0, stops = 0, carets = 0, blanks = 0;
+ChunkBits portableChunk(const char* p) {
+  ChunkBits b{};
   for (unsigned i = 0; i < chunk / 8; ++i) {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(&w, p + 8 * i, 8);
     } else {
-      for (unsigned b = 0; b < 8; ++b) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + b])} << (8 * b);
+      for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + j])} << (8 * j);
     }
     const unsigned at = 8 * i;
-    crs |= gatherFlags(equalBytes(w, '\r')) << at;
-    lfs |= gatherFlags(equalBytes(w, '\n')) << at;
-    stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
-    carets |= gatherFlags(equalBytes(w, '^')) << at;
-    blanks |= gatherFlags(equalBytes(w, ' ')) << at;
+    b.crs |= gatherFlags(equalBytes(w, '\r')) << at;
+    b.lfs |= gatherFlags(equalBytes(w, '\n')) << at;
+    b.stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
+    b.carets |= gatherFlags(equalBytes(w, '^')) << at;
+    b.blanks |= gatherFlags(equalBytes(w, ' ')) << at;
   }
-  out.crs[k] = crs;
-  out.lfs[k] = lfs;
-  out.stops[k] = stops;
-  out.carets[k] = carets;
-  out.blanks[k] = blanks;
+  b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
+  return b;
 }
 
-void portableMasks(std::string_view bytes, const LineMasks& out) {
-  fillMasks(bytes, out, portableChunk);
+void portableMasks(std::string_view bytes, bool strip, const KeyStarts&, LineMasks& out,
+                   BlockSummary& summary) {
+  compareChunks(bytes, out, portableChunk);
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 #if defined(VORNEL_X86_KERNELS)
@@ -85,27 +259,26 @@ inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
-void sse2Chunk(const char* p, const LineMasks& out, std::size_t k) {
+inline ChunkBits sse2Chunk(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
                 z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
-  std::uint64_t crs = 0, lfs = 0, stops = 0, carets = 0, blanks = 0;
+  ChunkBits b{};
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
-    lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
-    stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
-    carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
-    blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+    b.crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
+    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
+    b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
+    b.carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
+    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
   }
-  out.crs[k] = crs;
-  out.lfs[k] = lfs;
-  out.stops[k] = stops;
-  out.carets[k] = carets;
-  out.blanks[k] = blanks;
+  b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys
+  return b;
 }
 
-__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, const LineMasks& out) {
-  fillMasks(bytes, out, sse2Chunk);
+__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts&,
+                                                        LineMasks& out, BlockSummary& summary) {
+  compareChunks(bytes, out, sse2Chunk);
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 #if !defined(VORNEL_SSE2_SCAN)
@@ -118,34 +291,159 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
-__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, const LineMasks& out) {
-  fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k) __attribute__((target("avx2"))) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    o.crs[k] = avx2Equal(low, high, '\r');
-    o.lfs[k] = avx2Equal(low, high, '\n');
-    o.stops[k] = avx2Equal(low, high, '\0') | avx2Equal(low, high, ctrlZ);
-    o.carets[k] = avx2Equal(low, high, '^');
-    o.blanks[k] = avx2Equal(low, high, ' ');
-  });
+// The groups of KeyStarts by half bytes, sixteen entries a place for a byte
+// shuffle: a byte's groups are those of its low half and of its high half,
+// more than its own but never fewer (bytes from 128 on have none).
+struct KeyNibbles {
+  std::array<std::array<std::uint8_t, 16>, KeyStarts::places> low{}, high{};
+};
+
+KeyNibbles nibblesOf(const KeyStarts& keys) {
+  KeyNibbles n;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    for (std::size_t c = 0; c < keys.byPlace[j].size(); ++c) {
+      n.low[j][c % 16] |= keys.byPlace[j][c];
+      n.high[j][c / 16] |= keys.byPlace[j][c];
+    }
+  }
+  return n;
 }
 
-// AVX-512 (byte and word compares): a whole chunk to a compare, the result
-// straight into a mask register.
-__attribute__((target("avx512f,avx512bw"), flatten)) void avx512Masks(std::string_view bytes,
-                                                              const LineMasks& out) {
-  fillMasks(bytes, out, [](const char* p, const LineMasks& o, std::size_t k)
-                            __attribute__((target("avx512f,avx512bw"))) {
+// The groups of the 32 bytes at `p` for one place, from its half-byte tables.
+__attribute__((target("avx2"))) inline __m256i avx2Groups(const char* p, __m256i low, __m256i high) {
+  const __m256i halves = _mm256_set1_epi8(0x0F);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(v, halves));
+  const __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), halves));
+  return _mm256_and_si256(lo, hi);
+}
+
+struct Avx2Tables {
+  __m256i low[KeyStarts::places], high[KeyStarts::places];
+};
+
+__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
+                                                        const KeyStarts& keys, LineMasks& out,
+                                                        BlockSummary& summary) {
+  const KeyNibbles n = nibblesOf(keys);
+  Avx2Tables t;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n.low[j].data())));
+    t.high[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n.high[j].data())));
+  }
+  compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
+    const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    ChunkBits b;
+    b.crs = avx2Equal(lowHalf, highHalf, '\r');
+    b.lfs = avx2Equal(lowHalf, highHalf, '\n');
+    b.stops = avx2Equal(lowHalf, highHalf, '\0') | avx2Equal(lowHalf, highHalf, ctrlZ);
+    b.carets = avx2Equal(lowHalf, highHalf, '^');
+    b.blanks = avx2Equal(lowHalf, highHalf, ' ');
+    b.keyStarts = avx2Equal(lowHalf, highHalf, '[');
+    for (unsigned half = 0; half < 2; ++half) {
+      __m256i groups = _mm256_set1_epi8(-1);
+      for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+        groups = _mm256_and_si256(groups, avx2Groups(p + 32 * half + j, t.low[j], t.high[j]));
+      }
+      const auto none = static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(groups, _mm256_setzero_si256())));
+      b.keyStarts |= std::uint64_t{~none} << (32 * half);
+    }
+    return b;
+  });
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  summary.keyStartsMarked = true;
+}
+
+#define VORNEL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Eight words, one to each lane of an AVX-512 register, for settleMasksAs.
+struct EightWords {
+  static constexpr std::size_t lanes = 8;
+  __m512i v;
+
+  VORNEL_AVX512 static EightWords all(std::uint64_t w) {
+    return {_mm512_set1_epi64(static_cast<long long>(w))};
+  }
+  VORNEL_AVX512 static EightWords load(const std::uint64_t* p) { return {_mm512_loadu_si512(p)}; }
+  VORNEL_AVX512 void store(std::uint64_t* p) const { _mm512_storeu_si512(p, v); }
+  VORNEL_AVX512 friend EightWords operator|(EightWords a, EightWords b) { return {_mm512_or_si512(a.v, b.v)}; }
+  VORNEL_AVX512 friend EightWords operator&(EightWords a, EightWords b) { return {_mm512_and_si512(a.v, b.v)}; }
+  VORNEL_AVX512 friend EightWords operator~(EightWords a) {
+    return {_mm512_ternarylogic_epi64(a.v, a.v, a.v, 0x55)};
+  }
+  VORNEL_AVX512 friend EightWords operator<<(EightWords a, int n) {
+    return {_mm512_maskz_sll_epi64(0xFF, a.v, _mm_cvtsi32_si128(n))};
+  }
+  VORNEL_AVX512 friend EightWords operator>>(EightWords a, int n) {
+    return {_mm512_maskz_srl_epi64(0xFF, a.v, _mm_cvtsi32_si128(n))};
+  }
+  /// Each lane's word before: the lane below, and for the first the last of `previous`.
+  VORNEL_AVX512 static EightWords before(EightWords now, EightWords previous) {
+    return {_mm512_maskz_alignr_epi64(0xFF, now.v, previous.v, 7)};
+  }
+  /// a + b + carry as one number of 512 bits: each lane's carry goes to the
+  /// lane above, through the lanes whose sum is all ones (g: the lanes that
+  /// carry out, p: those that pass a carry in on; into lane i comes bit i of
+  /// (g + (g | p) + carry) ^ p, and bit 8 goes on to the next eight words).
+  VORNEL_AVX512 static EightWords add(EightWords a, EightWords b, std::uint64_t& carry) {
+    const __m512i sum = _mm512_add_epi64(a.v, b.v);
+    const unsigned g = _mm512_cmplt_epu64_mask(sum, a.v);
+    const unsigned p = _mm512_cmpeq_epi64_mask(sum, _mm512_set1_epi64(-1));
+    const unsigned in = (g + (g | p) + static_cast<unsigned>(carry)) ^ p;
+    carry = in >> 8 & 1u;
+    return {_mm512_mask_sub_epi64(sum, static_cast<__mmask8>(in), sum, _mm512_set1_epi64(-1))};
+  }
+  VORNEL_AVX512 static unsigned zeroLanes(EightWords a) { return _mm512_testn_epi64_mask(a.v, a.v); }
+  VORNEL_AVX512 static unsigned busyLanes(EightWords a) { return _mm512_test_epi64_mask(a.v, a.v); }
+  VORNEL_AVX512 bool any() const { return _mm512_test_epi64_mask(v, v) != 0; }
+};
+
+struct Avx512Tables {
+  __m512i below[KeyStarts::places], above[KeyStarts::places];  // each table's bytes 0-63 and 64-127
+};
+
+// AVX-512 (byte and word compares, byte permutes): a whole chunk to a
+// compare, the result straight into a mask register, and each place's
+// groups looked up in its 128-byte table by one permute.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks(
+    std::string_view bytes, bool strip, const KeyStarts& keys, LineMasks& out,
+    BlockSummary& summary) {
+  Avx512Tables t;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    t.below[j] = _mm512_loadu_si512(keys.byPlace[j].data());
+    t.above[j] = _mm512_loadu_si512(keys.byPlace[j].data() + 64);
+  }
+  compareChunks(bytes, out, [&t](const char* p)
+                                            __attribute__((target("avx512f,avx512bw,avx512vbmi"))) {
     const __m512i v = _mm512_loadu_si512(p);
     const auto is = [&v](char c) __attribute__((target("avx512f,avx512bw"))) {
       return static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
     };
-    o.crs[k] = is('\r');
-    o.lfs[k] = is('\n');
-    o.stops[k] = is('\0') | is(ctrlZ);
-    o.carets[k] = is('^');
-    o.blanks[k] = is(' ');
+    __m512i groups = _mm512_set1_epi8(-1);
+    for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+      const __m512i at = j == 0 ? v : _mm512_loadu_si512(p + j);
+      // A byte from 128 on is looked up by its low seven bits: more groups, never fewer.
+      groups = _mm512_and_si512(groups, _mm512_permutex2var_epi8(t.below[j], at, t.above[j]));
+    }
+    ChunkBits b;
+    b.crs = is('\r');
+    b.lfs = is('\n');
+    b.stops = is('\0') | is(ctrlZ);
+    b.carets = is('^');
+    b.blanks = is(' ');
+    b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups)) | is('[');
+    return b;
   });
+#if defined(__OPTIMIZE__)
+  settleMasksAs<EightWords>(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#else
+  // Unoptimized, the rules' templates are not made part of this function,
+  // and eight words cannot pass through a function built without AVX-512.
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#endif
+  summary.keyStartsMarked = true;
 }
 
 #endif  // !VORNEL_SSE2_SCAN
@@ -158,7 +456,9 @@ std::vector<NamedMaskKernel> findUsableKernels() {
   if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
 #if !defined(VORNEL_SSE2_SCAN)
   if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
-  if (__builtin_cpu_supports("avx512bw")) kernels.push_back({"avx512", avx512Masks});
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
+    kernels.push_back({"avx512", avx512Masks});
+  }
 #endif
 #endif
   return kernels;

@@ -4,6 +4,7 @@
 // from the vector units the processor has; which one runs is chosen once,
 // when a scan starts.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,18 +12,59 @@
 
 namespace vornel {
 
-/// The masks of one block, word k covering its bytes 64k to 64k + 63 (bit i
-/// for byte 64k + i). Bits past the block's end are clear.
-struct LineMasks {
-  std::uint64_t* crs;     ///< CR
-  std::uint64_t* lfs;     ///< LF
-  std::uint64_t* stops;   ///< NUL or Ctrl-Z: the byte-at-a-time rules decide
-  std::uint64_t* carets;  ///< "^"
-  std::uint64_t* blanks;  ///< " "
+/// The first four bytes of the keys a line may begin with, for a quick
+/// look at every byte of a block: each key falls in one of eight groups,
+/// and `byPlace[j][c]` has the bit of every group with a key whose byte j
+/// is `c` (in either case where the key is caseless). Four bytes that begin
+/// a key are found in all four places in one group; bytes from 128 on begin
+/// no key.
+struct KeyStarts {
+  static constexpr std::size_t places = 4;
+  std::array<std::array<std::uint8_t, 128>, places> byPlace{};
 };
 
-/// Fills the masks of `bytes`, (bytes.size() + 63) / 64 words of each.
-using MaskKernel = void (*)(std::string_view bytes, const LineMasks& out);
+/// The most bytes a kernel is given at once: one input block.
+inline constexpr std::size_t maskedBytes = 64 * 1024;
+
+/// The masks of one block, word k covering its bytes 64k to 64k + 63 (bit i
+/// for byte 64k + i). Past the block's end the line ends and the stops are
+/// clear, to one word past it; the other masks say nothing of those bytes. The caret filter runs or not as the scan was asked; without it
+/// nothing is dropped. In one piece, so that a kernel reaches every mask
+/// from one address.
+struct LineMasks {
+  static constexpr std::size_t words = maskedBytes / 64 + 17;  // room for a kernel past the end
+  using Words = std::array<std::uint64_t, words>;
+  Words ends;     ///< where a line ends: a CR, or an LF but the one of a CR LF
+  Words crlfs;    ///< the CR of a CR LF
+  Words stops;    ///< NUL or Ctrl-Z: the byte-at-a-time rules decide
+  Words carets;   ///< "^"
+  Words dropped;  ///< what the filter drops: a caret and the byte after it
+  Words kept;     ///< what the filter keeps but blanks (line ends too)
+  /// Four bytes from here that the filter keeps as they lie, in one line.
+  Words clean4;
+  /// The first byte the filter keeps that is not a blank, of each line that
+  /// has one and whose four bytes from there may begin a key (KeyStarts),
+  /// or begin with "[", or are not all kept as they lie. A kernel may mark
+  /// more lines than that, up to all, but never fewer.
+  Words firsts;
+  /// One bit for each word of `firsts` that is not 0, so that a walk over
+  /// the first bytes passes over the empty words 64 at a time.
+  std::array<std::uint64_t, words / 64 + 1> busy;
+};
+
+/// What a block holds that sends lines to the byte-at-a-time rules.
+struct BlockSummary {
+  bool holdsStops = false;      ///< a NUL or Ctrl-Z
+  bool holdsCarets = false;     ///< a "^"
+  bool caretEndsALine = false;  ///< with the filter: a line's last byte is a caret
+  bool mayHoldLongLine = false;  ///< a run of line-end-free words as long as the longest string
+  /// The kernel marked only the bytes a key may begin at (and "["), not every byte.
+  bool keyStartsMarked = false;
+};
+
+/// Fills the masks of `bytes` (maskedBytes at most), with the filter when `strip`.
+using MaskKernel = void (*)(std::string_view bytes, bool strip, const KeyStarts& keys,
+                            LineMasks& out, BlockSummary& summary);
 
 struct NamedMaskKernel {
   std::string_view name;

@@ -2,46 +2,131 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vornel {
 namespace {
 
-// The masks byte by byte, as the rules put them.
-std::vector<std::uint64_t> expectedMask(const std::string& bytes, bool (*is)(char)) {
-  std::vector<std::uint64_t> words((bytes.size() + 63) / 64);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (is(bytes[i])) words[i / 64] |= std::uint64_t{1} << (i % 64);
+// The masks byte by byte, as the rules put them, the block followed by NULs.
+struct Expected {
+  std::vector<std::uint64_t> ends, crlfs, stops, carets, dropped, kept, clean4;
+  std::vector<std::uint64_t> firsts;     ///< every line's first byte, as the walk may be given
+  std::vector<std::uint64_t> mustFirsts;  ///< the ones it must be given
+  BlockSummary summary;
+};
+
+void set(std::vector<std::uint64_t>& words, std::size_t i) { words[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+bool beginsAKey(const std::string& b, std::size_t i, const KeyStarts& keys) {
+  if (b[i] == '[') return true;
+  unsigned groups = 0xFF;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    const auto c = static_cast<unsigned char>(i + j < b.size() ? b[i + j] : '\0');
+    groups &= c < 128 ? keys.byPlace[j][c] : 0u;
   }
+  return groups != 0;
+}
+
+Expected expectedMasks(const std::string& b, bool strip, const KeyStarts& keys) {
+  const std::size_t n = b.size(), words = (n + 63) / 64;
+  Expected e;
+  for (auto* v : {&e.ends, &e.crlfs, &e.stops, &e.carets, &e.dropped, &e.kept, &e.clean4, &e.firsts,
+                  &e.mustFirsts}) {
+    v->assign(words, 0);
+  }
+  const auto at = [&](std::size_t i) { return i < n ? b[i] : '\0'; };
+  const auto end = [&](std::size_t i) {
+    return at(i) == '\r' || (at(i) == '\n' && !(i > 0 && at(i - 1) == '\r'));
+  };
+  const auto dropped = [&](std::size_t i) { return strip && (at(i) == '^' || (i > 0 && at(i - 1) == '^')); };
+  const auto kept = [&](std::size_t i) { return !dropped(i) && at(i) != ' '; };
+  std::size_t endFree = 0, longest = 0;
+  std::vector<bool> starts(n + 2, false);
+  starts[0] = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool crlf = at(i) == '\r' && i + 1 < n && at(i + 1) == '\n';
+    if (end(i)) set(e.ends, i), starts[i + (crlf ? 2 : 1)] = true;
+    if (crlf) set(e.crlfs, i);
+    if (at(i) == '\0' || at(i) == '\x1A') set(e.stops, i), e.summary.holdsStops = true;
+    if (at(i) == '^') set(e.carets, i), e.summary.holdsCarets = true;
+    if (dropped(i)) set(e.dropped, i);
+    if (kept(i)) set(e.kept, i);
+    if (end(i) && dropped(i)) e.summary.caretEndsALine = true;
+    bool clean = true;
+    for (std::size_t j = i; j < i + 4; ++j) clean = clean && !dropped(j) && !end(j);
+    if (clean) set(e.clean4, i);
+  }
+  for (std::size_t s = 0; s < n; ++s) {
+    if (!starts[s]) continue;
+    std::size_t f = s;
+    while (f < n && !kept(f) && !end(f)) ++f;
+    if (f == n || end(f)) continue;
+    set(e.firsts, f);
+    if (beginsAKey(b, f, keys) || (e.clean4[f / 64] >> (f % 64) & 1u) == 0) set(e.mustFirsts, f);
+  }
+  for (std::size_t k = 0; k < words; ++k) {
+    endFree = e.ends[k] == 0 ? endFree + 1 : 0;
+    longest = std::max(longest, endFree);
+  }
+  e.summary.mayHoldLongLine = longest >= 32767 / 64;
+  return e;
+}
+
+// The words of a mask that cover `size` bytes, the bits past them cleared.
+std::vector<std::uint64_t> wordsOf(const LineMasks::Words& w, std::size_t size) {
+  std::vector<std::uint64_t> words(w.begin(), w.begin() + static_cast<std::ptrdiff_t>((size + 63) / 64));
+  if (size % 64 != 0) words.back() &= (std::uint64_t{1} << (size % 64)) - 1;
   return words;
 }
 
-TEST(LineMasks, EveryKernelMarksTheBytesTheRulesLookAt) {
+TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
   ASSERT_EQ(usableMaskKernels().front().name, "portable");
+  KeyStarts keys;  // "Chat", "Down", "time" in either case, in two groups
+  for (const auto& [key, group] : {std::pair{"Chat", 0}, {"Down", 1}, {"time", 1}, {"TIME", 1}}) {
+    for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+      keys.byPlace[j][static_cast<unsigned char>(key[j])] |= static_cast<std::uint8_t>(1u << group);
+    }
+  }
+  auto got = std::make_unique<LineMasks>();
   std::uint64_t state = 7;
-  for (std::size_t size : {0, 1, 15, 63, 64, 65, 127, 200, 4096 + 17}) {
+  for (std::size_t size : {0, 1, 3, 15, 63, 64, 65, 66, 67, 127, 128, 131, 200, 4096 + 17, 65536}) {
     std::string bytes(size, 'a');
     for (char& c : bytes) {
       state = state * 6364136223846793005u + 1442695040888963407u;
-      const char pick[] = {'\r', '\n', '\0', '\x1A', '^', ' ', 'x', '\x1B', '\x19', '\x80', '\xFF', '~'};
-      c = pick[(state >> 33) % sizeof pick];
+      const char* pick[] = {"\r", "\n", "\r\n", "\0", "\x1A", "^", " ", "x", "\x80", "\xC3", "Chat", "Down",
+                            "TiMe", "[", "Dow"};
+      const std::string_view word = pick[(state >> 33) % std::size(pick)];
+      c = word.empty() ? '\0' : word[(state >> 20) % word.size()];
     }
-    const auto crs = expectedMask(bytes, [](char c) { return c == '\r'; });
-    const auto lfs = expectedMask(bytes, [](char c) { return c == '\n'; });
-    const auto stops = expectedMask(bytes, [](char c) { return c == '\0' || c == '\x1A'; });
-    const auto carets = expectedMask(bytes, [](char c) { return c == '^'; });
-    const auto blanks = expectedMask(bytes, [](char c) { return c == ' '; });
-    for (const NamedMaskKernel& k : usableMaskKernels()) {
-      SCOPED_TRACE(std::string(k.name) + " " + std::to_string(size));
-      const std::size_t n = crs.size();
-      std::vector<std::uint64_t> r(n), l(n), s(n), c(n), b(n);
-      k.kernel(bytes, {r.data(), l.data(), s.data(), c.data(), b.data()});
-      EXPECT_EQ(r, crs);
-      EXPECT_EQ(l, lfs);
-      EXPECT_EQ(s, stops);
-      EXPECT_EQ(c, carets);
-      EXPECT_EQ(b, blanks);
+    // Now and then a line longer than the longest string.
+    if (size == 65536 && (state & 1) == 0) bytes.replace(100, 40000, 40000, 'y');
+    for (const bool strip : {true, false}) {
+      const Expected e = expectedMasks(bytes, strip, keys);
+      const std::size_t n = e.ends.size();
+      for (const NamedMaskKernel& k : usableMaskKernels()) {
+        SCOPED_TRACE(std::string(k.name) + " " + std::to_string(size) + (strip ? " strip" : ""));
+        BlockSummary summary;
+        k.kernel(bytes, strip, keys, *got, summary);
+        EXPECT_EQ(wordsOf(got->ends, size), e.ends);
+        EXPECT_EQ(wordsOf(got->crlfs, size), e.crlfs);
+        EXPECT_EQ(wordsOf(got->stops, size), e.stops);
+        EXPECT_EQ(wordsOf(got->carets, size), e.carets);
+        EXPECT_EQ(wordsOf(got->dropped, size), e.dropped);
+        EXPECT_EQ(wordsOf(got->kept, size), e.kept);
+        EXPECT_EQ(wordsOf(got->clean4, size), e.clean4);
+        for (std::size_t w = 0; w < n; ++w) {
+          EXPECT_EQ(got->firsts[w] & e.mustFirsts[w], e.mustFirsts[w]) << "word " << w;
+          EXPECT_EQ(got->firsts[w] & ~e.firsts[w], 0u) << "word " << w;
+          EXPECT_EQ((got->busy[w / 64] >> (w % 64) & 1u) != 0, got->firsts[w] != 0) << "word " << w;
+        }
+        EXPECT_EQ(got->ends[n], 0u);  // the word past the block is clear
+        EXPECT_EQ(summary.holdsStops, e.summary.holdsStops);
+        EXPECT_EQ(summary.holdsCarets, e.summary.holdsCarets);
+        EXPECT_EQ(summary.caretEndsALine, e.summary.caretEndsALine);
+        EXPECT_EQ(summary.mayHoldLongLine, e.summary.mayHoldLongLine);
+      }
     }
   }
 }
