@@ -168,7 +168,8 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
 
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
-  r->buffer.resize(mode == ChannelMode::Input ? inputBufferSize : outputBufferSize);
+  r->capacity = mode == ChannelMode::Input ? inputBufferSize : outputBufferSize;
+  r->buffer = std::make_unique_for_overwrite<char[]>(r->capacity);
   r->canonicalName = canonical;
   if (mode == ChannelMode::Input) {
     openInput(*r, hostPath);
@@ -320,7 +321,7 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (r.next == r.held) {
     std::size_t got = 0;
     fs_.forgetFailureCause();
-    HostFailure f = r.input->read(r.buffer.data(), r.buffer.size(), got);
+    HostFailure f = r.input->read(r.buffer.get(), r.capacity, got);
     if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
     r.held = got;
     r.next = 0;
@@ -375,8 +376,8 @@ void Channels::readLineInto(int channel, std::string& line) {
     }
     // The ordinary bytes that follow in the buffer go in as one piece:
     // byte by byte, the log scan spent half its time here.
-    const char* const from = r.buffer.data() + r.next;
-    const char* const held = r.buffer.data() + r.held;
+    const char* const from = r.buffer.get() + r.next;
+    const char* const held = r.buffer.get() + r.held;
     const char* const to = plainRunEnd(from, held);
     if (to != from) {
       const auto n = static_cast<std::size_t>(to - from);
@@ -392,8 +393,8 @@ std::string_view Channels::readLineView(int channel, std::string& spill) {
   if (r.mode == ChannelMode::Input && r.moreData && r.next < r.held) {
     // A line that holds no NUL or Ctrl-Z and ends in the buffer (a CR with
     // the byte after it, or an LF) is handed out where it lies.
-    const char* const from = r.buffer.data() + r.next;
-    const char* const held = r.buffer.data() + r.held;
+    const char* const from = r.buffer.get() + r.next;
+    const char* const held = r.buffer.get() + r.held;
     const char* const end = plainRunEnd(from, held);
     const auto length = static_cast<std::size_t>(end - from);
     if (end != held && length <= maxStringLength) {
@@ -415,7 +416,7 @@ Channels::HeldInput Channels::heldInput(int channel) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
   if (!r.moreData) return {{}, r.blocksRead};
-  return {{r.buffer.data() + r.next, r.held - r.next}, r.blocksRead};
+  return {{r.buffer.get() + r.next, r.held - r.next}, r.blocksRead};
 }
 
 void Channels::skipHeldInput(int channel, std::size_t count) {
@@ -442,7 +443,7 @@ void Channels::flush(ChannelRecord& r, int channel) {
   std::size_t asked = r.held;
   r.held = 0;
   fs_.forgetFailureCause();
-  HostFailure f = r.bulletin->file().write(r.buffer.data(), asked, written);
+  HostFailure f = r.bulletin->file().write(r.buffer.get(), asked, written);
   if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
   if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
 }
@@ -451,7 +452,7 @@ void Channels::writeText(int channel, std::string_view text) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Input) throw RunError(err::badFileMode, channel);
   for (char c : text) {
-    if (r.held == r.buffer.size()) flush(r, channel);
+    if (r.held == r.capacity) flush(r, channel);
     r.buffer[r.held++] = c;
     if (c == '\r') {
       r.column = 0;

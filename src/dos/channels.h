@@ -54,7 +54,10 @@ struct ChannelRecord {
   FileId id;
   std::unique_ptr<File> input;                ///< input: the file read
   std::unique_ptr<PendingBulletin> bulletin;  ///< output: the new file, until published
-  std::vector<char> buffer;  ///< inputBufferSize or outputBufferSize bytes
+  /// inputBufferSize or outputBufferSize bytes, left unset: a small file
+  /// touches only the memory pages its bytes fill.
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;  ///< the size of the buffer
   std::size_t held = 0;      ///< bytes in the buffer (input: read in; output: waiting)
   std::size_t next = 0;      ///< input: position of the next byte to hand out
   bool moreData = true;      ///< input: cleared for good at the end or a Ctrl-Z

@@ -104,9 +104,9 @@ PendingBulletin::~PendingBulletin() {
 // Random, so that nobody can put a file under it beforehand; made
 // exclusively, so that a name somebody did take is never written into.
 std::string PendingBulletin::newHiddenName() {
-  std::uniform_int_distribution<std::uint64_t> pick;
   char tail[17];
-  std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(pick(random_)));
+  std::snprintf(tail, sizeof tail, "%016llx",
+                static_cast<unsigned long long>(processes_.unpredictableNumber()));
   return hiddenName(place_.name, processes_.machineName(), processes_.processId(), tail);
 }
 

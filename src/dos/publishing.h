@@ -9,7 +9,6 @@
 // they are this machine's and their run is dead.
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,6 @@ class PendingBulletin {
   std::unique_ptr<File> file_;
   std::string hidden_;  ///< the name it lies under; empty while it has none
   bool published_ = false;
-  std::random_device random_;
 };
 
 }  // namespace vornel

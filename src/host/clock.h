@@ -1,6 +1,7 @@
 #pragma once
-// The clock, and the little the program asks about processes: who it is and
-// whether another run still lives (for the leftovers of a killed run).
+// The clock, and the little the program asks about processes: who it is,
+// whether another run still lives (for the leftovers of a killed run), and
+// a number nobody can foresee.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,9 @@ class Processes {
   virtual std::uint32_t userId() = 0;
   /// False only when no process `id` lives on this machine.
   virtual bool processLives(std::uint64_t id) = 0;
+  /// A number nobody else can foresee, from the system's own source of
+  /// randomness: for names another user must not be able to take first.
+  virtual std::uint64_t unpredictableNumber() = 0;
 
   /// Interrupts wait while the returned object lives: a run stopped by one
   /// never leaves a publishing half done.

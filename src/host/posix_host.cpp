@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <map>
+#include <random>
 
 namespace vornel {
 
@@ -788,6 +790,7 @@ class PosixHost : public Host {
   std::string machineName() override;
   std::uint32_t userId() override { return static_cast<std::uint32_t>(::geteuid()); }
   bool processLives(std::uint64_t id) override;
+  std::uint64_t unpredictableNumber() override;
   std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
   std::string failureCause() const override { return cause_.text; }
   void forgetFailureCause() override { cause_.text.clear(); }
@@ -942,6 +945,16 @@ std::string PosixHost::machineName() {
 bool PosixHost::processLives(std::uint64_t id) {
   if (id == 0 || id > static_cast<std::uint64_t>(INT_MAX)) return false;
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+// getrandom needs no descriptor, and no instructions probed first as
+// std::random_device does (each probe a trip to the hypervisor in a
+// virtual machine); a kernel without it has the device.
+std::uint64_t PosixHost::unpredictableNumber() {
+  std::uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, 0) == static_cast<ssize_t>(sizeof number)) return number;
+  std::random_device device;
+  return std::uniform_int_distribution<std::uint64_t>()(device);
 }
 
 std::string PosixHost::platformName() { return "POSIX"; }

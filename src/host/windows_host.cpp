@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <utility>
 
@@ -840,6 +841,11 @@ bool WindowsHost::processLives(std::uint64_t id) {
   const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
   ::CloseHandle(process);
   return running;
+}
+
+std::uint64_t WindowsHost::unpredictableNumber() {
+  std::random_device device;  // the system's generator, through rand_s
+  return std::uniform_int_distribution<std::uint64_t>()(device);
 }
 
 std::unique_ptr<Processes::Held> WindowsHost::holdInterrupts() {

@@ -41,6 +41,7 @@ class WindowsHost : public Host {
   std::string machineName() override;
   std::uint32_t userId() override { return 0; }
   bool processLives(std::uint64_t id) override;
+  std::uint64_t unpredictableNumber() override;
   std::unique_ptr<Held> holdInterrupts() override;
   std::string failureCause() const override { return cause_; }
   void forgetFailureCause() override { cause_.clear(); }

@@ -88,6 +88,7 @@ class FakeHost : public Host {
   std::uint64_t pid = 4242;
   std::vector<std::uint64_t> livingProcesses;
   int interruptsHeld = 0;  ///< holds asked for that have not ended
+  std::uint64_t numbersDrawn = 0;
 
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
@@ -112,6 +113,8 @@ class FakeHost : public Host {
   std::string machineName() override { return "fake"; }
   std::uint32_t userId() override { return 0; }
   bool processLives(std::uint64_t id) override;
+  /// Another number each time, the same in every test.
+  std::uint64_t unpredictableNumber() override { return ++numbersDrawn * 0x9e3779b97f4a7c15u; }
   std::unique_ptr<Held> holdInterrupts() override;
   std::string failureCause() const override {
     return failureCauseText.empty() ? cause_ : failureCauseText;
