@@ -75,18 +75,22 @@ picture: build
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
 # peak memory.
-# The SSE2-only and the portable scan are timed in the same rounds.
+# The AVX2-only, the SSE2-only and the portable scan are timed in the same rounds.
+AVX2_BENCH_BUILD ?= build-bench-avx2
 SSE2_BENCH_BUILD ?= build-bench-sse2
 PORTABLE_BENCH_BUILD ?= build-bench-portable
+$(AVX2_BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(AVX2_BENCH_BUILD) -DVORNEL_AVX2_SCAN=ON -DVORNEL_TESTS=OFF
 $(SSE2_BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SSE2_BENCH_BUILD) -DVORNEL_SSE2_SCAN=ON -DVORNEL_TESTS=OFF
 $(PORTABLE_BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(PORTABLE_BENCH_BUILD) -DVORNEL_PORTABLE_SCAN=ON -DVORNEL_TESTS=OFF
 
-bench: build $(SSE2_BENCH_BUILD)/CMakeCache.txt $(PORTABLE_BENCH_BUILD)/CMakeCache.txt
+bench: build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCache.txt $(PORTABLE_BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(AVX2_BENCH_BUILD) -j $(JOBS) --target vornel
 	cmake --build $(SSE2_BENCH_BUILD) -j $(JOBS) --target vornel
 	cmake --build $(PORTABLE_BENCH_BUILD) -j $(JOBS) --target vornel
-	PATHS="SSE2=$(CURDIR)/$(SSE2_BENCH_BUILD)/vornel portable=$(CURDIR)/$(PORTABLE_BENCH_BUILD)/vornel" \
+	PATHS="AVX2=$(CURDIR)/$(AVX2_BENCH_BUILD)/vornel SSE2=$(CURDIR)/$(SSE2_BENCH_BUILD)/vornel portable=$(CURDIR)/$(PORTABLE_BENCH_BUILD)/vornel" \
 	  sh bench/run.sh $(BUILD)
 
 # The history run over a month of 100 KB logs against the 31 day runs it

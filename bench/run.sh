@@ -14,10 +14,10 @@
 #                          scratch folder has no room for it
 #   RUNS=7                 runs of each command below 1 GB, RUNS_LARGE=3 from 1 GB
 #   AWK=mawk               the awk timed (mawk when installed, else awk)
-#   PATHS="SSE2=DIR/vornel portable=DIR/vornel"
+#   PATHS="AVX2=DIR/vornel SSE2=DIR/vornel portable=DIR/vornel"
 #                          other builds of the program timed in the same
 #                          rounds, each with a row of its own (make bench
-#                          passes the SSE2-only and the portable scan)
+#                          passes the AVX2-only, the SSE2-only and the portable scan)
 #
 # Before anything is timed, the text bulletin of a run must show the figures
 # the generator counted and those the awk script computed, so that neither

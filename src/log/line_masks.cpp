@@ -323,6 +323,58 @@ __attribute__((target("avx2"))) inline __m256i avx2Groups(const char* p, __m256i
   return _mm256_and_si256(lo, hi);
 }
 
+#define VORNEL_AVX2 __attribute__((target("avx2")))
+
+// Four words, one to each lane of an AVX2 register, for settleMasksAs.
+struct FourWords {
+  static constexpr std::size_t lanes = 4;
+  __m256i v;
+
+  VORNEL_AVX2 static FourWords all(std::uint64_t w) {
+    return {_mm256_set1_epi64x(static_cast<long long>(w))};
+  }
+  VORNEL_AVX2 static FourWords load(const std::uint64_t* p) {
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
+  }
+  VORNEL_AVX2 void store(std::uint64_t* p) const { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  VORNEL_AVX2 friend FourWords operator|(FourWords a, FourWords b) { return {_mm256_or_si256(a.v, b.v)}; }
+  VORNEL_AVX2 friend FourWords operator&(FourWords a, FourWords b) { return {_mm256_and_si256(a.v, b.v)}; }
+  VORNEL_AVX2 friend FourWords operator~(FourWords a) { return {_mm256_xor_si256(a.v, _mm256_set1_epi64x(-1))}; }
+  VORNEL_AVX2 friend FourWords operator<<(FourWords a, int n) {
+    return {_mm256_sll_epi64(a.v, _mm_cvtsi32_si128(n))};
+  }
+  VORNEL_AVX2 friend FourWords operator>>(FourWords a, int n) {
+    return {_mm256_srl_epi64(a.v, _mm_cvtsi32_si128(n))};
+  }
+  /// Each lane's word before: the lane below, and for the first the last of `previous`.
+  VORNEL_AVX2 static FourWords before(FourWords now, FourWords previous) {
+    const __m256i across = _mm256_permute2x128_si256(now.v, previous.v, 0x03);  // previous high, now low
+    return {_mm256_alignr_epi8(now.v, across, 8)};
+  }
+  /// a + b + carry as one number of 256 bits, as EightWords::add does it.
+  VORNEL_AVX2 static FourWords add(FourWords a, FourWords b, std::uint64_t& carry) {
+    const __m256i sum = _mm256_add_epi64(a.v, b.v);
+    const __m256i top = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 63));
+    // Unsigned sum < a, as signed compares with the top bits turned.
+    const unsigned g = lanesOf(_mm256_cmpgt_epi64(_mm256_xor_si256(a.v, top), _mm256_xor_si256(sum, top)));
+    const unsigned p = lanesOf(_mm256_cmpeq_epi64(sum, _mm256_set1_epi64x(-1)));
+    const unsigned in = (g + (g | p) + static_cast<unsigned>(carry)) ^ p;
+    carry = in >> 4 & 1u;
+    const __m256i carried = _mm256_srlv_epi64(_mm256_set1_epi64x(in & 0xFu), _mm256_setr_epi64x(0, 1, 2, 3));
+    return {_mm256_add_epi64(sum, _mm256_and_si256(carried, _mm256_set1_epi64x(1)))};
+  }
+  VORNEL_AVX2 static unsigned zeroLanes(FourWords a) {
+    return lanesOf(_mm256_cmpeq_epi64(a.v, _mm256_setzero_si256()));
+  }
+  VORNEL_AVX2 static unsigned busyLanes(FourWords a) { return ~zeroLanes(a) & 0xFu; }
+  VORNEL_AVX2 bool any() const { return _mm256_testz_si256(v, v) == 0; }
+
+ private:
+  VORNEL_AVX2 static unsigned lanesOf(__m256i flags) {
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(flags)));
+  }
+};
+
 struct Avx2Tables {
   __m256i low[KeyStarts::places], high[KeyStarts::places];
 };
@@ -360,9 +412,15 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     }
     return b;
   });
-  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#if defined(__OPTIMIZE__)
+  settleMasksAs<FourWords>(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#else
+  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);  // as for AVX-512
+#endif
   summary.keyStartsMarked = true;
 }
+
+#if !defined(VORNEL_AVX2_SCAN)
 
 #define VORNEL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
@@ -467,6 +525,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) char* avx512CopyKept(con
   return out + std::popcount(keep);
 }
 
+#endif  // !VORNEL_AVX2_SCAN
 #endif  // !VORNEL_SSE2_SCAN
 #endif  // VORNEL_X86_KERNELS
 
@@ -477,10 +536,12 @@ std::vector<NamedMaskKernel> findUsableKernels() {
   if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
 #if !defined(VORNEL_SSE2_SCAN)
   if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
+#if !defined(VORNEL_AVX2_SCAN)
   if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
     kernels.push_back({"avx512", avx512Masks,
                        __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr});
   }
+#endif
 #endif
 #endif
   return kernels;
