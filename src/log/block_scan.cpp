@@ -95,7 +95,7 @@ void addKeyStarts(KeyStarts& starts, const LineKey& key, unsigned group) {
     for (const char spelling : {c, key.caseless ? asciiLower(c) : c, key.caseless ? asciiUpper(c) : c}) {
       const auto byte = static_cast<unsigned char>(spelling);
       if (byte >= starts.byPlace[j].size()) std::abort();  // every key is ASCII
-      starts.byPlace[j][byte] |= static_cast<std::uint8_t>(1u << group);
+      starts.mark(j, byte, group);
     }
   }
 }

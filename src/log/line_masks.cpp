@@ -296,24 +296,6 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
-// The groups of KeyStarts by half bytes, sixteen entries a place for a byte
-// shuffle: a byte's groups are those of its low half and of its high half,
-// more than its own but never fewer (bytes from 128 on have none).
-struct KeyNibbles {
-  std::array<std::array<std::uint8_t, 16>, KeyStarts::places> low{}, high{};
-};
-
-KeyNibbles nibblesOf(const KeyStarts& keys) {
-  KeyNibbles n;
-  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
-    for (std::size_t c = 0; c < keys.byPlace[j].size(); ++c) {
-      n.low[j][c % 16] |= keys.byPlace[j][c];
-      n.high[j][c / 16] |= keys.byPlace[j][c];
-    }
-  }
-  return n;
-}
-
 // The groups of the 32 bytes at `p` for one place, from its half-byte tables.
 __attribute__((target("avx2"))) inline __m256i avx2Groups(const char* p, __m256i low, __m256i high) {
   const __m256i halves = _mm256_set1_epi8(0x0F);
@@ -382,11 +364,11 @@ struct Avx2Tables {
 __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
                                                         const KeyStarts& keys, LineMasks& out,
                                                         BlockSummary& summary) {
-  const KeyNibbles n = nibblesOf(keys);
   Avx2Tables t;
   for (std::size_t j = 0; j < KeyStarts::places; ++j) {
-    t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n.low[j].data())));
-    t.high[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n.high[j].data())));
+    t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byLowHalf[j].data())));
+    t.high[j] =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byHighHalf[j].data())));
   }
   const char alsoHeld = keys.alsoHeld;
   compareChunks(bytes, out, [&t, alsoHeld](const char* p) __attribute__((target("avx2"))) {

@@ -21,6 +21,17 @@ namespace vornel {
 struct KeyStarts {
   static constexpr std::size_t places = 4;
   std::array<std::array<std::uint8_t, 128>, places> byPlace{};
+  /// The same by half bytes, for a byte shuffle: a byte's groups are those
+  /// of its low half and of its high half, more than its own but never fewer.
+  std::array<std::array<std::uint8_t, 16>, places> byLowHalf{}, byHighHalf{};
+
+  /// Byte `c` (under 128) in place j for a key of `group`.
+  void mark(std::size_t j, unsigned char c, unsigned group) {
+    const auto bit = static_cast<std::uint8_t>(1u << group);
+    byPlace[j][c] |= bit;
+    byLowHalf[j][c % 16] |= bit;
+    byHighHalf[j][c / 16] |= bit;
+  }
   /// The byte some keys' lines must also hold further on, marked in
   /// LineMasks::also (one for every such key).
   char alsoHeld = 0;

@@ -88,7 +88,7 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
   keys.alsoHeld = 'Q';
   for (const auto& [key, group] : {std::pair{"Chat", 0}, {"Down", 1}, {"time", 1}, {"TIME", 1}}) {
     for (std::size_t j = 0; j < KeyStarts::places; ++j) {
-      keys.byPlace[j][static_cast<unsigned char>(key[j])] |= static_cast<std::uint8_t>(1u << group);
+      keys.mark(j, static_cast<unsigned char>(key[j]), static_cast<unsigned>(group));
     }
   }
   auto got = std::make_unique<LineMasks>();
