@@ -384,8 +384,10 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     b.keyStarts = avx2Equal(lowHalf, highHalf, '[');
     for (unsigned half = 0; half < 2; ++half) {
       __m256i groups = _mm256_set1_epi8(-1);
-#pragma GCC unroll 4
-      for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+      // Three places: with half-byte tables the fourth costs more time
+      // than the lines it passes over save.
+#pragma GCC unroll 3
+      for (std::size_t j = 0; j < 3; ++j) {
         groups = _mm256_and_si256(groups, avx2Groups(p + 32 * half + j, t.low[j], t.high[j]));
       }
       const auto none = static_cast<std::uint32_t>(
