@@ -43,8 +43,8 @@ struct ChunkBits {
 };
 
 // From the compares to the masks: the rules, each written once as an
-// expression of words, for one word at a time (OneWord) and for eight in
-// the lanes of an AVX-512 register (EightWords). "Before" and "after" are
+// expression of words, for one word at a time (OneWord), four in the lanes
+// of an AVX2 register (FourWords) and eight in those of AVX-512 (EightWords). "Before" and "after" are
 // the words next to each: the word before the block ended a line, and the
 // bytes after it are NULs.
 
