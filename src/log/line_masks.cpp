@@ -12,16 +12,6 @@
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VORNEL_PORTABLE_SCAN)
 #define VORNEL_X86_KERNELS 1
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
-// What the C library found at start-up: no second round of CPUID, which
-// costs a trip to the hypervisor in a virtual machine.
-#include <sys/platform/x86.h>
-#define VORNEL_CPU_INIT()
-#define VORNEL_HAS(libc, gcc) CPU_FEATURE_ACTIVE(libc)
-#else
-#define VORNEL_CPU_INIT() __builtin_cpu_init()
-#define VORNEL_HAS(libc, gcc) __builtin_cpu_supports(gcc)
-#endif
 #endif
 
 namespace vornel {
@@ -526,13 +516,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) char* avx512CopyKept(con
 std::vector<NamedMaskKernel> findUsableKernels() {
   std::vector<NamedMaskKernel> kernels = {{"portable", portableMasks}};
 #if defined(VORNEL_X86_KERNELS)
-  VORNEL_CPU_INIT();
-  if (VORNEL_HAS(SSE2, "sse2")) kernels.push_back({"sse2", sse2Masks});
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
 #if !defined(VORNEL_SSE2_SCAN)
-  if (VORNEL_HAS(AVX2, "avx2")) kernels.push_back({"avx2", avx2Masks});
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
 #if !defined(VORNEL_AVX2_SCAN)
-  if (VORNEL_HAS(AVX512BW, "avx512bw") && VORNEL_HAS(AVX512_VBMI, "avx512vbmi")) {
-    kernels.push_back({"avx512", avx512Masks, VORNEL_HAS(AVX512_VBMI2, "avx512vbmi2") ? avx512CopyKept : nullptr});
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
+    kernels.push_back({"avx512", avx512Masks,
+                       __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr});
   }
 #endif
 #endif
