@@ -3,12 +3,10 @@
 // vector pass, and each line judged by its first bytes, so that only the
 // lines a key can match are filtered and classified whole.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dos/channels.h"
 #include "log/caret_filter.h"
