@@ -40,32 +40,32 @@ struct ChunkBits {
 
 // Lines end at a CR, or at an LF but the one of a CR LF.
 template <class W>
-inline W lineEnds(W crs, W lfs, W crsBefore) {
+inline W lineEnds(const W& crs, const W& lfs, const W& crsBefore) {
   return (crs | lfs) & ~(lfs & (crs << 1 | crsBefore >> 63));
 }
 
 // The filter drops a caret and the byte after it (a line end is never a
 // caret, so nothing carries into the next line but by the filter's memory).
 template <class W>
-inline W droppedBytes(W carets, W caretsBefore) {
+inline W droppedBytes(const W& carets, const W& caretsBefore) {
   return carets | carets << 1 | caretsBefore >> 63;
 }
 
 template <class W>
-inline W crlfsOf(W crs, W lfs, W lfsAfter) {
+inline W crlfsOf(const W& crs, const W& lfs, const W& lfsAfter) {
   return crs & (lfs >> 1 | lfsAfter << 63);
 }
 
 // Where each line begins: after a CR or LF alone, two after the CR of a CR LF.
 template <class W>
-inline W lineStarts(W ends, W crlfs, W endsBefore, W crlfsBefore) {
+inline W lineStarts(const W& ends, const W& crlfs, const W& endsBefore, const W& crlfsBefore) {
   const W single = ends & ~crlfs, singleBefore = endsBefore & ~crlfsBefore;
   return single << 1 | crlfs << 2 | singleBefore >> 63 | crlfsBefore >> 62;
 }
 
 // Four bytes from here that the filter keeps as they lie, inside one line.
 template <class W>
-inline W cleanFour(W unkept, W unkeptAfter) {
+inline W cleanFour(const W& unkept, const W& unkeptAfter) {
   const W x = unkept, y = unkeptAfter;
   return ~(x | (x >> 1 | y << 63) | (x >> 2 | y << 62) | (x >> 3 | y << 61));
 }
