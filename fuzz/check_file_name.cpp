@@ -68,8 +68,11 @@ void checkFileName(std::string_view input) {
   host.addDevice("/work/TTY");
   host.addLink("/work/LINK.LOG", "/work/SYSOP1.LOG");
   // With 32, the name also lies on disk as a file of its own, spelled as
-  // given: names on disk are input too.
-  const bool onDisk = (flags & 32) != 0 && !name.empty() && name != "." && name != ".." &&
+  // given: names on disk are input too. Not one named as a hidden file of
+  // a run of this machine: the first output's sweep takes it for a dead
+  // run's leftover and removes it, as it is meant to.
+  const bool hiddenLike = !name.empty() && name[0] == '.' && name.find(".vornel-") != std::string::npos;
+  const bool onDisk = (flags & 32) != 0 && !name.empty() && name != "." && name != ".." && !hiddenLike &&
                       name.find_first_of(std::string_view("/\0", 2)) == std::string::npos &&
                       !host.exists("/work/" + name);
   if (onDisk) host.addFile("/work/" + name, "stray");

@@ -251,11 +251,11 @@ class FakeHost::FakeDirectory : public Directory {
   EntryStatus entry(const std::string& name) override {
     EntryStatus e;
     const std::string path = at(name);
-    last_ = nullptr;
+    last_ = 0;
     e.symbolicLink = host_.symlinks_.count(host_.normal(path)) != 0;
     Node* n = host_.find(path);
     if (!n) return e;
-    if (!e.symbolicLink) last_ = n;
+    if (!e.symbolicLink) last_ = n->inode;
     if (n->openFailure != HostFailure::none && n->kind != EntryKind::directory) {
       e.failure = n->openFailure;
       return e;
@@ -409,9 +409,10 @@ class FakeHost::FakeDirectory : public Directory {
     Node& fresh = host_.nodes_[inode];
     fresh.inode = inode;
     // The write faults of the file it is to replace go with it.
-    if (last_) {
-      fresh.writeCapacity = last_->writeCapacity;
-      fresh.writeFailure = last_->writeFailure;
+    // Looked up again: the sweep may have removed that entry since.
+    if (const Node* last = host_.byInode(last_)) {
+      fresh.writeCapacity = last->writeCapacity;
+      fresh.writeFailure = last->writeFailure;
     }
     const int handle = host_.nextHandle_++;
     host_.open_[handle] = Open{inode, 0, at("")};
@@ -422,7 +423,7 @@ class FakeHost::FakeDirectory : public Directory {
   FakeHost& host_;
   std::uint64_t inode_;
   std::string spelling_;
-  Node* last_ = nullptr;  ///< the entry looked at last
+  std::uint64_t last_ = 0;  ///< the entry looked at last, by inode (0: none)
 };
 
 HostFailure FakeHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
