@@ -176,8 +176,21 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
   summary.mayHoldLongLine = tooLong;
 }
 
-void settleMasks(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
-  settleMasksAs<OneWord>(m, count, strip, summary);
+// The masks of `bytes`, one word at a time.
+void settleMasks(LineMasks& m, std::string_view bytes, bool strip, BlockSummary& summary) {
+  settleMasksAs<OneWord>(m, (bytes.size() + chunk - 1) / chunk, strip, summary);
+}
+
+// The same in the lanes of L, where the build makes the rules' templates
+// part of the kernel that calls this; unoptimised it does not, and L's words
+// cannot pass through a function built without L's instructions.
+template <class L>
+inline void settleMasksInLanes(LineMasks& m, std::string_view bytes, bool strip, BlockSummary& summary) {
+#if defined(__OPTIMIZE__)
+  settleMasksAs<L>(m, (bytes.size() + chunk - 1) / chunk, strip, summary);
+#else
+  settleMasks(m, bytes, strip, summary);
+#endif
 }
 
 // The compares of one chunk, stored where settleMasks takes them.
@@ -252,7 +265,7 @@ ChunkBits portableChunk(const char* p, char alsoHeld) {
 void portableMasks(std::string_view bytes, bool strip, const KeyStarts& keys, LineMasks& out,
                    BlockSummary& summary) {
   compareChunks(bytes, out, [&keys](const char* p) { return portableChunk(p, keys.alsoHeld); });
-  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  settleMasks(out, bytes, strip, summary);
 }
 
 #if defined(VORNEL_X86_KERNELS)
@@ -283,7 +296,7 @@ inline ChunkBits sse2Chunk(const char* p, char alsoHeld) {
 __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& keys,
                                                         LineMasks& out, BlockSummary& summary) {
   compareChunks(bytes, out, [&keys](const char* p) { return sse2Chunk(p, keys.alsoHeld); });
-  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  settleMasks(out, bytes, strip, summary);
 }
 
 #if !defined(VORNEL_SSE2_SCAN)
@@ -396,11 +409,7 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     }
     return b;
   });
-#if defined(__OPTIMIZE__)
-  settleMasksAs<FourWords>(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
-#else
-  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);  // as for AVX-512
-#endif
+  settleMasksInLanes<FourWords>(out, bytes, strip, summary);
   summary.keyStartsMarked = true;
 }
 
@@ -490,13 +499,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups)) | is('[');
     return b;
   });
-#if defined(__OPTIMIZE__)
-  settleMasksAs<EightWords>(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
-#else
-  // Unoptimized, the rules' templates are not made part of this function,
-  // and eight words cannot pass through a function built without AVX-512.
-  settleMasks(out, (bytes.size() + chunk - 1) / chunk, strip, summary);
-#endif
+  settleMasksInLanes<EightWords>(out, bytes, strip, summary);
   summary.keyStartsMarked = true;
 }
 
