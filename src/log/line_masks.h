@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "dos/channels.h"
+
 namespace vornel {
 
 /// The first four bytes of the keys a line may begin with, for a quick
@@ -38,7 +40,7 @@ struct KeyStarts {
 };
 
 /// The most bytes a kernel is given at once: one input block.
-inline constexpr std::size_t maskedBytes = 64 * 1024;
+inline constexpr std::size_t maskedBytes = inputBufferSize;
 
 /// The masks of one block, word k covering its bytes 64k to 64k + 63 (bit i
 /// for byte 64k + i). Past the block's end the line ends and the stops are
