@@ -55,40 +55,16 @@ struct Prefix {
 struct PrefixTable {
   std::vector<Prefix> prefixes;
   std::array<std::uint64_t, 256> byFirstByte{};  ///< the prefixes a first byte can begin, one bit each
-  /// The first four bytes of every key, in each case where it is caseless,
-  /// by a hash: a line whose four first bytes miss here begins no key.
-  std::array<std::uint64_t, 64> byFirstFour{};
-  KeyStarts starts;  ///< the same four bytes, for the vector pass
+  /// The first four bytes of every key, in each case where it is caseless:
+  /// for the vector pass, and for a line whose four first bytes begin no key.
+  KeyStarts starts;
 };
 
 namespace {
 
 bool isLetter(char c) { return asciiLower(c) != asciiUpper(c); }
 
-constexpr std::size_t hashedBytes = 4;
-
-inline unsigned firstFourHash(const char* p) {
-  std::uint32_t w = 0;
-  std::memcpy(&w, p, hashedBytes);  // the same bytes give the same hash on any processor
-  return (w * 0x9E3779B1u) >> 20;  // 12 bits
-}
-
-void addFirstFour(PrefixTable& table, const LineKey& key) {
-  // Every spelling of the four bytes, one bit of choice per caseless letter.
-  for (unsigned spelling = 0; spelling < (1u << hashedBytes); ++spelling) {
-    char bytes[hashedBytes];
-    bool exists = true;
-    for (unsigned i = 0; i < hashedBytes; ++i) {
-      const char c = key.text[i];
-      const bool other = (spelling >> i & 1u) != 0;
-      if (other && !(key.caseless && isLetter(c))) exists = false;
-      bytes[i] = other ? (asciiLower(c) == c ? asciiUpper(c) : asciiLower(c)) : c;
-    }
-    if (!exists) continue;
-    const unsigned h = firstFourHash(bytes);
-    table.byFirstFour[h / wordBits] |= std::uint64_t{1} << (h % wordBits);
-  }
-}
+constexpr std::size_t keyStartBytes = KeyStarts::places;  // bytes looked at before the keys
 
 // Every spelling of a key's first four bytes, in the group of the key's
 // first four as folded.
@@ -154,8 +130,7 @@ PrefixTable makePrefixTable() {
       table.byFirstByte[static_cast<unsigned char>(asciiUpper(first))] |= bit;
     }
     table.prefixes.push_back(p);
-    if (key.text.size() < hashedBytes) std::abort();  // every key is longer
-    addFirstFour(table, key);
+    if (key.text.size() < keyStartBytes) std::abort();  // every key is longer
   }
   return table;
 }
@@ -216,16 +191,13 @@ void BlockScan::mask(const Channels::HeldInput& held) {
   base_ = held.bytes.data();
   size_ = held.bytes.size();
   block_ = held.block;
-  BlockSummary summary;
-  kernel_(held.bytes, stripCarets_, prefixes_->starts, *masks_, summary);
-  holdsStops_ = summary.holdsStops;
-  holdsCarets_ = summary.holdsCarets;
-  keyStartsMarked_ = summary.keyStartsMarked;
+  summary_ = BlockSummary{};
+  kernel_(held.bytes, stripCarets_, prefixes_->starts, *masks_, summary_);
   // Lines that end with a caret (whose memory drops the next line's first
   // byte), a line that may be too long, or, without the filter, a caret
   // while the watches still look, leave the block to the line walk.
-  const bool caretsMatter = !stripCarets_ && summary.holdsCarets && !(sawColourCodes_ && codedKeys_.found());
-  fastEnd_ = summary.caretEndsALine || summary.mayHoldLongLine || caretsMatter ? 0 : lastWholeLine();
+  const bool caretsMatter = !stripCarets_ && summary_.holdsCarets && !(sawColourCodes_ && codedKeys_.found());
+  fastEnd_ = summary_.caretEndsALine || summary_.mayHoldLongLine || caretsMatter ? 0 : lastWholeLine();
 }
 
 // One past the last line end before a NUL or Ctrl-Z, but a CR at the very
@@ -246,7 +218,7 @@ std::size_t BlockScan::lastWholeLine() const {
 }
 
 std::size_t BlockScan::nextStop(std::size_t from) const {
-  if (!holdsStops_) return size_;  // nearly every block
+  if (!summary_.holdsStops) return size_;  // nearly every block
   const std::size_t words = (size_ + wordBits - 1) / wordBits;
   std::size_t k = from / wordBits;
   std::uint64_t stops = k < words ? masks_->stops[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;
@@ -312,9 +284,7 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
   bool afterCaret = false;  // no line here ends with a caret
   const std::size_t done = lineAfter(fastEnd_ - 1);
   if (next_ == NextLine::callersWords) {  // left by the line before the block's lines
-    const std::size_t end = lineEnd(from);
-    judge<strip>(from, end, afterCaret);
-    from = lineAfter(end);
+    from = lineAfter(judgeLineAt<strip>(from, afterCaret));
     if (from >= done) return done;
   }
   std::size_t k = from / wordBits;
@@ -332,9 +302,10 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
     firsts &= firsts - 1;
     std::size_t end;
     if ((masks_->clean4[k] >> bit & 1u) != 0 && p[first] != '[') {
-      // Four bytes as they lie: the hash, then the keys themselves; only
-      // a line a key may match goes through judge, which finds the same.
-      if (!keyStartsMarked_ && !beginsAKey(first)) continue;
+      // Four bytes as they lie: the key-start table (unless the kernel
+      // asked it), then the keys themselves; only a line a key may match
+      // goes through judge, which finds the same.
+      if (!summary_.keyStartsMarked && !beginsAKey(first)) continue;
       end = lineEnd(first);
       if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
       judgeMatching<strip>(lineStart(first), end, first, afterCaret);
@@ -346,12 +317,20 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
       // The next line, whatever it holds, is passed over.
       const std::size_t next = lineAfter(end);
       if (next >= done) return done;
-      const std::size_t nextEnd = lineEnd(next);
-      judge<strip>(next, nextEnd, afterCaret);
+      const std::size_t nextEnd = judgeLineAt<strip>(next, afterCaret);
       k = nextEnd / wordBits;
       firsts = masks_->firsts[k] & (~std::uint64_t{0} << (nextEnd % wordBits));
     }
   }
+}
+
+// The line that begins at `begin`, through judge (a caller's words are
+// passed over there); returns where it ends.
+template <bool strip>
+std::size_t BlockScan::judgeLineAt(std::size_t begin, bool& afterCaret) {
+  const std::size_t end = lineEnd(begin);
+  judge<strip>(begin, end, afterCaret);
+  return end;
 }
 
 // The first word from `k` on whose first bytes the walk looks at, or one
@@ -417,7 +396,7 @@ template <bool strip>
   judgeAsItStands<strip>(begin, end, afterCaret);
   // Every line, whatever the prefixes say of it as it stands.
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, holdsCarets_ && marked(masks_->carets, begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({base_ + begin, end - begin}, next_, summary_.holdsCarets && marked(masks_->carets, begin, end));
   }
 }
 
@@ -437,7 +416,7 @@ template <bool strip>
   classifyInBlock<strip>(begin, end, afterCaret);
   afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, holdsCarets_ && marked(masks_->carets, begin, end));
+    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, summary_.holdsCarets && marked(masks_->carets, begin, end));
   }
 }
 
@@ -525,7 +504,7 @@ template <bool strip>
   const bool any = first < end;
   const std::size_t at = any ? first : begin;
   const std::size_t known = keptAsTheyLie(at, end);
-  const bool look = any & (p[at] == '[' || known < hashedBytes || beginsAKey(at));
+  const bool look = any & (p[at] == '[' || known < keyStartBytes || beginsAKey(at));
   bool whole = false;
   if (look) {
     if (p[first] != '[') {
@@ -537,7 +516,7 @@ template <bool strip>
       first = firstKept(first + timeStampLength, end);
       if (first < end) {
         const std::size_t keyKnown = keptAsTheyLie(first, end);
-        whole = (keyKnown < hashedBytes || beginsAKey(first)) && keyMayMatch(first, end, keyKnown);
+        whole = (keyKnown < keyStartBytes || beginsAKey(first)) && keyMayMatch(first, end, keyKnown);
       }
     }
   }
@@ -550,8 +529,13 @@ template <bool strip>
 // they lie in one line) are the first four of a key.
 [[gnu::always_inline]] inline bool BlockScan::beginsAKey(std::size_t at) const {
   // Asked only where four bytes of one line lie from `at`, so inside the block.
-  const unsigned h = firstFourHash(base_ + at);
-  return (prefixes_->byFirstFour[h / wordBits] >> (h % wordBits) & 1u) != 0;
+  const KeyStarts& starts = prefixes_->starts;
+  unsigned groups = 0xFFu;
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    const auto c = static_cast<unsigned char>(base_[at + j]);
+    groups &= c < starts.byPlace[j].size() ? starts.byPlace[j][c] : 0u;  // every key is ASCII
+  }
+  return groups != 0;
 }
 
 // Whether a key can begin at `at`, of whose bytes the first `known` are

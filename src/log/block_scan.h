@@ -47,6 +47,8 @@ class BlockScan {
   template <bool strip>
   std::size_t walkFirsts(std::size_t from);
   std::size_t lastWholeLine() const;
+  template <bool strip>
+  std::size_t judgeLineAt(std::size_t begin, bool& afterCaret);
   std::size_t nextBusyWord(std::size_t k) const;
   std::size_t lineEnd(std::size_t at) const;
   std::size_t lineStart(std::size_t at) const;
@@ -84,9 +86,7 @@ class BlockScan {
   const char* base_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t block_ = 0;
-  bool holdsStops_ = false;  ///< a NUL or Ctrl-Z lies in the block
-  bool holdsCarets_ = false;
-  bool keyStartsMarked_ = false;  ///< the first bytes the walk is given may each begin a key
+  BlockSummary summary_;  ///< what the kernel found the block to hold
   std::unique_ptr<LineMasks> masks_ = std::make_unique<LineMasks>();  ///< the block's, one bit per byte
   std::string filtered_;  ///< a line as the filter gives it, from the masks
   std::size_t fastEnd_ = 0;  ///< the end of the lines judged by their first bytes alone (0: none)
