@@ -51,32 +51,49 @@ TEST(Arguments, EachMistakeIsNamedOnceAndTheRunGoesOnAsBefore) {
     // The start of the text bulletin's title line; empty when none is written.
     std::string titleLead;
   } cases[] = {
-      {"a colour that is a word", {"sysop1.log", "out", "Y", "red"}, 0,
-       warning + "argument 4, \"RED\"," + colourNote + "COLOUR4: the text bulletin's lines "
-                 "start with \"|RED\" as given\n",
+      {"a colour that is a word",
+       {"sysop1.log", "out", "Y", "red"},
+       0,
+       warning + "argument 4, \"RED\"," + colourNote +
+           "COLOUR4: the text bulletin's lines "
+           "start with \"|RED\" as given\n",
        "|RED "},
-      {"one digit", {"sysop1.log", "out", "Y", "11", "3"}, 0,
-       warning + "argument 5, \"3\"," + colourNote + "COLOUR5: the text bulletin's lines "
-                 "start with \"|3\" as given\n",
+      {"one digit",
+       {"sysop1.log", "out", "Y", "11", "3"},
+       0,
+       warning + "argument 5, \"3\"," + colourNote +
+           "COLOUR5: the text bulletin's lines "
+           "start with \"|3\" as given\n",
        "|3|11 "},
-      {"past 23", {"sysop1.log", "out", "Y", "99"}, 0,
-       warning + "argument 4, \"99\"," + colourNote + "COLOUR4: the text bulletin's lines "
-                 "start with \"|99\" as given\n",
+      {"past 23",
+       {"sysop1.log", "out", "Y", "99"},
+       0,
+       warning + "argument 4, \"99\"," + colourNote +
+           "COLOUR4: the text bulletin's lines "
+           "start with \"|99\" as given\n",
        "|99 "},
-      {"a pipe given", {"sysop1.log", "out", "Y", "|11"}, 0,
-       warning + "argument 4, \"|11\"," + colourNote + "COLOUR4: the text bulletin's lines "
-                 "start with \"||11\" as given\n",
+      {"a pipe given",
+       {"sysop1.log", "out", "Y", "|11"},
+       0,
+       warning + "argument 4, \"|11\"," + colourNote +
+           "COLOUR4: the text bulletin's lines "
+           "start with \"||11\" as given\n",
        "||11 "},
       {"the highest colour", {"sysop1.log", "out", "Y", "23", "00"}, 0, "", "|00|23 "},
-      {"a sixth argument", {"sysop1.log", "out", "Y", "11", "03", "extra"}, 0,
+      {"a sixth argument",
+       {"sysop1.log", "out", "Y", "11", "03", "extra"},
+       0,
        warning + "argument 6, \"EXTRA\", is one too many and is left out: vornel LOGFILE "
                  "OUTBASE [Y] [COLOUR4] [COLOUR5]\n",
        "|03|11 "},
-      {"an option after the first word", {"sysop1.log", "out", "--help"}, 0,
+      {"an option after the first word",
+       {"sysop1.log", "out", "--help"},
+       0,
        warning + "argument 3, \"--HELP\", looks like an option, which only the first argument "
                  "can be: it is taken as Y\n",
        " "},
-      {"an eighth argument to --days", {"--days", "2", "sysop1.log", "out", "Y", "11", "03", "x"},
+      {"an eighth argument to --days",
+       {"--days", "2", "sysop1.log", "out", "Y", "11", "03", "x"},
        0,
        warning + "argument 8, \"X\", is one too many and is left out: vornel --days N LOGFILE "
                  "OUTBASE [Y] [COLOUR4] [COLOUR5]\n",
@@ -101,8 +118,9 @@ TEST(Arguments, DaysOutOfPlaceStopsBeforeAnythingIsOpened) {
   const RunResult r = runProgram(b.dir.path(), {"sysop1.log", "out", "Y", "--days", "7"});
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.out, stopped("Illegal function call in module VORNEL30 at address 0008:0000"));
-  EXPECT_EQ(r.err, "vornel: --days must be the first argument, not argument 4; nothing was "
-                   "opened: vornel --days 7 SYSOP1.LOG OUT Y\n");
+  EXPECT_EQ(r.err,
+            "vornel: --days must be the first argument, not argument 4; nothing was "
+            "opened: vornel --days 7 SYSOP1.LOG OUT Y\n");
   EXPECT_FALSE(b.dir.read("OUT.ASC"));
 }
 
@@ -111,11 +129,12 @@ TEST(Arguments, AnUnknownOptionFirstIsTakenAsTheLogAndSaidSo) {
   const RunResult r = runProgram(b.dir.path(), {"--days=7", "out"});
   EXPECT_EQ(r.status, 64);  // "=" is in no DOS name
   EXPECT_EQ(r.out, stopped("Bad file name in module VORNEL30 at address 000C:0001"));
-  EXPECT_EQ(r.err, warning + "argument 1, \"--DAYS=7\", is no option vornel takes with other "
-                             "arguments (--days N comes first, --help and --version stand "
-                             "alone): it is taken as LOGFILE\n"
-                             "vornel: cannot open the log \"--DAYS=7\": not a valid name (a "
-                             "new file needs an 8.3 name: at most 8 characters, a dot and 3)\n");
+  EXPECT_EQ(r.err, warning +
+                       "argument 1, \"--DAYS=7\", is no option vornel takes with other "
+                       "arguments (--days N comes first, --help and --version stand "
+                       "alone): it is taken as LOGFILE\n"
+                       "vornel: cannot open the log \"--DAYS=7\": not a valid name (a "
+                       "new file needs an 8.3 name: at most 8 characters, a dot and 3)\n");
 }
 
 // "my logs/SYSOP1.LOG" given whole (quoted in the shell, or on Windows) or
@@ -124,8 +143,7 @@ TEST(Arguments, ANameCutAtABlankSaysSo) {
   const std::string hint =
       "; arguments are split at blanks: use the 8.3 name or change to the folder first\n";
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"my logs/sysop1.log", "out"},
-        {"my", "logs/sysop1.log", "out"}}) {
+       {std::vector<std::string>{"my logs/sysop1.log", "out"}, {"my", "logs/sysop1.log", "out"}}) {
     Board b;
     std::filesystem::create_directory(b.dir.at("my logs"));
     b.dir.write("my logs/SYSOP1.LOG", dayLog);
@@ -137,8 +155,8 @@ TEST(Arguments, ANameCutAtABlankSaysSo) {
   }
   Board b;  // nothing there by either name: no hint
   const RunResult r = runProgram(b.dir.path(), {"my", "logs/sysop1.log", "out"});
-  EXPECT_EQ(r.err, "vornel: cannot open the log \"MY\" (" + shown(b.dir.at("MY")) +
-                       "): no such file\n");
+  EXPECT_EQ(r.err,
+            "vornel: cannot open the log \"MY\" (" + shown(b.dir.at("MY")) + "): no such file\n");
 }
 
 }  // namespace

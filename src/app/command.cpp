@@ -21,8 +21,7 @@ struct ModeForm {
 };
 
 constexpr std::initializer_list<Role> bulletinRoles = {Role::logFile, Role::outputBase,
-                                                       Role::carets, Role::colour4,
-                                                       Role::colour5};
+                                                       Role::carets, Role::colour4, Role::colour5};
 
 // The day run, the last row, is what any other first word asks for.
 const std::array<ModeForm, 4>& modeForms() {
@@ -171,8 +170,8 @@ Command parseCommand(const std::vector<std::string>& arguments) {
 Command parseCommandTail(const std::string& tail) { return commandOf(wordsOf({tail}, false)); }
 
 bool isPipeColour(std::string_view text) {
-  return text.size() == 2 && text[0] >= '0' && text[0] <= '2' && text[1] >= '0' &&
-         text[1] <= '9' && (text[0] != '2' || text[1] <= '3');
+  return text.size() == 2 && text[0] >= '0' && text[0] <= '2' && text[1] >= '0' && text[1] <= '9' &&
+         (text[0] != '2' || text[1] <= '3');
 }
 
 }  // namespace vornel

@@ -21,8 +21,14 @@ TEST(Command, TheModeAndEachRolesWord) {
       // Not alone: the day run, which takes it as the log.
       {{"-h", "out"}, Mode::day, "-H", "OUT"},
       {{"log", "out", "y", "11", "03"}, Mode::day, "LOG", "OUT", "Y", "11", "03"},
-      {{"--days", "7", "log", "out", "y", "11", "03"}, Mode::history, "LOG", "OUT", "Y", "11",
-       "03", "7"},
+      {{"--days", "7", "log", "out", "y", "11", "03"},
+       Mode::history,
+       "LOG",
+       "OUT",
+       "Y",
+       "11",
+       "03",
+       "7"},
       {{"--days"}, Mode::history},
       // Quotes are left out, and a word of quotes alone is none.
       {{"\"log\"", "\"\"", "o\"u\"t"}, Mode::day, "LOG", "OUT"},

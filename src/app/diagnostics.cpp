@@ -120,10 +120,11 @@ std::string commandWithY(std::string_view commandStart, const std::vector<std::s
 std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
                           const std::vector<std::string>& args, std::string_view commandStart,
                           std::string_view yPlace) {
-  return "vornel: the log \"" + logName + "\" has lines that count only with their colour "
-         "codes filtered out, such as \"" + quotedLogLine(codedLine) + "\", but " +
-         std::string(yPlace) + " is not Y; nothing was written: " +
-         commandWithY(commandStart, args);
+  return "vornel: the log \"" + logName +
+         "\" has lines that count only with their colour "
+         "codes filtered out, such as \"" +
+         quotedLogLine(codedLine) + "\", but " + std::string(yPlace) +
+         " is not Y; nothing was written: " + commandWithY(commandStart, args);
 }
 
 namespace {
@@ -151,11 +152,13 @@ std::string argumentWarningLine(const Command& command, const ArgumentNote& note
   using Kind = ArgumentNote::Kind;
   switch (note.kind) {
     case Kind::optionNotFirst:
-      return start + " looks like an option, which only the first argument can be: " +
-             takenAs(note);
+      return start +
+             " looks like an option, which only the first argument can be: " + takenAs(note);
     case Kind::notAnOption:
-      return start + " is no option vornel takes with other arguments (--days N comes first, "
-             "--help and --version stand alone): " + takenAs(note);
+      return start +
+             " is no option vornel takes with other arguments (--days N comes first, "
+             "--help and --version stand alone): " +
+             takenAs(note);
     case Kind::leftOut:
       return start + " is one too many and is left out: vornel " +
              std::string(formOfMode(command.mode));

@@ -301,7 +301,8 @@ void reportStop(RunContext& run, const RunError& e) {
   place.templatePattern = templatePatternOf(run);
   place.channels = &run.channels;
   place.cause = e.cause();
-  if (run.command.words.size() == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
+  if (run.command.words.size() == 1 && run.outputBase.empty() &&
+      e.channel() == channel::textBulletin) {
     run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
                          "name of the bulletins";
   }
