@@ -67,7 +67,7 @@ def template(frame, label, value, accent, bar):
             segments += cell + [" " * (25 - columns(cell))]
         boxed(*segments)
     rows.append([frame, "\xc8" + "\xcd" * (WIDTH - 2) + "\xbc"])
-    body = ESC + "[0m" + ESC + "[2J"
+    body = ESC + "[0m" + ESC + "[2J" + ESC + "[H"
     body += "".join(render(r) + ESC + "[0m\r\n" for r in rows)
     return (body + "\x1aExample history template drawn for vornel.\r\n").encode("latin-1")
 

@@ -44,7 +44,7 @@ class Art:
         self.lines.append(render(segments) + ESC + "[0m")
 
     def bytes(self, tail=""):
-        text = ESC + "[0m" + ESC + "[2J" + "\r\n".join(self.lines) + "\r\n"
+        text = ESC + "[0m" + ESC + "[2J" + ESC + "[H" + "\r\n".join(self.lines) + "\r\n"
         for code in CODES:
             assert ("@" + code) in text, "template lacks " + code
         data = text.encode("cp437") + b"\x1a"
