@@ -57,6 +57,14 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
 
+/// The warning line when the lock file's name held something no run may
+/// take as its lock: what it is, and what to do.
+std::string strangeLockFileLine(const Channels::LockReport& report);
+
+/// The cause of a stop when the bulletins' directory stayed locked for the
+/// whole wait of `waitSeconds`.
+std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSeconds);
+
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);

@@ -86,14 +86,17 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
 // opened to the last published. A run that has to wait says so at once,
 // so that a nightly event that seems to hang shows why.
 void lockBulletins(RunContext& run) {
-  try {
-    run.channels.lockOutputDirectory(
-        run.ascName, run.options.lockWaitSeconds,
-        [&](const std::string& directory, const std::string& holder) {
-          run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
-        });
-  } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin, e.cause());
+  const Channels::LockReport report = run.channels.lockOutputDirectory(
+      run.ascName, run.options.lockWaitSeconds,
+      [&](const std::string& directory, const std::string& holder) {
+        run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
+      });
+  if (report.found != StrangeLockFile::none && report.failure == HostFailure::none) {
+    run.host.writeDiagnostic(strangeLockFileLine(report));
+  }
+  if (report.failure == HostFailure::sharingConflict) {
+    throw RunError(err::permissionDenied, channel::textBulletin,
+                   lockKeptCause(report, run.options.lockWaitSeconds));
   }
 }
 
