@@ -158,6 +158,14 @@ class Directory {
   /// Swaps the files under two names in one step; missingFile when `b` does
   /// not exist; unsupported where the file system cannot.
   virtual HostFailure exchange(const std::string& a, const std::string& b) = 0;
+  /// False once the directory is known to refuse exchange (and where it
+  /// never swaps): a caller can then skip what it does only for a swap.
+  virtual bool mayExchange() { return true; }
+  /// Moves an unpublished file from one hidden name to another, replacing
+  /// nothing; an interrupt of the run then removes it under the new one.
+  virtual HostFailure renameUnpublished(const std::string& from, const std::string& to) {
+    return rename(from, to);
+  }
   /// Moves `from` to `to` only if `to` is free (nameTaken otherwise);
   /// unsupported where the file system cannot tell in one step.
   virtual HostFailure renameIfFree(const std::string& from, const std::string& to) = 0;

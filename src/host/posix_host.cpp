@@ -990,18 +990,58 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure exchange(const std::string& a, const std::string& b) override {
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)a;
+    (void)b;
+    return HostFailure::unsupported;
+#else
     if (renameAt2(fd_, a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return HostFailure::none;
     if (errno == ENOENT) return HostFailure::missingFile;
-    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
+    if (!cannotDoIt(errno)) return notedCreation(cause_, errno);
+    exchanges_ = false;
+    return HostFailure::unsupported;
+#endif
+  }
+
+#ifdef VORNEL_PORTABLE_POSIX
+  bool mayExchange() override { return false; }
+#else
+  bool mayExchange() override { return exchanges_; }
+#endif
+
+  HostFailure renameUnpublished(const std::string& from, const std::string& to) override {
+    // The new name is the interrupt's before it exists (the caller holds
+    // interrupts); the old one is forgotten once it is gone.
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)from;
+    (void)to;
+    return HostFailure::unsupported;
+#else
+    rememberPending(fd_, to);
+    if (renameAt2(fd_, from.c_str(), to.c_str(), RENAME_NOREPLACE) != 0) {
+      const int error = errno;
+      forgetPending(fd_, to);
+      if (error == EEXIST) return HostFailure::nameTaken;
+      return cannotDoIt(error) ? HostFailure::unsupported : notedCreation(cause_, error);
+    }
+#endif
+    forgetPending(fd_, from);
+    return HostFailure::none;
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)from;
+    (void)to;
+    return HostFailure::unsupported;
+#else
     if (renameAt2(fd_, from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) {
       forgetPending(fd_, from);
       return HostFailure::none;
     }
     if (errno == EEXIST) return HostFailure::nameTaken;
     return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
+#endif
   }
 
   HostFailure remove(const std::string& name) override {
@@ -1068,6 +1108,7 @@ class PosixDirectory : public Directory {
   HostState& state_;
   FailureCause* cause_;
   bool procChecked_ = false;
+  bool exchanges_ = true;  ///< cleared once the file system refused a swap
   HandleIdentity identity_;
 };
 

@@ -504,6 +504,7 @@ class WindowsDirectory : public Directory {
   HostFailure exchange(const std::string&, const std::string&) override {
     return HostFailure::unsupported;
   }
+  bool mayExchange() override { return false; }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     return publishing(from, [&] {

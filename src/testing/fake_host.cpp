@@ -348,6 +348,8 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
+  bool mayExchange() override { return host_.exchanges; }
+
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     if (!host_.exchanges) return HostFailure::unsupported;
     const std::string target = host_.normal(at(to));
