@@ -290,9 +290,10 @@ struct HostState {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, FailureCause* cause) : fd_(fd), cause_(cause) {}
-  PosixFile(int fd, const struct stat& st, FailureCause* cause)
-      : fd_(fd), cause_(cause), identity_(st) {}
+  PosixFile(int fd, std::shared_ptr<HostState> state)
+      : fd_(fd), state_(std::move(state)), cause_(&state_->cause) {}
+  PosixFile(int fd, const struct stat& st, std::shared_ptr<HostState> state)
+      : fd_(fd), state_(std::move(state)), cause_(&state_->cause), identity_(st) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -345,6 +346,7 @@ class PosixFile : public File {
 
  private:
   int fd_;
+  std::shared_ptr<HostState> state_;  ///< outlives the host when the file does
   FailureCause* cause_;
   HandleIdentity identity_;
 };
@@ -894,8 +896,11 @@ HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& he
 
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(int fd, HostState& state)
-      : fd_(fd), unnamedFiles_(state.options.unnamedFiles), state_(state), cause_(&state.cause) {}
+  PosixDirectory(int fd, std::shared_ptr<HostState> state)
+      : fd_(fd),
+        unnamedFiles_(state->options.unnamedFiles),
+        state_(std::move(state)),
+        cause_(&state_->cause) {}
   ~PosixDirectory() override {
     forgetPendingIn(fd_);
     ::close(fd_);
@@ -959,7 +964,7 @@ class PosixDirectory : public Directory {
       unnamedFiles_ = false;  // the file system cannot
       return HostFailure::unsupported;
     }
-    file = std::make_unique<PosixFile>(fd, cause_);
+    file = std::make_unique<PosixFile>(fd, state_);
     return HostFailure::none;
   }
 
@@ -968,7 +973,7 @@ class PosixDirectory : public Directory {
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     rememberPending(fd_, name);
-    file = std::make_unique<PosixFile>(fd, cause_);
+    file = std::make_unique<PosixFile>(fd, state_);
     return HostFailure::none;
   }
 
@@ -1077,7 +1082,7 @@ class PosixDirectory : public Directory {
     }
   }
 
-  std::string lockHolder() override { return holderOfLockFile(fd_, state_.machine); }
+  std::string lockHolder() override { return holderOfLockFile(fd_, state_->machine); }
 
  private:
   // One try: none with `out.held` set, missingFile to look again at once,
@@ -1087,7 +1092,7 @@ class PosixDirectory : public Directory {
     if (::fstat(fd_, &dirStat) != 0) return classifyErrno(errno, "");
     Descriptor own(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
     if (!own.valid()) return HostFailure::noHandle;
-    LockMaking making(std::move(own), dirStat, state_.machine, state_.options, isInput);
+    LockMaking making(std::move(own), dirStat, state_->machine, state_->options, isInput);
     switch (making.take()) {
       case LockMaking::Result::taken:
         out.found = StrangeLockFile::none;
@@ -1105,7 +1110,7 @@ class PosixDirectory : public Directory {
 
   int fd_;
   bool unnamedFiles_;
-  HostState& state_;
+  std::shared_ptr<HostState> state_;  ///< outlives the host when the directory does
   FailureCause* cause_;
   bool procChecked_ = false;
   bool exchanges_ = true;  ///< cleared once the file system refused a swap
@@ -1143,9 +1148,9 @@ void reopenClosedStandardDescriptors() {
 class PosixHost : public Host {
  public:
   explicit PosixHost(const PlatformOptions& options) {
-    state_.options = options;
+    state_->options = options;
     char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) == 0) state_.machine = name;
+    if (::gethostname(name, sizeof name - 1) == 0) state_->machine = name;
   }
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
@@ -1169,11 +1174,11 @@ class PosixHost : public Host {
   bool processLives(std::uint64_t id) override;
   std::uint64_t unpredictableNumber() override;
   std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
-  std::string failureCause() const override { return state_.cause.text; }
-  void forgetFailureCause() override { state_.cause.text.clear(); }
+  std::string failureCause() const override { return state_->cause.text; }
+  void forgetFailureCause() override { state_->cause.text.clear(); }
 
  private:
-  HostState state_;
+  std::shared_ptr<HostState> state_ = std::make_shared<HostState>();
 };
 
 }  // namespace
@@ -1182,18 +1187,18 @@ HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<F
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return noted(&state_.cause, errno, path);
+  if (fd < 0) return noted(&state_->cause, errno, path);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) {
     ::close(fd);
-    state_.cause.text = S_ISDIR(st.st_mode)   ? "a directory"
+    state_->cause.text = S_ISDIR(st.st_mode)   ? "a directory"
                   : S_ISREG(st.st_mode) ? "a kernel file, not a file of data"
                   : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
                                          : "a device, not a plain file";
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd, st, &state_.cause);
+  file = std::make_unique<PosixFile>(fd, st, state_);
   return HostFailure::none;
 }
 
@@ -1201,7 +1206,7 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    return noted(&state_.cause, errno, path);
+    return noted(&state_->cause, errno, path);
   }
   if (onPseudoFileSystem(fd)) {
     ::close(fd);
@@ -1309,7 +1314,7 @@ void PosixHost::pause(unsigned hundredths) {
   }
 }
 
-std::string PosixHost::machineName() { return state_.machine; }
+std::string PosixHost::machineName() { return state_->machine; }
 
 bool PosixHost::processLives(std::uint64_t id) {
   if (id == 0 || id > static_cast<std::uint64_t>(INT_MAX)) return false;
