@@ -163,6 +163,12 @@ const Argument& Command::operator[](Role role) const {
 
 int Command::rolesGiven() const { return static_cast<int>(roles.size()); }
 
+std::vector<std::string> Command::bulletinWords() const {
+  std::vector<std::string> texts;
+  for (Role role : bulletinRoles) texts.push_back((*this)[role].text);
+  return texts;
+}
+
 Command parseCommand(const std::vector<std::string>& arguments) {
   return commandOf(wordsOf(arguments, true));
 }

@@ -67,6 +67,8 @@ struct Command {
   const Argument& operator[](Role role) const;
   /// How many words the mode's roles took.
   int rolesGiven() const;
+  /// The words of LOGFILE, OUTBASE, Y and the colours, "" for one not given.
+  std::vector<std::string> bulletinWords() const;
 
   struct Given {
     Role role;

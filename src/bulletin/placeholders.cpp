@@ -130,6 +130,12 @@ const std::string* SummaryValues::lookup(std::string_view code) const {
   return i < values_.size() ? &values_[i] : nullptr;
 }
 
+std::optional<CodeText> SummaryValues::codeAt(std::string_view rest) const {
+  const std::string* value = lookup(rest.substr(0, 2));
+  if (value == nullptr) return std::nullopt;
+  return CodeText{2, *value};
+}
+
 std::string valueAfterColon(const std::string& line) {
   return trimBoth(rightOf(line, length(line) - findFirst(line, ":")));
 }
