@@ -99,7 +99,7 @@ std::size_t codeIndex(std::string_view code) {
 
 }  // namespace
 
-const std::array<Placeholder, summaryCodeCount> placeholders = {{
+constinit const std::array<Placeholder, summaryCodeCount> placeholders = {{
     {"TM", nullptr, totalMinutes},
     {"DK", nullptr, downloadSize},
     {"UK", nullptr, uploadSize},

@@ -23,8 +23,9 @@ struct Placeholder {
 
 inline constexpr std::size_t summaryCodeCount = 23;
 
-/// Every code, in the order templates look them up.
-extern const std::array<Placeholder, summaryCodeCount> placeholders;
+/// Every code, in the order templates look them up; made before any code
+/// runs, so other tables may be built from it.
+extern constinit const std::array<Placeholder, summaryCodeCount> placeholders;
 
 /// The day's figures: the display string of every code, derived once per run.
 class SummaryValues : public Figures {
