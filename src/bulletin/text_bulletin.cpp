@@ -198,9 +198,8 @@ void writeLayout(Channels& channels, int out, const std::string& pipeColour5,
 void writeTextBulletin(Channels& channels, int out, int header, int footer,
                        const std::string& pipeColour5, const std::string& pipeColour4,
                        const DayStats& stats, std::string_view credit) {
-  writeFramedBulletin(channels, out, header, footer, [&] {
-    writeLayout(channels, out, pipeColour5, pipeColour4, stats, credit);
-  });
+  writeFramedBulletin(channels, out, header, footer,
+                      [&] { writeLayout(channels, out, pipeColour5, pipeColour4, stats, credit); });
 }
 
 }  // namespace vornel
