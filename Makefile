@@ -58,8 +58,11 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# DEMO_LOG=SYSOP140.LOG shows a Renegade 1.40 day instead.
-demo: build
+# DEMO_LOG=SYSOP140.LOG shows a Renegade 1.40 day instead. The demo, the
+# pictures and the benchmarks run in the tests' build, with its flags, so
+# that make test after them rebuilds nothing (DEV_FLAGS= builds them with
+# warnings as warnings).
+demo: dev-build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
 # The demo's .ANS bulletins, the day's and the week's, as ansilove draws
@@ -67,7 +70,7 @@ demo: build
 # GRAVH1.ANS), alone in their folder, so the same pictures.
 PICTURE ?= doc/demo-ans.png
 HISTORY_PICTURE ?= doc/history-ans.png
-picture: build
+picture: dev-build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
 	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
 	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/picture/WEEK.ANS
@@ -86,7 +89,7 @@ $(SSE2_BENCH_BUILD)/CMakeCache.txt:
 $(PORTABLE_BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(PORTABLE_BENCH_BUILD) -DVORNEL_PORTABLE_SCAN=ON -DVORNEL_TESTS=OFF
 
-bench: build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCache.txt $(PORTABLE_BENCH_BUILD)/CMakeCache.txt
+bench: dev-build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCache.txt $(PORTABLE_BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(AVX2_BENCH_BUILD) -j $(JOBS) --target vornel
 	cmake --build $(SSE2_BENCH_BUILD) -j $(JOBS) --target vornel
 	cmake --build $(PORTABLE_BENCH_BUILD) -j $(JOBS) --target vornel
@@ -95,7 +98,7 @@ bench: build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCache.t
 
 # The history run over a month of 100 KB logs against the 31 day runs it
 # stands for.
-bench-history: build
+bench-history: dev-build
 	sh bench/history.sh $(BUILD)
 
 # The binary and the man page, under $(DESTDIR)$(PREFIX). A release build of
