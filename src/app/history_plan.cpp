@@ -23,15 +23,6 @@ const TemplateKind historyAvatar = avatarTemplates("GRAVH*.AVT");
 const FrameFile historyHeader{{"hist.hdr", "ascii.hdr"}};
 const FrameFile historyFooter{{"hist.ftr", "ascii.ftr"}};
 
-class ExtrasWatcher : public LineWatcher {
- public:
-  explicit ExtrasWatcher(DayExtras& extras) : extras_(extras) {}
-  void watch(std::string_view line) override { noteExtraLine(line, extras_); }
-
- private:
-  DayExtras& extras_;
-};
-
 std::optional<int> dayCountOf(const std::string& text) {
   if (text.empty() || text.size() > 2) return std::nullopt;
   for (char c : text) {
@@ -45,7 +36,7 @@ std::optional<int> dayCountOf(const std::string& text) {
 // Reads one day's log, seeing the lines the history needs beyond the
 // day's figures; the scan's warnings.
 LogWarnings scanDay(RunContext& run, int channel, HistoryDay& day) {
-  ExtrasWatcher watcher(day.extras);
+  DayExtrasWatcher watcher(day.extras);
   return scanLogWatched(run.channels, channel, run.stripCarets, day.stats, watcher);
 }
 

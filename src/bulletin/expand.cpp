@@ -1,5 +1,6 @@
 #include "bulletin/expand.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vornel {
@@ -30,35 +31,42 @@ std::int64_t fieldAt(std::string_view rest) {
     while (i < rest.size() && isDigit(rest[i]) && n < 10000) n = n * 10 + (rest[i++] - '0');
     if (i < rest.size() && rest[i] == 'C') return i == 2 ? 1 : n;
   }
+  // AVATAR's cursor-right, ^V^F, once for each column.
+  std::int64_t rights = 0;
+  while (rest.substr(2 * static_cast<std::size_t>(rights)).starts_with("\x16\x06")) ++rights;
+  if (rights > 0) return rights;
   std::size_t i = 0;
   while (i < rest.size() && rest[i] == ' ') ++i;
   return static_cast<std::int64_t>(i);
 }
 
-void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel,
-                    const Figures& figures) {
-  const std::string whole = readWhole(channels, templateChannel);
-  const std::string_view t = whole;
+std::string expandText(std::string_view t, const Figures& figures) {
+  std::string out;
   std::size_t at = 0;
   while (at < t.size()) {
     const std::size_t end = std::min(t.find('@', at), t.size());
-    channels.writeText(bulletinChannel, t.substr(at, end - at));
-    if (end == t.size()) return;
+    out.append(t.substr(at, end - at));
+    if (end == t.size()) break;
     const std::string_view rest = t.substr(end + 1);
     if (rest.size() < 2) {
-      channels.writeText(bulletinChannel, t.substr(end));
-      return;
+      out.append(t.substr(end));
+      break;
     }
     if (const std::optional<CodeText> code = figures.codeAt(rest)) {
       const std::size_t shown = code->text.size();
-      channels.writeText(bulletinChannel,
-                         code->text + backOver(shown > code->covered ? shown - code->covered : 0));
+      out += code->text + backOver(shown > code->covered ? shown - code->covered : 0);
       at = end + 1 + code->length + code->covered;
     } else {
-      channels.writeText(bulletinChannel, rest.substr(0, 2));
+      out.append(rest.substr(0, 2));
       at = end + 3;
     }
   }
+  return out;
+}
+
+void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel,
+                    const Figures& figures) {
+  channels.writeText(bulletinChannel, expandText(readWhole(channels, templateChannel), figures));
 }
 
 }  // namespace vornel

@@ -2,10 +2,17 @@
 // Copying a template into a bulletin with every "@" code filled in from a
 // figures object (figures.h): the day's or the period's.
 
+#include <string>
+#include <string_view>
+
 #include "bulletin/figures.h"
 #include "dos/channels.h"
 
 namespace vornel {
+
+/// The template's bytes (up to its end of file) with every code filled in,
+/// as expandTemplate writes them.
+std::string expandText(std::string_view t, const Figures& figures);
 
 /// Expands the template on `templateChannel` into `bulletinChannel` up to
 /// the template's end; opens and closes nothing. Each code's text is

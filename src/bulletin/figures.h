@@ -30,7 +30,8 @@ class Figures {
 };
 
 /// The columns of the field at the start of `rest`: a cursor-forward's
-/// count (ESC [ n C, 1 when it gives none), or else the blanks there.
+/// count (ESC [ n C, 1 when it gives none), a run of AVATAR's
+/// cursor-right (^V^F, one column each), or else the blanks there.
 std::int64_t fieldAt(std::string_view rest);
 
 }  // namespace vornel

@@ -87,6 +87,10 @@ std::optional<CodeText> PeriodCodes::figure(std::string_view rest) const {
   return CodeText{4, day <= f_.dayCount() ? f_.dayText(code, day) : std::string()};
 }
 
+std::string expandHistoryText(const std::string& t, const HistoryFigures& figures) {
+  return expandText(t, PeriodCodes(figures));
+}
+
 void expandHistoryTemplate(Channels& channels, int templateChannel, int bulletinChannel,
                            const HistoryFigures& figures) {
   expandTemplate(channels, templateChannel, bulletinChannel, PeriodCodes(figures));

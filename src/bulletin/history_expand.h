@@ -8,8 +8,8 @@
 //   @BXYdd     a bar of day dd's XY, as long as the field after it
 //   @Hrh       row r (1 the top) of an h-row graph of the calls by hour
 //
-// The field of a bar or graph row is the cursor-forward (ESC [ n C) right
-// after the code, or else the blanks after it.
+// The field of a bar or graph row is the cursor-forward (ESC [ n C, or a
+// run of AVATAR's ^V^F) right after the code, or else the blanks after it.
 
 #include <array>
 #include <cstdint>
@@ -52,6 +52,9 @@ class PeriodCodes : public Figures {
 
   const HistoryFigures& f_;
 };
+
+/// The whole expansion of a template's bytes (up to its end of file).
+std::string expandHistoryText(const std::string& t, const HistoryFigures& figures);
 
 /// Expands the template on `templateChannel` into `bulletinChannel` with
 /// the period's codes (expandTemplate); opens and closes nothing.
