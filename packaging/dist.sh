@@ -71,7 +71,7 @@ crlf "$work/FILE_ID.DIZ" "$zip_dir/FILE_ID.DIZ"
 mandoc -T ascii -I os="Vornel $version" -O width=78 "$src/doc/vornel.1" | col -bx \
   >"$work/VORNEL.TXT"
 crlf "$work/VORNEL.TXT" "$zip_dir/VORNEL.TXT"
-crlf "$src/packaging/NIGHTLY.BAT" "$zip_dir/NIGHTLY.BAT"
+cp "$src/examples/kit/NIGHTLY.BAT" "$zip_dir/NIGHTLY.BAT"
 crlf "$src/LICENSE" "$zip_dir/LICENSE.TXT"
 # Templates and frame files byte for byte: they are CP437 with CR LF already.
 for f in GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT GRAVH1.ANS GRAVH1.AVT; do
