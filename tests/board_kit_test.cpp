@@ -131,9 +131,11 @@ TEST(BoardKit, AFolderThatCannotBeMadeOrWrittenGetsNothing) {
   const auto r =
       runInMountNamespace(dir.path(), "mount -t tmpfs -o ro none ro", {"--init", "ro"}, whyNot);
   if (!r) GTEST_SKIP() << whyNot;
-  EXPECT_EQ(r->status, 70) << r->err;
+  // Wine tells a Windows program only that access is refused.
+  const bool windows = binaryIsWindows();
+  EXPECT_EQ(r->status, windows ? 75 : 70) << r->err;
   EXPECT_EQ(r->err, "vornel: cannot write " + shown("ro/" + std::string(kitFiles()[0].name)) +
-                        ": a read-only file system\n");
+                        (windows ? ": access refused\n" : ": a read-only file system\n"));
   EXPECT_EQ(dir.names(), std::vector<std::string>{"ro"});
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/history_run.h"
+#include "app/install_paths.h"
 #include "app/run_context.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
@@ -220,11 +221,11 @@ bool isOneOf(std::string_view word, std::initializer_list<std::string_view> choi
 }
 
 void writeHelp(Host& host, bool onStderr) {
-  for (std::string_view line : helpLines) {
+  for (const std::string& line : helpText(host.platformName(), installedBinaryDirectory())) {
     if (onStderr) {
-      host.writeDiagnostic(std::string(line));
+      host.writeDiagnostic(line);
     } else {
-      host.writeLine(std::string(line));
+      host.writeLine(line);
     }
   }
 }

@@ -171,6 +171,8 @@ HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
 
 HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
   kept = false;
+  // A new file's own permissions (on Windows: no longer hidden).
+  file_->setPermissions(Permissions{});
   if (HostFailure f = file_->sync(); f != HostFailure::none) {
     return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
   }
