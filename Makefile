@@ -102,15 +102,16 @@ bench: dev-build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCac
 bench-history: dev-build
 	sh bench/history.sh $(BUILD)
 
-# The binary and the man page, under $(DESTDIR)$(PREFIX). A release build of
-# its own without the tests, so that installing needs only the compiler and
-# CMake, installed stripped.
-$(INSTALL_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-
-install: $(INSTALL_BUILD)/CMakeCache.txt
+# The binary, the man page and the board kit's files, under
+# $(DESTDIR)$(PREFIX). A release build of its own without the tests, so that
+# installing needs only the compiler and CMake, installed stripped. PREFIX
+# is configured, not only given to the install, as the help and the manual
+# name the installed program in their crontab lines.
+install:
+	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vornel
-	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --strip
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

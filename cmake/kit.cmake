@@ -30,6 +30,8 @@ configure_file(${CMAKE_SOURCE_DIR}/src/app/install_paths.cpp.in
 # The manual, its crontab lines calling the program where it is installed.
 file(READ ${CMAKE_SOURCE_DIR}/doc/vornel.1 vornel_manual)
 string(REPLACE "/usr/local/bin/vornel" "${VORNEL_BINDIR}/vornel" vornel_manual "${vornel_manual}")
+string(REPLACE "/usr/local/share/vornel" "${CMAKE_INSTALL_FULL_DATADIR}/vornel" vornel_manual
+  "${vornel_manual}")
 file(WRITE ${CMAKE_BINARY_DIR}/vornel.1.new "${vornel_manual}")
 configure_file(${CMAKE_BINARY_DIR}/vornel.1.new ${CMAKE_BINARY_DIR}/vornel.1 COPYONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/vornel.1)
