@@ -100,16 +100,13 @@ void writeKit(Host& host, const std::string& directory) {
 
 }  // namespace
 
-bool asksForBoardKit(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && sameIgnoringCase(arguments[0], "--init");
-}
-
-int runBoardKit(Host& host, const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2 || arguments[1].empty()) {
+int runBoardKit(Host& host, const Command& command) {
+  const std::string& folder = command[Role::kitFolder].text;
+  if (command.words.size() != 2 || folder.empty()) {
     host.writeDiagnostic(kitUsageLine());
     return err::illegalFunctionCall;
   }
-  return writeBoardKit(host, arguments[1]);
+  return writeBoardKit(host, folder);
 }
 
 int writeBoardKit(Host& host, const std::string& directory) {

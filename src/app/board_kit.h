@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command.h"
 #include "host/host.h"
 
 namespace vornel {
@@ -16,11 +17,8 @@ namespace vornel {
 /// failure the error's number, with its line on stderr.
 int writeBoardKit(Host& host, const std::string& directory);
 
-/// True when the first of the command's `arguments` is --init, in any case.
-bool asksForBoardKit(const std::vector<std::string>& arguments);
-
-/// --init DIR: the kit written into DIR; any other count of arguments
-/// stops with 5 and a line that says how it is called.
-int runBoardKit(Host& host, const std::vector<std::string>& arguments);
+/// --init DIR: the kit written into DIR; any other count of words stops
+/// with 5 and a line that says how it is called.
+int runBoardKit(Host& host, const Command& command);
 
 }  // namespace vornel

@@ -1,7 +1,5 @@
 #include <cstdlib>
 
-#include "app/board_kit.h"
-#include "app/command_line.h"
 #include "app/run.h"
 #include "host/platform_host.h"
 
@@ -16,8 +14,5 @@ int main(int argc, char** argv) {
     run.lockWaitSeconds = static_cast<unsigned>(std::strtoul(wait, nullptr, 10));
   }
   const auto host = vornel::makePlatformHost(options);
-  const std::vector<std::string> arguments = vornel::commandArguments(argc, argv);
-  // The kit's folder is a path as the system spells it, not a DOS name.
-  if (vornel::asksForBoardKit(arguments)) return vornel::runBoardKit(*host, arguments);
-  return vornel::runVornel(*host, vornel::tailFromArguments(arguments), run);
+  return vornel::runVornel(*host, vornel::commandArguments(argc, argv), run);
 }

@@ -8,12 +8,13 @@
 //   @BXYdd     a bar of day dd's XY, as long as the field after it
 //   @Hrh       row r (1 the top) of an h-row graph of the calls by hour
 //
-// The field of a bar or graph row is the cursor-forward (ESC [ n C) right
-// after the code, or else the blanks after it.
+// The field of a bar or graph row is the cursor-forward (ESC [ n C, or a
+// run of AVATAR's ^V^F) right after the code, or else the blanks after it.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bulletin/history_figures.h"
 #include "dos/channels.h"
@@ -37,6 +38,24 @@ std::string horizontalBar(std::int64_t halfCells);
 /// for each hour.
 std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, int rows,
                          int perHour);
+
+/// What a history template holds at its "@" at `at`.
+struct HistoryCode {
+  enum class Kind { none, period, day, bar, graphRow } kind = Kind::none;
+  std::string code;       ///< the day code ("NC"); empty for a graph row
+  int day = 0;            ///< of a day's figure or bar, 1 the newest
+  int row = 0, rows = 0;  ///< of a graph row
+  /// The bytes from the "@" on: 3 for no code ("@" and the two after it,
+  /// fewer at the very end).
+  std::size_t length = 3;
+};
+HistoryCode historyCodeAt(std::string_view t, std::size_t at);
+
+/// The columns of the field that starts at `at`, right after a code.
+std::int64_t historyFieldAt(std::string_view t, std::size_t at);
+
+/// The whole expansion of a template's bytes (up to its end of file).
+std::string expandHistoryText(const std::string& t, const HistoryFigures& figures);
 
 /// Expands the template on `templateChannel` into `bulletinChannel` up to
 /// the template's end; opens and closes nothing.
