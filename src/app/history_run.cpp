@@ -39,15 +39,6 @@ struct HistoryRun {
   std::vector<HistoryDay> history;    ///< as logNames
 };
 
-class ExtrasWatcher : public LineWatcher {
- public:
-  explicit ExtrasWatcher(DayExtras& extras) : extras_(extras) {}
-  void watch(std::string_view line) override { noteExtraLine(line, extras_); }
-
- private:
-  DayExtras& extras_;
-};
-
 std::optional<int> dayCountOf(const std::string& text) {
   if (text.empty() || text.size() > 2) return std::nullopt;
   for (char c : text) {
@@ -177,7 +168,7 @@ void scanLogs(RunContext& run, HistoryRun& h) {
   for (int day = 1; day <= h.days; ++day) {
     HistoryDay& d = h.history[static_cast<std::size_t>(day - 1)];
     if (!d.hasLog) continue;
-    ExtrasWatcher watcher(d.extras);
+    DayExtrasWatcher watcher(d.extras);
     const LogWarnings w =
         scanLogWatched(run.channels, historyLogChannel(day), run.stripCarets, d.stats, watcher);
     if (!w.codedKeyLine.empty()) {
