@@ -15,15 +15,16 @@
 namespace vornel {
 
 enum class Mode {
-  usage,    ///< no word at all: the day run's steps up to its usage line
-  help,     ///< --help, -h, -? or /? alone
-  version,  ///< --version alone
-  day,      ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
-  history,  ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  usage,     ///< no word at all: the day run's steps up to its usage line
+  help,      ///< --help, -h, -? or /? alone
+  version,   ///< --version alone
+  day,       ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  history,   ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  boardKit,  ///< --init DIR
 };
 
 /// What a word is to the mode it is given to.
-enum class Role { dayCount, logFile, outputBase, carets, colour4, colour5 };
+enum class Role { dayCount, logFile, outputBase, carets, colour4, colour5, kitFolder };
 
 /// The name the help gives a role ("LOGFILE", "COLOUR4", ...).
 std::string_view roleName(Role role);

@@ -191,6 +191,21 @@ std::string waitingLine(const std::string& directory, const std::string& holder,
          " for it to finish";
 }
 
+std::string kitFileLine(const std::string& path, bool kept) {
+  return kept ? "vornel: kept " + path + ", which was there already" : "vornel: wrote " + path;
+}
+
+std::string kitUsageLine() {
+  return "vornel: --init takes one argument, the folder to write the board kit into: "
+         "vornel --init DIR";
+}
+
+std::string kitStopLine(std::string_view doing, const std::string& path, int number,
+                        const std::string& cause) {
+  return "vornel: " + std::string(doing) + " " + path + ": " +
+         (cause.empty() ? plainCause(number) : cause);
+}
+
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {
   const std::string log = "vornel: warning: the log \"" + logName + "\" ";
   std::vector<std::string> lines;

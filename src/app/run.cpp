@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "app/board_kit.h"
 #include "app/command.h"
 #include "app/day_plan.h"
 #include "app/engine.h"
 #include "app/history_plan.h"
+#include "app/install_paths.h"
 #include "app/run_context.h"
 #include "app/usage.h"
 #include "app/version.h"
@@ -16,11 +18,11 @@ namespace vornel {
 namespace {
 
 void writeHelp(Host& host, bool onStderr) {
-  for (std::string_view line : helpLines) {
+  for (const std::string& line : helpText(host.platformName(), installedBinaryDirectory())) {
     if (onStderr) {
-      host.writeDiagnostic(std::string(line));
+      host.writeDiagnostic(line);
     } else {
-      host.writeLine(std::string(line));
+      host.writeLine(line);
     }
   }
 }
@@ -40,6 +42,7 @@ int runCommand(Host& host, const Command& command, const RunOptions& options) {
   switch (command.mode) {
     case Mode::help: writeHelp(host, false); return 0;
     case Mode::version: host.writeLine(std::string(versionText)); return 0;
+    case Mode::boardKit: return runBoardKit(host, command);
     default: break;
   }
   RunContext run(host, options, command);
