@@ -45,11 +45,11 @@ std::string row(const std::string& date, const std::string& calls) {
          std::string(6 * 7, ' ') + "      0      0\r\n";
 }
 const std::string rule = std::string(73, '-') + "\r\n";
-const std::string asc = "%CL\r\nHeader\r\nThe last 2 days, 12-20-2026 to 12-21-2026\r\n"
-                        "Date        Calls    New  Posts   Mail  Downs    Ups   Mins  Doors  Pages\r\n" +
-                        rule + row("12-20-2026", "3") + row("12-21-2026", "2") +
-                        rule + row("Total", "5") + "Busiest day: 12-20-2026, 3 calls\r\n" +
-                        "Footer\r\n%PA\r\n";
+const std::string asc =
+    "%CL\r\nHeader\r\nThe last 2 days, 12-20-2026 to 12-21-2026\r\n"
+    "Date        Calls    New  Posts   Mail  Downs    Ups   Mins  Doors  Pages\r\n" +
+    rule + row("12-20-2026", "3") + row("12-21-2026", "2") + rule + row("Total", "5") +
+    "Busiest day: 12-20-2026, 3 calls\r\n" + "Footer\r\n%PA\r\n";
 const std::string ans = "5\x1b[1D" + filler;
 const std::string avt = "12-20-2026 to 12-21-2026\x1b[24D" + filler;
 

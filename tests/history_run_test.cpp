@@ -275,9 +275,10 @@ TEST(HistoryRun, NoNewestLogStopsAsTheDayRunDoesForItsLog) {
 // without Y the hour graph would be empty, so nothing is published.
 TEST(HistoryRun, ColouredLogonLinesWithoutYPublishNothing) {
   ScratchDir dir;
-  const std::string log = "Renegade SysOp Log for 12-21-2026\r\n"
-                          "^3Logon node 1^5 [6:52 am  Mon Dec 21, 2026]^4 (33600 baud)\r\n"
-                          "Percent of activity: 1 (1 calls)\r\n";
+  const std::string log =
+      "Renegade SysOp Log for 12-21-2026\r\n"
+      "^3Logon node 1^5 [6:52 am  Mon Dec 21, 2026]^4 (33600 baud)\r\n"
+      "Percent of activity: 1 (1 calls)\r\n";
   for (const char* name : {"SYSOP1.LOG", "SYSOP2.LOG"}) dir.write(name, log);
   for (const char* name : {"ascii.hdr", "ascii.ftr"}) dir.write(name, "");
   dir.write("GRAVH1.ANS", "@H11\x1b[24C");
@@ -285,15 +286,16 @@ TEST(HistoryRun, ColouredLogonLinesWithoutYPublishNothing) {
   const RunResult r = runProgram(dir.path(), {"--days", "2", "SYSOP1.LOG", "week"});
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.out, stopped("Illegal function call in module VORNEL30 at address 000D:000B"));
-  EXPECT_EQ(r.err, "vornel: the log \"SYSOP1.LOG\" has lines that count only with their colour "
-                   "codes filtered out, such as \"^3Logon node 1^5 [6:52 am  Mon Dec 21, 2...\", but "
-                   "the argument after the output base is not Y; nothing was written: vornel "
-                   "--days 2 SYSOP1.LOG WEEK Y\n");
+  EXPECT_EQ(r.err,
+            "vornel: the log \"SYSOP1.LOG\" has lines that count only with their colour "
+            "codes filtered out, such as \"^3Logon node 1^5 [6:52 am  Mon Dec 21, 2...\", but "
+            "the argument after the output base is not Y; nothing was written: vornel "
+            "--days 2 SYSOP1.LOG WEEK Y\n");
   EXPECT_FALSE(dir.read("WEEK.ASC"));
   const RunResult y = runProgram(dir.path(), {"--days", "2", "SYSOP1.LOG", "week", "Y"});
   EXPECT_EQ(y.status, 0) << y.err;
-  EXPECT_EQ(dir.read("WEEK.ANS"), inPlace(std::string(6, ' ') + "\xdb" + std::string(17, ' ')) +
-                                      "\x1b[24C");
+  EXPECT_EQ(dir.read("WEEK.ANS"),
+            inPlace(std::string(6, ' ') + "\xdb" + std::string(17, ' ')) + "\x1b[24C");
 }
 
 TEST(HistoryRun, TheFewestAndTheMostDays) {
@@ -311,9 +313,10 @@ TEST(HistoryRun, TheFewestAndTheMostDays) {
     const RunResult r = runProgram(w.dir.path(), {"--days", "99", "SYSOP1.LOG", "out", "Y"});
     EXPECT_EQ(r.status, 0) << r.err;
     // One line for every missing day; the week kept is the week shown.
-    EXPECT_EQ(r.err, "vornel: warning: no logs for days 5, 8-99 of 99 (\"SYSOP5.LOG\", ...): "
-                     "day 5 is shown as \"no log\"; the bulletins show the 7 days to the oldest "
-                     "log there, \"SYSOP7.LOG\"\n");
+    EXPECT_EQ(r.err,
+              "vornel: warning: no logs for days 5, 8-99 of 99 (\"SYSOP5.LOG\", ...): "
+              "day 5 is shown as \"no log\"; the bulletins show the 7 days to the oldest "
+              "log there, \"SYSOP7.LOG\"\n");
     EXPECT_EQ(w.dir.read("OUT.ANS"), inPlace("12-15-2026 to 12-21-2026") + " " + inPlace("34") +
                                          " " + inPlace("12-20-2026") + " " + inPlace("12-19-2026"));
     std::string uncoloured = textExpected;  // the week's, without the colours

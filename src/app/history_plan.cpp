@@ -148,7 +148,7 @@ class HistoryPlan : public RunPlan {
   HistoryDay& dayOf(int day) { return history_[static_cast<std::size_t>(day - 1)]; }
   const std::string& nameOf(int day) const { return logNames_[static_cast<std::size_t>(day - 1)]; }
 
-  int days_ = 0;  ///< asked for; after the opening, those shown
+  int days_ = 0;                       ///< asked for; after the opening, those shown
   std::vector<std::string> logNames_;  ///< [0] the newest
   std::vector<HistoryDay> history_;    ///< as logNames_
   std::optional<HistoryFigures> figures_;

@@ -87,9 +87,9 @@ std::optional<CodeText> PeriodCodes::bar(std::string_view rest) const {
   if (!HistoryFigures::isCode(code) || !hasNumbers(code) || day == 0) return std::nullopt;
   std::int64_t value = 0;
   if (day <= f_.dayCount()) value = std::max<std::int64_t>(0, f_.dayNumber(code, day).value_or(0));
-  return drawnInField(
-      5, horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(rest.substr(5)))),
-      rest.substr(5));
+  return drawnInField(5,
+                      horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(rest.substr(5)))),
+                      rest.substr(5));
 }
 
 // @XY, the period's; @XYdd, day dd's.
