@@ -191,6 +191,12 @@ std::string waitingLine(const std::string& directory, const std::string& holder,
          " for it to finish";
 }
 
+std::string staleLogLine(const std::string& logName, const std::string& logDate,
+                         const std::string& today) {
+  return "vornel: warning: the log \"" + logName + "\" is of " + logDate + ", more than a day " +
+         "before today, " + today + ": has Renegade's daily maintenance stopped running?";
+}
+
 std::string kitFileLine(const std::string& path, bool kept) {
   return kept ? "vornel: kept " + path + ", which was there already" : "vornel: wrote " + path;
 }

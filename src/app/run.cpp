@@ -11,6 +11,7 @@
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
 #include "dos/errors.h"
+#include "log/log_date.h"
 #include "log/log_scan.h"
 
 namespace vornel {
@@ -183,6 +184,11 @@ void writeAnsiAndText(RunContext& run) {
   }
   for (const std::string& line : warningLines(warnings, run.logPath)) {
     run.host.writeDiagnostic(line);
+  }
+  // A log more than a day old: the board's maintenance may not have run.
+  const CalendarDate today = run.options.today.value_or(run.host.today());
+  if (daysBefore(run.dayStats.logDate, today).value_or(0) > 1) {
+    run.host.writeDiagnostic(staleLogLine(run.logPath, run.dayStats.logDate, logDateText(today)));
   }
   run.step = step::writeTextBulletin;
   writeTextBulletin(ch, channel::textBulletin, channel::header, channel::footer,
