@@ -5,6 +5,7 @@
 #include "app/command.h"
 #include "app/history_run.h"
 #include "app/run_context.h"
+#include "app/screen_run.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
 #include "bulletin/text_bulletin.h"
@@ -424,6 +425,10 @@ int runCommand(Host& host, const Command& command, const RunOptions& options) {
     case Mode::help: writeHelp(host, false); return 0;
     case Mode::version: host.writeLine(std::string(versionText)); return 0;
     case Mode::history: return runHistory(host, command, options);
+    case Mode::show:
+    case Mode::check:
+    case Mode::codes:
+    case Mode::html: return runScreenMode(host, command, options);
     case Mode::usage:
     case Mode::day: break;
   }

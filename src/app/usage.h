@@ -8,16 +8,18 @@
 
 namespace vornel {
 
-inline constexpr std::array<std::string_view, 3> synopsisLines = {
+inline constexpr std::array<std::string_view, 4> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
-    "       vornel --help | --version"};
+    "       vornel --help | --version | --codes | --check [TEMPLATE...]",
+    "       vornel --show FILE [LOGFILE [Y]] | --html FILE PAGE [LOGFILE [Y]]"};
 
 /// At most 24 lines of at most 79 columns: one screen.
-inline constexpr std::array<std::string_view, 23> helpLines = {
+inline constexpr std::array<std::string_view, 24> helpLines = {
     synopsisLines[0],
     synopsisLines[1],
     synopsisLines[2],
+    synopsisLines[3],
     "Writes the day's statistics bulletins OUTBASE.ASC, .ANS and .AVT from a",
     "Renegade SysOp log. Run it nightly, after Renegade's daily maintenance.",
     "  LOGFILE  the day's log, e.g. logs/sysop1.log or C:\\RG\\LOGS\\SYSOP1.LOG",
