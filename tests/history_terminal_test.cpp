@@ -112,11 +112,10 @@ TEST(HistoryScreen, BordersMeetAndBarsEndWhereTheyShould) {
     SCOPED_TRACE(bulletin);
     const std::string bytes = dir.read(bulletin).value_or("");
     // No terminal plays AVATAR: the screen model does, into UTF-8.
-    const Screen screen =
-        bulletin == std::string("WEEK.ANS")
-            ? terminal.show(bytes)
-            : terminal.showUtf8(
-                  screen::terminalText(screen::play(bytes, screen::FileKind::avatar), false));
+    const Screen screen = bulletin == std::string("WEEK.ANS")
+                              ? terminal.show(bytes)
+                              : terminal.showUtf8(screen::terminalText(
+                                    screen::play(bytes, screen::FileKind::avatar), false));
     expectBulletin(screen);
     if (testing::Test::HasFailure()) ADD_FAILURE() << "the screen:\n" << describe(screen);
   }

@@ -160,6 +160,7 @@ std::string_view roleName(Role role) {
     case Role::carets: return "Y";
     case Role::colour4: return "COLOUR4";
     case Role::colour5: return "COLOUR5";
+    case Role::kitFolder: return "DIR";
     case Role::displayFile: return "FILE";
     case Role::page: return "PAGE";
     case Role::templateFile: return "TEMPLATE";
@@ -177,11 +178,46 @@ const Argument& Command::operator[](Role role) const {
 
 int Command::rolesGiven() const { return static_cast<int>(roles.size()); }
 
+std::vector<std::string> Command::bulletinWords() const {
+  std::vector<std::string> texts;
+  for (Role role : bulletinRoles) texts.push_back((*this)[role].text);
+  return texts;
+}
+
+namespace {
+
+constexpr std::string_view boardKitOption = "--INIT";
+
+// --init takes its folder as the system handed it over, blanks and case
+// kept: a path of the host, not a DOS name. Every argument is a word of
+// its own, so one too many is seen rather than joined.
+std::optional<Command> boardKitCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || upperAscii(arguments[0]) != boardKitOption) return std::nullopt;
+  Command c;
+  c.mode = Mode::boardKit;
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    c.words.push_back(
+        {n == 0 ? std::string(boardKitOption) : arguments[n], static_cast<int>(n) + 1, false});
+  }
+  if (c.words.size() > 1) c.roles.push_back({Role::kitFolder, 1});
+  return c;
+}
+
+}  // namespace
+
 Command parseCommand(const std::vector<std::string>& arguments) {
+  if (std::optional<Command> kit = boardKitCommand(arguments)) return *kit;
   return commandOf(wordsOf(arguments, true));
 }
 
-Command parseCommandTail(const std::string& tail) { return commandOf(wordsOf({tail}, false)); }
+Command parseCommandTail(const std::string& tail) {
+  Command c = commandOf(wordsOf({tail}, false));
+  if (c.words.empty() || c.words[0].text != boardKitOption) return c;
+  // From a tail the folder is a word as DOS took it.
+  std::vector<std::string> words;
+  for (const Argument& w : c.words) words.push_back(w.text);
+  return *boardKitCommand(words);
+}
 
 bool isPipeColour(std::string_view text) {
   return text.size() == 2 && text[0] >= '0' && text[0] <= '2' && text[1] >= '0' && text[1] <= '9' &&

@@ -15,15 +15,16 @@
 namespace vornel {
 
 enum class Mode {
-  usage,    ///< no word at all: the day run's steps up to its usage line
-  help,     ///< --help, -h, -? or /? alone
-  version,  ///< --version alone
-  day,      ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
-  history,  ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
-  show,     ///< --show FILE [LOGFILE [Y]]
-  check,    ///< --check [TEMPLATE...]
-  codes,    ///< --codes alone
-  html,     ///< --html FILE PAGE [LOGFILE [Y]]
+  usage,     ///< no word at all: the day run's steps up to its usage line
+  help,      ///< --help, -h, -? or /? alone
+  version,   ///< --version alone
+  day,       ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  history,   ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  boardKit,  ///< --init DIR
+  show,      ///< --show FILE [LOGFILE [Y]]
+  check,     ///< --check [TEMPLATE...]
+  codes,     ///< --codes alone
+  html,      ///< --html FILE PAGE [LOGFILE [Y]]
 };
 
 /// What a word is to the mode it is given to.
@@ -34,6 +35,7 @@ enum class Role {
   carets,
   colour4,
   colour5,
+  kitFolder,
   displayFile,   ///< a template or bulletin to see
   page,          ///< the web page to write
   templateFile,  ///< each template to check
@@ -81,6 +83,8 @@ struct Command {
   const Argument& operator[](Role role) const;
   /// How many words the mode's roles took.
   int rolesGiven() const;
+  /// The words of LOGFILE, OUTBASE, Y and the colours, "" for one not given.
+  std::vector<std::string> bulletinWords() const;
 
   struct Given {
     Role role;

@@ -136,10 +136,10 @@ std::string argumentNamed(const Argument& a) {
 
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
-  const std::size_t form = mode == Mode::history                      ? 1
-                           : mode == Mode::check                      ? 2
-                           : mode == Mode::show || mode == Mode::html ? 3
-                                                                      : 0;
+  const std::size_t form = mode == Mode::history                            ? 1
+                           : mode == Mode::check || mode == Mode::boardKit ? 2
+                           : mode == Mode::show || mode == Mode::html       ? 3
+                                                                            : 0;
   const std::string_view line = synopsisLines[form];
   return line.substr(line.find("vornel ") + 7);
 }
@@ -193,6 +193,21 @@ std::string waitingLine(const std::string& directory, const std::string& holder,
          " is writing bulletins in " + directory + ": waiting up to " +
          std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds") +
          " for it to finish";
+}
+
+std::string kitFileLine(const std::string& path, bool kept) {
+  return kept ? "vornel: kept " + path + ", which was there already" : "vornel: wrote " + path;
+}
+
+std::string kitUsageLine() {
+  return "vornel: --init takes one argument, the folder to write the board kit into: "
+         "vornel --init DIR";
+}
+
+std::string kitStopLine(std::string_view doing, const std::string& path, int number,
+                        const std::string& cause) {
+  return "vornel: " + std::string(doing) + " " + path + ": " +
+         (cause.empty() ? plainCause(number) : cause);
 }
 
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {

@@ -57,6 +57,18 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
 
+/// The line --init writes for each file of the board kit: `path` (as the
+/// platform writes it) written, or kept as it was found.
+std::string kitFileLine(const std::string& path, bool kept);
+
+/// The line for --init given without its folder, or with more.
+std::string kitUsageLine();
+
+/// The line after --init stopped on `path`: what it was `doing` ("cannot
+/// make the folder"), the error and the cause the host named (may be empty).
+std::string kitStopLine(std::string_view doing, const std::string& path, int number,
+                        const std::string& cause);
+
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "app/command.h"
+#include "app/engine.h"
 #include "app/run_context.h"
 #include "bulletin/expand.h"
 #include "bulletin/history_expand.h"
 #include "bulletin/history_figures.h"
+#include "log/day_extras.h"
 #include "log/log_scan.h"
 #include "screen/html_page.h"
 #include "screen/player.h"
@@ -24,15 +26,6 @@ constexpr int fileChannel = 1;
 constexpr int logChannel = 2;
 constexpr int pageChannel = 3;
 
-class ExtrasWatcher : public LineWatcher {
- public:
-  explicit ExtrasWatcher(DayExtras& extras) : extras_(extras) {}
-  void watch(std::string_view line) override { noteExtraLine(line, extras_); }
-
- private:
-  DayExtras& extras_;
-};
-
 void takeArguments(RunContext& run) {
   const Command& c = run.command;
   run.step = step::takeArguments;
@@ -45,7 +38,7 @@ void takeArguments(RunContext& run) {
 
 std::string readWhole(RunContext& run, const std::string& name, int channel,
                       std::string_view role) {
-  shared::openNamed(run, name, channel, ChannelMode::Input, role);
+  openNamed(run, name, channel, ChannelMode::Input, role);
   std::string bytes;
   while (!run.channels.atEndOfFile(channel)) bytes += run.channels.readChars(channel, 1);
   return bytes;
@@ -59,12 +52,11 @@ std::string displayBytes(RunContext& run, std::string& date) {
   std::string bytes = readWhole(run, name, fileChannel, "the file to show");
   const std::string log = c[Role::logFile].text;
   if (log.empty()) return bytes;
-  run.logPath = log;
-  shared::openNamed(run, log, logChannel, ChannelMode::Input, "the log");
+  openNamed(run, log, logChannel, ChannelMode::Input, "the log");
   run.step = step::scanLog;
   HistoryDay day;
   day.hasLog = true;
-  ExtrasWatcher watcher(day.extras);
+  DayExtrasWatcher watcher(day.extras);
   const LogWarnings warnings =
       scanLogWatched(run.channels, logChannel, c[Role::carets].text == "Y", day.stats, watcher);
   for (const std::string& line : warningLines(warnings, log)) run.host.writeDiagnostic(line);
@@ -133,7 +125,7 @@ int runHtml(RunContext& run) {
       [&](const std::string& directory, const std::string& holder) {
         run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
       });
-  shared::openNamed(run, page, pageChannel, ChannelMode::Output, "the web page");
+  openNamed(run, page, pageChannel, ChannelMode::Output, "the web page");
   run.step = step::expandAnsi;
   run.channels.writeText(pageChannel, screen::htmlPage(s, title, date, false));
   run.step = step::end;
@@ -196,6 +188,20 @@ int runCodes(RunContext& run) {
   return 0;
 }
 
+// These modes' output is on stdout, so a stop is told on stderr alone; a
+// page being written is left unpublished.
+void stop(RunContext& run, const RunError& e) {
+  run.channels.closeAllQuietly();
+  StopPlace place;
+  place.number = e.number();
+  place.channel = e.channel();
+  place.openingChannel = run.openingChannel;
+  place.channels = &run.channels;
+  place.cause = e.cause();
+  run.host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(run.host, place)
+                                                      : run.stopDiagnostic);
+}
+
 int runMode(RunContext& run) {
   takeArguments(run);
   switch (run.command.mode) {
@@ -214,11 +220,11 @@ int runScreenMode(Host& host, const Command& command, const RunOptions& options)
   try {
     return runMode(run);
   } catch (const RunError& e) {
-    shared::reportStop(run, e);
+    stop(run, e);
     return e.number();
   } catch (const std::bad_alloc&) {
-    RunError e(err::outOfMemory);
-    shared::reportStop(run, e);
+    const RunError e(err::outOfMemory);
+    stop(run, e);
     return e.number();
   }
 }

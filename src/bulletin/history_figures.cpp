@@ -10,9 +10,14 @@
 
 namespace vornel {
 
-const std::array<std::string_view, historyCodeCount> historyCodes = {
-    "TM", "DK", "UK", "UN", "LD", "VC", "VN", "VE", "MW", "MD", "TE", "CE", "CA",
-    "RU", "QD", "DC", "DO", "DN", "PM", "NU", "NC", "PA", "PP", "FB", "ER"};
+// The day's codes, in the day's order, then the period's own.
+const std::array<std::string_view, historyCodeCount> historyCodes = [] {
+  std::array<std::string_view, historyCodeCount> codes{};
+  for (std::size_t i = 0; i < summaryCodeCount; ++i) codes[i] = placeholders[i].code;
+  codes[summaryCodeCount] = "FB";
+  codes[summaryCodeCount + 1] = "ER";
+  return codes;
+}();
 
 namespace {
 

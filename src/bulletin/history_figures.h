@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/placeholders.h"
 #include "log/day_extras.h"
 #include "log/day_stats.h"
 
@@ -24,9 +25,9 @@ struct HistoryDay {
 /// What a day whose log is missing shows in place of its date.
 inline constexpr std::string_view noLogText = "no log";
 
-/// The day codes, then the two of the history only: "FB" feedback sent,
-/// "ER" critical errors.
-inline constexpr std::size_t historyCodeCount = 25;
+/// The day codes (placeholders.h), then the two of the history only: "FB"
+/// feedback sent, "ER" critical errors.
+inline constexpr std::size_t historyCodeCount = summaryCodeCount + 2;
 extern const std::array<std::string_view, historyCodeCount> historyCodes;
 
 /// What a history code shows and the most columns its figures take: a

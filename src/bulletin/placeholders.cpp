@@ -103,7 +103,7 @@ std::size_t codeIndex(std::string_view code) {
 // 100 percent; sizes are "1,023 KB" or one decimal of MB up ("1,023.9 MB");
 // the dates "12-21-2026"; counts and the numbers of its summary lines stop at
 // 32767 (a signed 16-bit count).
-const std::array<Placeholder, summaryCodeCount> placeholders = {{
+constinit const std::array<Placeholder, summaryCodeCount> placeholders = {{
     {"TM", nullptr, totalMinutes, "total minutes active", 4},
     {"DK", nullptr, downloadSize, "size downloaded", 10},
     {"UK", nullptr, uploadSize, "size uploaded", 10},
@@ -132,6 +132,12 @@ const std::array<Placeholder, summaryCodeCount> placeholders = {{
 const std::string* SummaryValues::lookup(std::string_view code) const {
   const std::size_t i = codeIndex(code);
   return i < values_.size() ? &values_[i] : nullptr;
+}
+
+std::optional<CodeText> SummaryValues::codeAt(std::string_view rest) const {
+  const std::string* value = lookup(rest.substr(0, 2));
+  if (value == nullptr) return std::nullopt;
+  return CodeText{2, *value};
 }
 
 std::string valueAfterColon(const std::string& line) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
+#include "bulletin/figures.h"
 #include "bulletin/history_expand.h"
 #include "bulletin/history_figures.h"
 #include "bulletin/placeholders.h"
@@ -18,11 +20,25 @@ const Placeholder* placeholderOf(std::string_view code) {
   return at == placeholders.end() ? nullptr : &*at;
 }
 
+// A code as the expander finds it, from the mode's figures (any will do:
+// only the code's length is asked), and the widest text it may show.
+CodeAt codeFrom(const Figures& figures, std::string_view t, std::size_t at,
+                std::size_t (*widest)(std::string_view code, std::size_t length)) {
+  const std::string_view rest = t.substr(at + 1);
+  if (rest.size() < 2) return {false, t.size() - at, 0};
+  const std::optional<CodeText> code = figures.codeAt(rest);
+  if (!code) return {};
+  return {true, 1 + code->length + code->covered, widest(rest, code->length)};
+}
+
+std::size_t dayWidest(std::string_view rest, std::size_t) {
+  const Placeholder* p = placeholderOf(rest.substr(0, 2));
+  return p == nullptr ? 0 : p->widest;
+}
+
 CodeAt dayCodeAt(std::string_view t, std::size_t at) {
-  if (at + 3 > t.size()) return {false, t.size() - at, 0};
-  const Placeholder* p = placeholderOf(t.substr(at + 1, 2));
-  if (p == nullptr) return {};
-  return {true, 3, p->widest};
+  static const SummaryValues none;
+  return codeFrom(none, t, at, dayWidest);
 }
 
 std::vector<CodeLine> dayCodeLines() {
@@ -33,17 +49,18 @@ std::vector<CodeLine> dayCodeLines() {
   return lines;
 }
 
+// A period figure takes two bytes, a day's four; bars (@BXYdd) and graph
+// rows (@Hrh) fill their fields.
+std::size_t historyWidest(std::string_view rest, std::size_t length) {
+  if (length == 2) return historyCodeInfo(rest.substr(0, 2)).periodWidest;
+  if (length == 4) return historyCodeInfo(rest.substr(0, 2)).dayWidest;
+  return 0;
+}
+
 CodeAt historyCodeAtFor(std::string_view t, std::size_t at) {
-  const HistoryCode c = historyCodeAt(t, at);
-  using Kind = HistoryCode::Kind;
-  switch (c.kind) {
-    case Kind::none: return {false, c.length, 0};
-    case Kind::period: return {true, c.length, historyCodeInfo(c.code).periodWidest};
-    case Kind::day: return {true, c.length, historyCodeInfo(c.code).dayWidest};
-    case Kind::bar:
-    case Kind::graphRow: break;
-  }
-  return {true, c.length, 0};
+  static const HistoryFigures noDays({});
+  static const PeriodCodes codes(noDays);
+  return codeFrom(codes, t, at, historyWidest);
 }
 
 std::vector<CodeLine> historyCodeLines() {
