@@ -136,7 +136,11 @@ std::string argumentNamed(const Argument& a) {
 
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
-  const std::string_view line = synopsisLines[mode == Mode::history ? 1 : 0];
+  const std::size_t form = mode == Mode::history                           ? 1
+                           : mode == Mode::check || mode == Mode::boardKit ? 2
+                           : mode == Mode::show || mode == Mode::html      ? 3
+                                                                           : 0;
+  const std::string_view line = synopsisLines[form];
   return line.substr(line.find("vornel ") + 7);
 }
 
