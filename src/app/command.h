@@ -21,10 +21,25 @@ enum class Mode {
   day,       ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
   history,   ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
   boardKit,  ///< --init DIR
+  show,      ///< --show FILE [LOGFILE [Y]]
+  check,     ///< --check [TEMPLATE...]
+  codes,     ///< --codes alone
+  html,      ///< --html FILE PAGE [LOGFILE [Y]]
 };
 
 /// What a word is to the mode it is given to.
-enum class Role { dayCount, logFile, outputBase, carets, colour4, colour5, kitFolder };
+enum class Role {
+  dayCount,
+  logFile,
+  outputBase,
+  carets,
+  colour4,
+  colour5,
+  kitFolder,
+  displayFile,   ///< a template or bulletin to see
+  page,          ///< the web page to write
+  templateFile,  ///< each template to check
+};
 
 /// The name the help gives a role ("LOGFILE", "COLOUR4", ...).
 std::string_view roleName(Role role);

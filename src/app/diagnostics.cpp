@@ -136,7 +136,11 @@ std::string argumentNamed(const Argument& a) {
 
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
-  const std::string_view line = synopsisLines[mode == Mode::history ? 1 : 0];
+  const std::size_t form = mode == Mode::history                           ? 1
+                           : mode == Mode::check || mode == Mode::boardKit ? 2
+                           : mode == Mode::show || mode == Mode::html      ? 3
+                                                                           : 0;
+  const std::string_view line = synopsisLines[form];
   return line.substr(line.find("vornel ") + 7);
 }
 
@@ -189,6 +193,12 @@ std::string waitingLine(const std::string& directory, const std::string& holder,
          " is writing bulletins in " + directory + ": waiting up to " +
          std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds") +
          " for it to finish";
+}
+
+std::string staleLogLine(const std::string& logName, const std::string& logDate,
+                         const std::string& today) {
+  return "vornel: warning: the log \"" + logName + "\" is of " + logDate + ", more than a day " +
+         "before today, " + today + ": has Renegade's daily maintenance stopped running?";
 }
 
 std::string kitFileLine(const std::string& path, bool kept) {

@@ -57,6 +57,11 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
 
+/// The warning for a log whose header's date `logDate` is more than a day
+/// before `today`.
+std::string staleLogLine(const std::string& logName, const std::string& logDate,
+                         const std::string& today);
+
 /// The line --init writes for each file of the board kit: `path` (as the
 /// platform writes it) written, or kept as it was found.
 std::string kitFileLine(const std::string& path, bool kept);

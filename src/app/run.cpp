@@ -9,6 +9,7 @@
 #include "app/history_plan.h"
 #include "app/install_paths.h"
 #include "app/run_context.h"
+#include "app/screen_run.h"
 #include "app/usage.h"
 #include "app/version.h"
 #include "dos/errors.h"
@@ -43,6 +44,10 @@ int runCommand(Host& host, const Command& command, const RunOptions& options) {
     case Mode::help: writeHelp(host, false); return 0;
     case Mode::version: host.writeLine(std::string(versionText)); return 0;
     case Mode::boardKit: return runBoardKit(host, command);
+    case Mode::show:
+    case Mode::check:
+    case Mode::codes:
+    case Mode::html: return runScreenMode(host, command, options);
     default: break;
   }
   RunContext run(host, options, command);

@@ -30,6 +30,15 @@ inline constexpr std::string_view noLogText = "no log";
 inline constexpr std::size_t historyCodeCount = summaryCodeCount + 2;
 extern const std::array<std::string_view, historyCodeCount> historyCodes;
 
+/// What a history code shows and the most columns its figures take: a
+/// day's, and the period's (99 days summed).
+struct HistoryCodeInfo {
+  std::string_view meaning;
+  std::size_t dayWidest = 0;
+  std::size_t periodWidest = 0;
+};
+HistoryCodeInfo historyCodeInfo(std::string_view code);
+
 class HistoryFigures {
  public:
   /// `days[0]` is day 1, the newest; the last is the oldest.

@@ -14,12 +14,18 @@
 
 namespace vornel {
 
-/// One "@" code: a count shown in decimal, or a text cut from the record.
+/// One "@" code: a count shown in decimal, or a text cut from the record;
+/// what it shows, and the most columns its figure takes as Renegade logs it.
 struct Placeholder {
   std::string_view code;
   std::int16_t DayStats::*count = nullptr;
   std::string (*text)(const DayStats&) = nullptr;
+  std::string_view meaning;
+  std::size_t widest = 0;
 };
+
+/// The widest count: counts stop at 32767.
+inline constexpr std::size_t widestCount = 5;
 
 inline constexpr std::size_t summaryCodeCount = 23;
 
