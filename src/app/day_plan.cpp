@@ -7,6 +7,7 @@
 #include "bulletin/text_bulletin.h"
 #include "dos/errors.h"
 #include "log/day_stats.h"
+#include "log/log_date.h"
 #include "log/log_scan.h"
 
 namespace vornel {
@@ -43,6 +44,11 @@ class DayPlan : public RunPlan {
     }
     for (const std::string& line : warningLines(warnings, logPath_)) {
       run.host.writeDiagnostic(line);
+    }
+    // A log more than a day old: the board's maintenance may not have run.
+    const CalendarDate today = run.options.today.value_or(run.host.today());
+    if (daysBefore(stats_.logDate, today).value_or(0) > 1) {
+      run.host.writeDiagnostic(staleLogLine(logPath_, stats_.logDate, logDateText(today)));
     }
   }
 
