@@ -216,6 +216,52 @@ std::string kitStopLine(std::string_view doing, const std::string& path, int num
          (cause.empty() ? plainCause(number) : cause);
 }
 
+namespace {
+
+// "5, 8-99": the days, runs of them joined.
+std::string dayList(const std::vector<int>& days) {
+  std::string list;
+  for (std::size_t n = 0; n < days.size(); ++n) {
+    std::size_t last = n;
+    while (last + 1 < days.size() && days[last + 1] == days[last] + 1) ++last;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(days[n]);
+    if (last > n) list += "-" + std::to_string(days[last]);
+    n = last;
+  }
+  return list;
+}
+
+std::string daysWord(const std::vector<int>& days) {
+  return (days.size() == 1 ? "day " : "days ") + dayList(days);
+}
+
+}  // namespace
+
+std::string missingLogsLine(const std::vector<int>& missing, int asked, int shown,
+                            const std::vector<std::string>& names) {
+  const auto nameOf = [&](int day) { return names[static_cast<std::size_t>(day - 1)]; };
+  std::vector<int> inside, after;
+  for (int day : missing) (day <= shown ? inside : after).push_back(day);
+  const std::string of = " of " + std::to_string(asked);
+  if (missing.size() == 1 && after.empty()) {
+    return "vornel: warning: no log \"" + nameOf(missing[0]) + "\" for day " +
+           std::to_string(missing[0]) + of + ": it is shown as \"no log\"";
+  }
+  std::string line = "vornel: warning: no log" + std::string(missing.size() == 1 ? "" : "s") +
+                     " for " + daysWord(missing) + of + " (\"" + nameOf(missing[0]) + "\"" +
+                     (missing.size() > 1 ? ", ..." : "") + "): ";
+  if (!inside.empty()) {
+    line += daysWord(inside) + (inside.size() == 1 ? " is" : " are") + " shown as \"no log\"";
+  }
+  if (!after.empty()) {
+    if (!inside.empty()) line += "; ";
+    line += "the bulletins show the " + std::to_string(shown) +
+            " days to the oldest log there, \"" + nameOf(shown) + "\"";
+  }
+  return line;
+}
+
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {
   const std::string log = "vornel: warning: the log \"" + logName + "\" ";
   std::vector<std::string> lines;

@@ -74,6 +74,12 @@ std::string kitUsageLine();
 std::string kitStopLine(std::string_view doing, const std::string& path, int number,
                         const std::string& cause);
 
+/// The one line for the days of a history run whose logs are missing
+/// (`missing`, 1 the newest, ascending, of `asked`): the days up to `shown`
+/// are shown as "no log", those after it left out. `names` are the logs'.
+std::string missingLogsLine(const std::vector<int>& missing, int asked, int shown,
+                            const std::vector<std::string>& names);
+
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);

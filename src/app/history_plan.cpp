@@ -73,26 +73,29 @@ class HistoryPlan : public RunPlan {
 
   std::vector<std::string> inputNames() const override { return logNames_; }
 
+  // The newest log must be there, as the day run's; an older day whose
+  // log is missing is shown as "no log", and the days older than the
+  // oldest log there are left out: a board that keeps a week gets a week.
   void openInputs(RunContext& run) override {
-    days_ = static_cast<int>(logNames_.size());
+    const int asked = static_cast<int>(logNames_.size());
     history_.assign(logNames_.size(), HistoryDay{});
-    std::vector<std::string> warnings;
-    for (int day = 1; day <= days_; ++day) {
+    openNewest(run);
+    std::vector<int> missing;
+    int shown = 1;
+    for (int day = 2; day <= asked; ++day) {
       HistoryDay& d = dayOf(day);
       d.hasLog = openIfPresent(run, nameOf(day), historyLogChannel(day), "the log");
-      if (!d.hasLog) {
-        warnings.push_back("vornel: warning: no log \"" + nameOf(day) + "\" for day " +
-                           std::to_string(day) + " of " + std::to_string(days_) +
-                           ": it is shown as \"no log\"");
+      if (d.hasLog) {
+        shown = day;
+      } else {
+        missing.push_back(day);
       }
     }
-    if (static_cast<int>(warnings.size()) == days_) {
-      // As the day run stops for its missing log.
-      run.channels.nameChannel({channel::log, "the log", logNames_.front(), false});
-      run.openingChannel = channel::log;
-      throw RunError(err::fileNotFound, channel::log);
+    days_ = shown;
+    history_.resize(static_cast<std::size_t>(shown));
+    if (!missing.empty()) {
+      run.host.writeDiagnostic(missingLogsLine(missing, asked, shown, logNames_));
     }
-    for (const std::string& w : warnings) run.host.writeDiagnostic(w);
   }
 
   void readInputs(RunContext& run) override {
@@ -100,10 +103,14 @@ class HistoryPlan : public RunPlan {
       HistoryDay& d = dayOf(day);
       if (!d.hasLog) continue;
       const LogWarnings w = scanDay(run, historyLogChannel(day), d);
-      if (!w.codedKeyLine.empty()) {
+      // A logon line behind a colour code counts only filtered, for the
+      // hour graph, as the day's keys do for its figures.
+      const std::string& coded =
+          w.codedKeyLine.empty() && !run.stripCarets ? d.extras.codedLogonLine : w.codedKeyLine;
+      if (!coded.empty()) {
         // As the day run: figures that would be wrong are not published.
-        run.stopDiagnostic = codedKeysLine(nameOf(day), w.codedKeyLine, run.command.bulletinWords(),
-                                           "vornel --days " + std::to_string(days_),
+        run.stopDiagnostic = codedKeysLine(nameOf(day), coded, run.command.bulletinWords(),
+                                           "vornel --days " + std::to_string(logNames_.size()),
                                            "the argument after the output base");
         throw RunError(err::illegalFunctionCall, historyLogChannel(day));
       }
@@ -125,10 +132,23 @@ class HistoryPlan : public RunPlan {
   }
 
  private:
+  // Stops as the day run does for its log, on channel 1 (it is read on
+  // its own channel, 11).
+  void openNewest(RunContext& run) {
+    try {
+      openNamed(run, nameOf(1), historyLogChannel(1), ChannelMode::Input, "the log");
+      dayOf(1).hasLog = true;
+    } catch (const RunError& e) {
+      run.channels.nameChannel({channel::log, "the log", nameOf(1), false});
+      run.openingChannel = channel::log;
+      throw RunError(e.number(), channel::log, e.cause());
+    }
+  }
+
   HistoryDay& dayOf(int day) { return history_[static_cast<std::size_t>(day - 1)]; }
   const std::string& nameOf(int day) const { return logNames_[static_cast<std::size_t>(day - 1)]; }
 
-  int days_ = 0;
+  int days_ = 0;                       ///< asked for; after the opening, those shown
   std::vector<std::string> logNames_;  ///< [0] the newest
   std::vector<HistoryDay> history_;    ///< as logNames_
   std::optional<HistoryFigures> figures_;

@@ -19,6 +19,16 @@ int dayAt(std::string_view t, std::size_t at) {
 
 bool hasNumbers(std::string_view code) { return code != "LD"; }
 
+// What a bar or graph row draws in the field `after` its code: over blanks
+// it stands in their place (they are not written again, or they would
+// cover it), before a cursor-forward the cursor goes back over it.
+CodeText drawnInField(std::size_t length, std::string drawn, std::string_view after) {
+  std::size_t blanks = 0;
+  while (blanks < after.size() && after[blanks] == ' ') ++blanks;
+  const std::size_t covered = std::min(blanks, drawn.size());
+  return CodeText{length, std::move(drawn), covered};
+}
+
 }  // namespace
 
 std::int64_t barHalfCells(std::int64_t value, std::int64_t busiest, std::int64_t width) {
@@ -63,8 +73,10 @@ std::optional<CodeText> PeriodCodes::graphRow(std::string_view rest) const {
   const int row = rest[1] - '0';
   const int rows = rest[2] - '0';
   if (row < 1 || row > rows) return std::nullopt;
-  const auto perHour = static_cast<int>(std::max<std::int64_t>(1, fieldAt(rest.substr(3)) / hours));
-  return CodeText{3, hourGraphRow(f_.logonsByHour(), row, rows, perHour)};
+  const std::int64_t field = fieldAt(rest.substr(3));
+  if (field == 0) return CodeText{3, {}};  // no field, no row, as for a bar
+  const auto perHour = static_cast<int>(std::max<std::int64_t>(1, field / hours));
+  return drawnInField(3, hourGraphRow(f_.logonsByHour(), row, rows, perHour), rest.substr(3));
 }
 
 // @BXYdd: day dd's bar of XY.
@@ -75,7 +87,9 @@ std::optional<CodeText> PeriodCodes::bar(std::string_view rest) const {
   if (!HistoryFigures::isCode(code) || !hasNumbers(code) || day == 0) return std::nullopt;
   std::int64_t value = 0;
   if (day <= f_.dayCount()) value = std::max<std::int64_t>(0, f_.dayNumber(code, day).value_or(0));
-  return CodeText{5, horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(rest.substr(5))))};
+  return drawnInField(5,
+                      horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(rest.substr(5)))),
+                      rest.substr(5));
 }
 
 // @XY, the period's; @XYdd, day dd's.
