@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "screen/player.h"
+#include "screen/terminal_text.h"
 #include "terminal_support.h"
 
 namespace vornel::e2e {
@@ -21,7 +23,7 @@ constexpr char32_t lowerHalf = U'\u2584';
 
 // Where GRAVH1 puts things (examples/tools/make_history_templates.py).
 constexpr int firstDayRow = 1;  // 12-15-2026, then a day a row
-constexpr int barColumn = 24;   // 0-based; a field of 40 columns
+constexpr int barColumn = 25;   // 0-based; a field of 40 columns
 constexpr int barWidth = 40;
 constexpr int graphTopRow = 9;  // four rows
 constexpr int graphColumn = 16; // two columns an hour
@@ -108,7 +110,12 @@ TEST(HistoryScreen, BordersMeetAndBarsEndWhereTheyShould) {
   ASSERT_TRUE(terminal.started()) << "tmux did not start";
   for (const char* bulletin : {"WEEK.ANS", "WEEK.AVT"}) {
     SCOPED_TRACE(bulletin);
-    const Screen screen = terminal.show(dir.read(bulletin).value_or(""));
+    const std::string bytes = dir.read(bulletin).value_or("");
+    // No terminal plays AVATAR: the screen model does, into UTF-8.
+    const Screen screen = bulletin == std::string("WEEK.ANS")
+                              ? terminal.show(bytes)
+                              : terminal.showUtf8(screen::terminalText(
+                                    screen::play(bytes, screen::FileKind::avatar), false));
     expectBulletin(screen);
     if (testing::Test::HasFailure()) ADD_FAILURE() << "the screen:\n" << describe(screen);
   }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the example history templates GRAVH1.ANS and GRAVH1.AVT for
+"""Draws the example history template GRAVH1.ANS and its AVATAR form GRAVH1.AVT for
 vornel --days: the week day by day with a bar of the calls, the calls by
 hour as a graph four rows tall, and every period figure.
 
@@ -15,6 +15,7 @@ Run from anywhere: python3 examples/tools/make_history_templates.py
 
 from pathlib import Path
 
+import make_avatar
 from template_art import ESC, WIDTH, Colour, Field, columns, render
 
 DAYS = 7
@@ -38,8 +39,8 @@ def template(frame, label, value, accent, bar):
     rows.append(top + ["\xcd" * (WIDTH - 1 - used) + "\xbb"])
     for day in range(DAYS, 0, -1):
         dd = f"{day:02d}"
-        boxed(" ", value, Field("LD" + dd, 10), label, "  calls ", value, Field("NC" + dd, 3),
-              " ", bar, Field("BNC" + dd, 40), label, " minutes ", value, Field("TM" + dd, 4))
+        boxed(" ", value, Field("LD" + dd, 10), label, " calls ", value, Field("NC" + dd, 5),
+              " ", bar, Field("BNC" + dd, 40), label, " mins ", value, Field("TM" + dd, 4))
     rule("\xc7", "\xb6")
     for row in range(1, 5):
         boxed(accent, " CALLS BY HOUR " if row == 1 else " " * 15, bar, Field(f"H{row}4", 48))
@@ -47,24 +48,26 @@ def template(frame, label, value, accent, bar):
     boxed(label, " " * 15, axis)
     rule("\xc7", "\xb6")
 
+    # Each field as wide as the figure of 99 days can be (vornel --codes).
     grid = [
-        [("Calls", "NC", 5), ("New users", "NU", 4), ("Public posts", "PP", 5),
-         ("Private mail", "PM", 5), ("Feedback", "FB", 4), ("Minutes", "TM", 6),
-         ("Busy % of day", "PA", 3), ("Crit. errors", "ER", 3)],
-        [("Files down", "DN", 4), ("Sent", "DK", 8), ("Files up", "UN", 4), ("Taken", "UK", 8),
-         ("QWK out", "QD", 4), ("REP in", "RU", 4), ("Doors", "DO", 4),
-         ("Carriers lost", "DC", 4)],
-        [("Chat pages", "CA", 4), ("Chats", "CE", 4), ("Time bank", "TE", 4),
-         ("Mins in", "MD", 5), ("Mins out", "MW", 5), ("Booth visits", "VE", 4),
-         ("New topics", "VN", 4), ("New choices", "VC", 4)],
+        [("Calls", "NC", 7), ("New users", "NU", 7), ("Public posts", "PP", 7),
+         ("Private mail", "PM", 7), ("Feedback", "FB", 7), ("Minutes", "TM", 6),
+         ("Busy % of day", "PA", 3), ("Crit. errors", "ER", 7)],
+        [("Files down", "DN", 7), ("Sent", "DK", 10), ("Files up", "UN", 7), ("Taken", "UK", 10),
+         ("QWK out", "QD", 7), ("REP in", "RU", 7), ("Doors", "DO", 7),
+         ("Carriers lost", "DC", 7)],
+        [("Chat pages", "CA", 7), ("Chats", "CE", 7), ("Time bank", "TE", 7),
+         ("Mins in", "MD", 7), ("Mins out", "MW", 7), ("Booth visits", "VE", 7),
+         ("New topics", "VN", 7), ("New choices", "VC", 7)],
     ]
+    widths = [25, 27, 25]
     for i in range(len(grid[0])):
         segments = []
-        for column in grid:
-            text, code, width = column[i]
-            cell = [label, " " + text + " " + "." * (14 - len(text)) + " ", value, Field(code, width)]
-            assert columns(cell) <= 25, cell
-            segments += cell + [" " * (25 - columns(cell))]
+        for column, width in zip(grid, widths):
+            text, code, field = column[i]
+            cell = [label, " " + text + " " + "." * (14 - len(text)) + " ", value, Field(code, field)]
+            assert columns(cell) <= width, cell
+            segments += cell + [" " * (width - columns(cell))]
         boxed(*segments)
     rows.append([frame, "\xc8" + "\xcd" * (WIDTH - 2) + "\xbc"])
     body = ESC + "[0m" + ESC + "[2J" + ESC + "[H"
@@ -74,10 +77,10 @@ def template(frame, label, value, accent, bar):
 
 def main():
     examples = Path(__file__).resolve().parent.parent
-    (examples / "GRAVH1.ANS").write_bytes(
-        template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32)))
-    (examples / "GRAVH1.AVT").write_bytes(
-        template(Colour(0, 32), Colour(0, 32), Colour(1, 37), Colour(1, 32), Colour(1, 36)))
+    ans = template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32))
+    (examples / "GRAVH1.ANS").write_bytes(ans)
+    # The AVATAR template plays to the same screen (make_avatar.py).
+    (examples / "GRAVH1.AVT").write_bytes(make_avatar.convert(ans))
 
 
 if __name__ == "__main__":

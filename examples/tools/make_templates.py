@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the example screen templates GRAVU1/2.ANS and GRAVU1/2.AVT, and
-the header and footer of the text bulletin, ascii.hdr and ascii.ftr.
+"""Draws the example screen templates GRAVU1/2.ANS, their AVATAR forms
+GRAVU1/2.AVT (made by make_avatar.py), and the header and footer of the
+text bulletin, ascii.hdr and ascii.ftr.
 
 Each template is CP437 ANSI art for an 80-column screen (79 columns drawn,
 so no terminal wraps a full row), CR LF line ends and a Ctrl-Z at the end.
@@ -13,6 +14,7 @@ Run from anywhere: python3 examples/tools/make_templates.py
 
 from pathlib import Path
 
+import make_avatar
 import template_art
 from template_art import ESC, WIDTH, Colour, columns, render
 
@@ -90,9 +92,9 @@ def panel(title, frame, label, value, accent, shade):
     row(figure("Private mail", "PM", 5), [])
     row([], heading("VOTING BOOTH"))
     row(heading("FILES"), figure("Visits", "VE", 5))
-    row(figure("Files down", "DN", 3, 6) + [label, " for ", value, Field("DK", 10)],
+    row(figure("Files down", "DN", 5, 4) + [label, " for ", value, Field("DK", 10)],
         figure("New topics", "VN", 5))
-    row(figure("Files up", "UN", 3, 8) + [label, " for ", value, Field("UK", 10)],
+    row(figure("Files up", "UN", 5, 6) + [label, " for ", value, Field("UK", 10)],
         figure("New choices", "VC", 5))
     row(heading("OFFLINE MAIL"), [])
     row(figure("QWK packets out", "QD", 5), figure("REP packets in", "RU", 5))
@@ -126,21 +128,21 @@ def ledger(title, frame, label, value, accent, bar):
     box_top("Callers")
     box_row(*cell(pair("Online minutes", "TM", 6), 26), *cell(pair("Busy % ", "PA", 4), 20),
             *cell(pair("Calls", "NC", 6), 16))
-    box_row(*cell(pair("New users     ", "NU", 6), 26), *cell(pair("Hung up", "DC", 4), 20))
+    box_row(*cell(pair("New users     ", "NU", 6), 26), *cell(pair("Hung up", "DC", 5), 20))
     box_end()
     box_top("Messages & Files")
-    box_row(*cell(pair("Public posts  ", "PP", 6), 26), *cell(pair("Email  ", "PM", 4), 20))
+    box_row(*cell(pair("Public posts  ", "PP", 6), 26), *cell(pair("Email  ", "PM", 5), 20))
     box_row(*cell(pair("Files down    ", "DN", 6), 26), *cell(pair("Size   ", "DK", 10), 26))
     box_row(*cell(pair("Files up      ", "UN", 6), 26), *cell(pair("Size   ", "UK", 10), 26))
     box_end()
     box_top("Around the Board")
-    box_row(*cell(pair("Chat pages    ", "CA", 6), 26), *cell(pair("Chats  ", "CE", 4), 20),
+    box_row(*cell(pair("Chat pages    ", "CA", 6), 26), *cell(pair("Chats  ", "CE", 5), 20),
             *cell(pair("Doors", "DO", 5), 16))
-    box_row(*cell(pair("Time bank     ", "TE", 6), 26), *cell(pair("Put in ", "MD", 4), 20),
+    box_row(*cell(pair("Time bank     ", "TE", 6), 26), *cell(pair("Put in ", "MD", 5), 20),
             *cell(pair("Out  ", "MW", 5), 16))
-    box_row(*cell(pair("Booth votes   ", "VE", 6), 26), *cell(pair("Topics ", "VN", 4), 20),
+    box_row(*cell(pair("Booth votes   ", "VE", 6), 26), *cell(pair("Topics ", "VN", 5), 20),
             *cell(pair("Picks", "VC", 5), 16))
-    box_row(*cell(pair("QWK out       ", "QD", 6), 26), *cell(pair("REP in ", "RU", 4), 20))
+    box_row(*cell(pair("QWK out       ", "QD", 6), 26), *cell(pair("REP in ", "RU", 5), 20))
     box_end()
     art.line(bar, "░▒▓", label, " figures from the Renegade SysOp log, drawn fresh each night ",
              bar, "▓▒░")
@@ -180,12 +182,10 @@ def main():
             "Example template drawn for vornel.\r\n"),
         "GRAVU2.ANS": ledger("THE DAY IN NUMBERS", Colour(0, 31), Colour(0, 33),
                              Colour(bold, 37), Colour(bold, 31), Colour(0, 31)).bytes(),
-        "GRAVU1.AVT": ledger("NIGHTLY BOARD LEDGER", Colour(0, 32), Colour(0, 32),
-                             Colour(bold, 37), Colour(bold, 32), Colour(0, 32)).bytes(),
-        "GRAVU2.AVT": panel("BOARD ACTIVITY TODAY", Colour(0, 35), Colour(0, 37),
-                            Colour(bold, 36), Colour(bold, 35), Colour(0, 35)).bytes(
-            "Example template drawn for vornel.\r\n"),
     }
+    # Each AVATAR template plays to the same screen as its ANSI one.
+    for number in ("1", "2"):
+        templates["GRAVU" + number + ".AVT"] = make_avatar.convert(templates["GRAVU" + number + ".ANS"])
     templates["ascii.hdr"] = frame_file(HEADER)
     templates["ascii.ftr"] = frame_file(FOOTER)
     for name, data in templates.items():

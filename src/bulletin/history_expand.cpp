@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dos/strings.h"
+#include "bulletin/expand.h"
 
 namespace vornel {
 namespace {
@@ -11,100 +11,22 @@ constexpr int hours = 24;
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Text followed by the cursor move back over it, so the art after the
-// code stays where it was drawn; nothing at all for an empty text.
-std::string inPlace(const std::string& text) {
-  if (text.empty()) return text;
-  return text + "\x1b[" + std::to_string(text.size()) + "D";
-}
-
-// The field after a code at `at`: a cursor-forward's count (1 when it
-// gives none), or else the number of blanks there.
-std::int64_t fieldAt(const std::string& t, std::size_t at) {
-  if (t.compare(at, 2, "\x1b[") == 0) {
-    std::size_t i = at + 2;
-    std::int64_t n = 0;
-    while (i < t.size() && isDigit(t[i]) && n < 10000) n = n * 10 + (t[i++] - '0');
-    if (i < t.size() && t[i] == 'C') return i == at + 2 ? 1 : n;
-  }
-  std::size_t i = at;
-  while (i < t.size() && t[i] == ' ') ++i;
-  return static_cast<std::int64_t>(i - at);
-}
-
 // Two digits at `at`, 1 to 99, or 0.
-int dayAt(const std::string& t, std::size_t at) {
+int dayAt(std::string_view t, std::size_t at) {
   if (at + 2 > t.size() || !isDigit(t[at]) || !isDigit(t[at + 1])) return 0;
   return (t[at] - '0') * 10 + (t[at + 1] - '0');
 }
 
 bool hasNumbers(std::string_view code) { return code != "LD"; }
 
-class Expansion {
- public:
-  Expansion(const std::string& t, const HistoryFigures& f) : t_(t), f_(f) {}
-
-  // The piece for the "@" at `at`, and where the template goes on after it.
-  std::string piece(std::size_t& at) const {
-    const std::string_view code = std::string_view(t_).substr(at + 1, 2);
-    if (code.size() < 2) {  // an "@" at the very end is kept as it stands
-      const std::string rest = t_.substr(at);
-      at = t_.size();
-      return rest;
-    }
-    std::string out;
-    if (graphRow(at, out) || bar(at, out) || figure(at, out)) return out;
-    at += 3;  // no code: its two bytes are written without the "@"
-    return std::string(code);
-  }
-
- private:
-  bool graphRow(std::size_t& at, std::string& out) const {
-    if (t_[at + 1] != 'H' || !isDigit(t_[at + 2]) || at + 3 >= t_.size() || !isDigit(t_[at + 3])) {
-      return false;
-    }
-    const int row = t_[at + 2] - '0';
-    const int rows = t_[at + 3] - '0';
-    if (row < 1 || row > rows) return false;
-    at += 4;
-    const auto perHour = static_cast<int>(std::max<std::int64_t>(1, fieldAt(t_, at) / hours));
-    out = inPlace(hourGraphRow(f_.logonsByHour(), row, rows, perHour));
-    return true;
-  }
-
-  bool bar(std::size_t& at, std::string& out) const {
-    if (t_[at + 1] != 'B' || at + 6 > t_.size()) return false;
-    const std::string code = t_.substr(at + 2, 2);
-    const int day = dayAt(t_, at + 4);
-    if (!HistoryFigures::isCode(code) || !hasNumbers(code) || day == 0) return false;
-    at += 6;
-    std::int64_t value = 0;
-    if (day <= f_.dayCount()) value = std::max<std::int64_t>(0, f_.dayNumber(code, day).value_or(0));
-    out = inPlace(horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(t_, at))));
-    return true;
-  }
-
-  bool figure(std::size_t& at, std::string& out) const {
-    const std::string code = t_.substr(at + 1, 2);
-    if (!HistoryFigures::isCode(code)) return false;
-    const int day = dayAt(t_, at + 3);
-    at += day == 0 ? 3 : 5;
-    if (day == 0) {
-      out = inPlace(f_.period(code));
-    } else {
-      out = day <= f_.dayCount() ? inPlace(f_.dayText(code, day)) : "";
-    }
-    return true;
-  }
-
-  const std::string& t_;
-  const HistoryFigures& f_;
-};
-
-std::string readWhole(Channels& channels, int channel) {
-  std::string t;
-  while (!channels.atEndOfFile(channel)) t += channels.readChars(channel, 1);
-  return t;
+// What a bar or graph row draws in the field `after` its code: over blanks
+// it stands in their place (they are not written again, or they would
+// cover it), before a cursor-forward the cursor goes back over it.
+CodeText drawnInField(std::size_t length, std::string drawn, std::string_view after) {
+  std::size_t blanks = 0;
+  while (blanks < after.size() && after[blanks] == ' ') ++blanks;
+  const std::size_t covered = std::min(blanks, drawn.size());
+  return CodeText{length, std::move(drawn), covered};
 }
 
 }  // namespace
@@ -137,18 +59,55 @@ std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, in
   return out;
 }
 
+std::optional<CodeText> PeriodCodes::codeAt(std::string_view rest) const {
+  if (auto row = graphRow(rest)) return row;
+  if (auto b = bar(rest)) return b;
+  return figure(rest);
+}
+
+// @Hrh: row r of h.
+std::optional<CodeText> PeriodCodes::graphRow(std::string_view rest) const {
+  if (rest[0] != 'H' || !isDigit(rest[1]) || rest.size() < 3 || !isDigit(rest[2])) {
+    return std::nullopt;
+  }
+  const int row = rest[1] - '0';
+  const int rows = rest[2] - '0';
+  if (row < 1 || row > rows) return std::nullopt;
+  const std::int64_t field = fieldAt(rest.substr(3));
+  if (field == 0) return CodeText{3, {}};  // no field, no row, as for a bar
+  const auto perHour = static_cast<int>(std::max<std::int64_t>(1, field / hours));
+  return drawnInField(3, hourGraphRow(f_.logonsByHour(), row, rows, perHour), rest.substr(3));
+}
+
+// @BXYdd: day dd's bar of XY.
+std::optional<CodeText> PeriodCodes::bar(std::string_view rest) const {
+  if (rest[0] != 'B' || rest.size() < 5) return std::nullopt;
+  const std::string code(rest.substr(1, 2));
+  const int day = dayAt(rest, 3);
+  if (!HistoryFigures::isCode(code) || !hasNumbers(code) || day == 0) return std::nullopt;
+  std::int64_t value = 0;
+  if (day <= f_.dayCount()) value = std::max<std::int64_t>(0, f_.dayNumber(code, day).value_or(0));
+  return drawnInField(5,
+                      horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(rest.substr(5)))),
+                      rest.substr(5));
+}
+
+// @XY, the period's; @XYdd, day dd's.
+std::optional<CodeText> PeriodCodes::figure(std::string_view rest) const {
+  const std::string code(rest.substr(0, 2));
+  if (!HistoryFigures::isCode(code)) return std::nullopt;
+  const int day = dayAt(rest, 2);
+  if (day == 0) return CodeText{2, f_.period(code)};
+  return CodeText{4, day <= f_.dayCount() ? f_.dayText(code, day) : std::string()};
+}
+
+std::string expandHistoryText(const std::string& t, const HistoryFigures& figures) {
+  return expandText(t, PeriodCodes(figures));
+}
+
 void expandHistoryTemplate(Channels& channels, int templateChannel, int bulletinChannel,
                            const HistoryFigures& figures) {
-  const std::string t = readWhole(channels, templateChannel);
-  const Expansion expansion(t, figures);
-  std::size_t at = 0;
-  while (at < t.size()) {
-    const std::size_t next = t.find('@', at);
-    const std::size_t end = next == std::string::npos ? t.size() : next;
-    channels.writeText(bulletinChannel, std::string_view(t).substr(at, end - at));
-    at = end;
-    if (at < t.size()) channels.writeText(bulletinChannel, expansion.piece(at));
-  }
+  expandTemplate(channels, templateChannel, bulletinChannel, PeriodCodes(figures));
 }
 
 }  // namespace vornel

@@ -1,20 +1,21 @@
 #pragma once
-// Copying a history template into a bulletin: the day codes give the
-// period's figures, and the history's own codes each day's figure, a bar
-// per day and a graph of the calls by hour.
+// The codes of a history template: the day codes give the period's
+// figures, and the history's own codes each day's figure, a bar per day
+// and a graph of the calls by hour (the period's extensions).
 //
 //   @XY        the period's figure of day code XY (and FB, ER)
 //   @XYdd      day dd's figure (01 the newest log); @LDdd its date
 //   @BXYdd     a bar of day dd's XY, as long as the field after it
 //   @Hrh       row r (1 the top) of an h-row graph of the calls by hour
 //
-// The field of a bar or graph row is the cursor-forward (ESC [ n C) right
-// after the code, or else the blanks after it.
+// The field of a bar or graph row is the cursor-forward (ESC [ n C, or a
+// run of AVATAR's ^V^F) right after the code, or else the blanks after it.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "bulletin/figures.h"
 #include "bulletin/history_figures.h"
 #include "dos/channels.h"
 
@@ -38,8 +39,25 @@ std::string horizontalBar(std::int64_t halfCells);
 std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, int rows,
                          int perHour);
 
-/// Expands the template on `templateChannel` into `bulletinChannel` up to
-/// the template's end; opens and closes nothing.
+/// The period's figures as a template's codes show them.
+class PeriodCodes : public Figures {
+ public:
+  explicit PeriodCodes(const HistoryFigures& figures) : f_(figures) {}
+  std::optional<CodeText> codeAt(std::string_view rest) const override;
+
+ private:
+  std::optional<CodeText> graphRow(std::string_view rest) const;
+  std::optional<CodeText> bar(std::string_view rest) const;
+  std::optional<CodeText> figure(std::string_view rest) const;
+
+  const HistoryFigures& f_;
+};
+
+/// The whole expansion of a template's bytes (up to its end of file).
+std::string expandHistoryText(const std::string& t, const HistoryFigures& figures);
+
+/// Expands the template on `templateChannel` into `bulletinChannel` with
+/// the period's codes (expandTemplate); opens and closes nothing.
 void expandHistoryTemplate(Channels& channels, int templateChannel, int bulletinChannel,
                            const HistoryFigures& figures);
 

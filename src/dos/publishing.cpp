@@ -143,9 +143,9 @@ HostFailure PendingBulletin::createHidden() {
 }
 
 // Gives the nameless file a hidden name, so that one step can publish it.
-HostFailure PendingBulletin::linkHidden() {
+HostFailure PendingBulletin::linkHidden(bool forSwap) {
   for (int attempt = 0;; ++attempt) {
-    const std::string name = newHiddenName(dir_.mayExchange());
+    const std::string name = newHiddenName(forSwap);
     const HostFailure f = dir_.link(*file_, name);
     if (f == HostFailure::none) {
       hidden_ = name;
@@ -177,7 +177,7 @@ HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
   // An interrupt now waits until the name is the bulletin's or yesterday's.
   const auto held = processes_.holdInterrupts();
   if (hidden_.empty()) {
-    if (HostFailure f = linkHidden(); f != HostFailure::none) return f;
+    if (HostFailure f = linkHidden(dir_.mayExchange()); f != HostFailure::none) return f;
   }
   HostFailure f = takeName(guard, refusal);
   if (f != HostFailure::none || refusal != Refusal::none) return f;
@@ -201,6 +201,37 @@ HostFailure PendingBulletin::renameForSwap() {
     if (f == HostFailure::unsupported) return HostFailure::none;
     if (f != HostFailure::nameTaken || attempt == attempts) return f;
   }
+}
+
+HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
+  kept = false;
+  // A new file's own permissions (on Windows: no longer hidden).
+  file_->setPermissions(Permissions{});
+  if (HostFailure f = file_->sync(); f != HostFailure::none) {
+    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+  }
+  const auto held = processes_.holdInterrupts();
+  if (hidden_.empty()) {
+    if (HostFailure f = linkHidden(false); f != HostFailure::none) return f;
+  }
+  HostFailure f = dir_.renameIfFree(hidden_, place_.name);
+  if (f == HostFailure::unsupported) {
+    // Checked as close before the rename as the platform allows.
+    const EntryStatus now = dir_.entry(place_.name);
+    const bool free =
+        now.kind == EntryKind::missing && !now.symbolicLink && now.failure == HostFailure::none;
+    f = free ? dir_.rename(hidden_, place_.name) : now.failure;
+    if (!free && f == HostFailure::none) f = HostFailure::nameTaken;
+  }
+  if (f == HostFailure::nameTaken) {
+    kept = true;
+    return HostFailure::none;
+  }
+  if (f != HostFailure::none) return f;
+  published_ = true;
+  hidden_.clear();
+  names.add(dir_);
+  return HostFailure::none;
 }
 
 HostFailure PendingBulletin::takeName(const InputGuard& guard, Refusal& refusal) {
