@@ -91,7 +91,7 @@ int runShow(RunContext& run) {
   return 0;
 }
 
-bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The first date a bulletin shows, "12-21-2026" or "12-21-96".
 std::string dateOnScreen(const screen::Screen& s) {
