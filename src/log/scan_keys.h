@@ -38,6 +38,8 @@ struct ScanKeys {
   /// The first four bytes of every key, in each case where it is caseless:
   /// for the vector pass, and for a line whose four first bytes begin no key.
   KeyStarts starts;
+  /// starts.byPlace for every byte (none from 128 on), for a look at a line's first four.
+  std::array<std::array<std::uint8_t, 256>, KeyStarts::places> startGroups{};
 };
 
 /// The day rules' keys alone, made once.
