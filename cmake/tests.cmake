@@ -38,6 +38,7 @@ vornel_test_program(vornel_screen_tests USES vornel_screen SOURCES ${VORNEL_scre
 # With whole runs on the fake host, faults injected.
 vornel_test_program(vornel_app_tests USES vornel_app
   SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp
+  tests/engine_faults_test.cpp
   tests/input_guard_test.cpp)
 
 # The man page renders without a warning (skipped without mandoc or groff).
@@ -54,7 +55,7 @@ if(NOT WIN32)
     tests/long_line_test.cpp tests/platform_test.cpp tests/publishing_test.cpp
     tests/warnings_test.cpp tests/history_run_test.cpp tests/arguments_test.cpp
     tests/console_test.cpp tests/terminal_support.cpp tests/terminal_test.cpp
-    tests/history_terminal_test.cpp)
+    tests/history_terminal_test.cpp tests/board_kit_test.cpp)
   # forkpty, for the console tests in a pseudo-terminal.
   target_link_libraries(vornel_e2e_tests PRIVATE vornel_app GTest::gtest GTest::gtest_main util)
   target_include_directories(vornel_e2e_tests PRIVATE tests)

@@ -23,7 +23,7 @@ constexpr char32_t lowerHalf = U'\u2584';
 
 // Where GRAVH1 puts things (examples/tools/make_history_templates.py).
 constexpr int firstDayRow = 1;  // 12-15-2026, then a day a row
-constexpr int barColumn = 24;   // 0-based; a field of 40 columns
+constexpr int barColumn = 25;   // 0-based; a field of 40 columns
 constexpr int barWidth = 40;
 constexpr int graphTopRow = 9;  // four rows
 constexpr int graphColumn = 16; // two columns an hour
@@ -112,11 +112,10 @@ TEST(HistoryScreen, BordersMeetAndBarsEndWhereTheyShould) {
     SCOPED_TRACE(bulletin);
     const std::string bytes = dir.read(bulletin).value_or("");
     // No terminal plays AVATAR: the screen model does, into UTF-8.
-    const Screen screen =
-        bulletin == std::string("WEEK.ANS")
-            ? terminal.show(bytes)
-            : terminal.showUtf8(
-                  screen::terminalText(screen::play(bytes, screen::FileKind::avatar), false));
+    const Screen screen = bulletin == std::string("WEEK.ANS")
+                              ? terminal.show(bytes)
+                              : terminal.showUtf8(screen::terminalText(
+                                    screen::play(bytes, screen::FileKind::avatar), false));
     expectBulletin(screen);
     if (testing::Test::HasFailure()) ADD_FAILURE() << "the screen:\n" << describe(screen);
   }

@@ -100,7 +100,8 @@ struct Cell {
 
 // Where each placeholder's field begins on the screen: the template drawn
 // with a distinct mark for each placeholder, the cursor stepped back over it.
-std::map<std::string, Cell> fieldsOf(const Draw& draw, const ScratchDir& dir, const std::string& tmpl) {
+std::map<std::string, Cell> fieldsOf(const Draw& draw, const ScratchDir& dir,
+                                     const std::string& tmpl) {
   std::string unused;  // CP437 letters and signs the template does not use
   for (int b = 0xE0; b <= 0xFD; ++b) {
     if (tmpl.find(static_cast<char>(b)) == std::string::npos) unused += static_cast<char>(b);

@@ -18,16 +18,22 @@ struct ModeForm {
   std::initializer_list<std::string_view> options;
   bool alone;
   std::initializer_list<Role> roles;
+  /// The last role takes every word from there on.
+  bool lastRepeats = false;
 };
 
 constexpr std::initializer_list<Role> bulletinRoles = {Role::logFile, Role::outputBase,
                                                        Role::carets, Role::colour4, Role::colour5};
 
 // The day run, the last row, is what any other first word asks for.
-const std::array<ModeForm, 4>& modeForms() {
-  static const std::array<ModeForm, 4> forms = {{
+const std::array<ModeForm, 8>& modeForms() {
+  static const std::array<ModeForm, 8> forms = {{
       {Mode::help, {"--HELP", "-H", "-?", "/?"}, true, {}},
       {Mode::version, {"--VERSION"}, true, {}},
+      {Mode::codes, {"--CODES"}, true, {}},
+      {Mode::show, {"--SHOW"}, false, {Role::displayFile, Role::logFile, Role::carets}},
+      {Mode::check, {"--CHECK"}, false, {Role::templateFile}, true},
+      {Mode::html, {"--HTML"}, false, {Role::displayFile, Role::page, Role::logFile, Role::carets}},
       {Mode::history,
        {"--DAYS"},
        false,
@@ -108,6 +114,7 @@ void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
     const Argument& w = c.words[n];
     std::optional<Role> role;
     if (n >= first && n - first < form.roles.size()) role = form.roles.begin()[n - first];
+    if (n >= first && form.lastRepeats && !role) role = form.roles.end()[-1];
     using Kind = ArgumentNote::Kind;
     if (n > 0 && w.text == modeOnlyFirst) {
       if (!c.refusal) c.refusal = ArgumentNote{Kind::misplacedMode, w, role};
@@ -132,8 +139,12 @@ Command commandOf(std::vector<Argument> words) {
   const ModeForm& form = formOf(c.words);
   c.mode = form.mode;
   const std::size_t first = form.options.size() == 0 ? 0 : 1;
-  for (std::size_t n = first; n < c.words.size() && n - first < form.roles.size(); ++n) {
-    c.roles.push_back({form.roles.begin()[n - first], n});
+  for (std::size_t n = first; n < c.words.size(); ++n) {
+    if (n - first < form.roles.size()) {
+      c.roles.push_back({form.roles.begin()[n - first], n});
+    } else if (form.lastRepeats) {
+      c.roles.push_back({form.roles.end()[-1], n});
+    }
   }
   if (!form.alone) noteWhatCannotBeUsed(c, form);
   return c;
@@ -149,6 +160,10 @@ std::string_view roleName(Role role) {
     case Role::carets: return "Y";
     case Role::colour4: return "COLOUR4";
     case Role::colour5: return "COLOUR5";
+    case Role::kitFolder: return "DIR";
+    case Role::displayFile: return "FILE";
+    case Role::page: return "PAGE";
+    case Role::templateFile: return "TEMPLATE";
   }
   return {};
 }
@@ -163,11 +178,46 @@ const Argument& Command::operator[](Role role) const {
 
 int Command::rolesGiven() const { return static_cast<int>(roles.size()); }
 
+std::vector<std::string> Command::bulletinWords() const {
+  std::vector<std::string> texts;
+  for (Role role : bulletinRoles) texts.push_back((*this)[role].text);
+  return texts;
+}
+
+namespace {
+
+constexpr std::string_view boardKitOption = "--INIT";
+
+// --init takes its folder as the system handed it over, blanks and case
+// kept: a path of the host, not a DOS name. Every argument is a word of
+// its own, so one too many is seen rather than joined.
+std::optional<Command> boardKitCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || upperAscii(arguments[0]) != boardKitOption) return std::nullopt;
+  Command c;
+  c.mode = Mode::boardKit;
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    c.words.push_back(
+        {n == 0 ? std::string(boardKitOption) : arguments[n], static_cast<int>(n) + 1, false});
+  }
+  if (c.words.size() > 1) c.roles.push_back({Role::kitFolder, 1});
+  return c;
+}
+
+}  // namespace
+
 Command parseCommand(const std::vector<std::string>& arguments) {
+  if (std::optional<Command> kit = boardKitCommand(arguments)) return *kit;
   return commandOf(wordsOf(arguments, true));
 }
 
-Command parseCommandTail(const std::string& tail) { return commandOf(wordsOf({tail}, false)); }
+Command parseCommandTail(const std::string& tail) {
+  Command c = commandOf(wordsOf({tail}, false));
+  if (c.words.empty() || c.words[0].text != boardKitOption) return c;
+  // From a tail the folder is a word as DOS took it.
+  std::vector<std::string> words;
+  for (const Argument& w : c.words) words.push_back(w.text);
+  return *boardKitCommand(words);
+}
 
 bool isPipeColour(std::string_view text) {
   return text.size() == 2 && text[0] >= '0' && text[0] <= '2' && text[1] >= '0' && text[1] <= '9' &&

@@ -15,15 +15,31 @@
 namespace vornel {
 
 enum class Mode {
-  usage,    ///< no word at all: the day run's steps up to its usage line
-  help,     ///< --help, -h, -? or /? alone
-  version,  ///< --version alone
-  day,      ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
-  history,  ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  usage,     ///< no word at all: the day run's steps up to its usage line
+  help,      ///< --help, -h, -? or /? alone
+  version,   ///< --version alone
+  day,       ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  history,   ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
+  boardKit,  ///< --init DIR
+  show,      ///< --show FILE [LOGFILE [Y]]
+  check,     ///< --check [TEMPLATE...]
+  codes,     ///< --codes alone
+  html,      ///< --html FILE PAGE [LOGFILE [Y]]
 };
 
 /// What a word is to the mode it is given to.
-enum class Role { dayCount, logFile, outputBase, carets, colour4, colour5 };
+enum class Role {
+  dayCount,
+  logFile,
+  outputBase,
+  carets,
+  colour4,
+  colour5,
+  kitFolder,
+  displayFile,   ///< a template or bulletin to see
+  page,          ///< the web page to write
+  templateFile,  ///< each template to check
+};
 
 /// The name the help gives a role ("LOGFILE", "COLOUR4", ...).
 std::string_view roleName(Role role);
@@ -67,6 +83,8 @@ struct Command {
   const Argument& operator[](Role role) const;
   /// How many words the mode's roles took.
   int rolesGiven() const;
+  /// The words of LOGFILE, OUTBASE, Y and the colours, "" for one not given.
+  std::vector<std::string> bulletinWords() const;
 
   struct Given {
     Role role;

@@ -48,6 +48,17 @@ TEST(Command, TheModeAndEachRolesWord) {
   }
 }
 
+// The kit's folder is a host path: its case and blanks stay, and each
+// argument is one word, so one too many is seen.
+TEST(Command, InitTakesItsFolderAsTheSystemGaveIt) {
+  const Command c = parseCommand({"--Init", "/srv/My Board"});
+  EXPECT_EQ(c.mode, Mode::boardKit);
+  EXPECT_EQ(c[Role::kitFolder].text, "/srv/My Board");
+  EXPECT_EQ(parseCommand({"--init", "a", "b"}).words.size(), 3u);
+  EXPECT_EQ(parseCommand({"--init"})[Role::kitFolder].text, "");
+  EXPECT_EQ(parseCommandTail("--init kit")[Role::kitFolder].text, "KIT");
+}
+
 TEST(Command, WordsKeepTheirPlaceAndWhereTheyCameFrom) {
   const Command c = parseCommand({"c:\\my logs\\x.log", "out", "\"y\""});
   ASSERT_EQ(c.words.size(), 4u);

@@ -105,17 +105,13 @@ std::vector<std::string> historyTableLines(const HistoryFigures& f) {
 void writeHistoryTextBulletin(Channels& channels, int out, int header, int footer,
                               const std::string& pipeColour5, const std::string& pipeColour4,
                               const HistoryFigures& figures) {
-  channels.writeText(out, "%CL");
-  channels.endLine(out);
-  copyFrameFile(channels, header, out);
-  for (const std::string& line : historyTableLines(figures)) {
-    // Long colour arguments cannot push a line past column 79 either.
-    channels.writeText(out, withinTextWidth(pipeColour5 + pipeColour4 + line));
-    channels.endLine(out);
-  }
-  copyFrameFile(channels, footer, out);
-  channels.writeText(out, "%PA");
-  channels.endLine(out);
+  writeFramedBulletin(channels, out, header, footer, [&] {
+    for (const std::string& line : historyTableLines(figures)) {
+      // Long colour arguments cannot push a line past column 79 either.
+      channels.writeText(out, withinTextWidth(pipeColour5 + pipeColour4 + line));
+      channels.endLine(out);
+    }
+  });
 }
 
 }  // namespace vornel

@@ -60,6 +60,8 @@ int deviceError(HostFailure f) {
     default: return 0;
   }
 }
+}  // namespace
+
 // The run-time error number for a host failure during an open or a transfer.
 int errorForOpenInput(HostFailure f) {
   if (int d = deviceError(f)) return d;
@@ -95,8 +97,6 @@ int errorForWriteFailure(HostFailure f) {
     default: return err::pathFileAccessError;
   }
 }
-
-}  // namespace
 
 Channels::~Channels() { closeAllQuietly(); }
 

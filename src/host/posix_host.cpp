@@ -772,6 +772,7 @@ class PosixHost : public Host {
   explicit PosixHost(const PlatformOptions& options) : options_(options) {}
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
@@ -785,6 +786,7 @@ class PosixHost : public Host {
   void waitForKey() override;
   std::string platformName() override;
   std::uint32_t hundredthsSinceMidnight() override;
+  CalendarDate today() override;
   void pause(unsigned hundredths) override;
   std::uint64_t processId() override { return static_cast<std::uint64_t>(::getpid()); }
   std::string machineName() override;
@@ -834,6 +836,19 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   }
   dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles, &cause_);
   return HostFailure::none;
+}
+
+HostFailure PosixHost::makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return HostFailure::none;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return HostFailure::none;
+    cause_.text = "not a directory";
+    return HostFailure::refused;
+  }
+  if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
+  return notedCreation(&cause_, error);
 }
 
 EntryInfo inspectAt(int directory, const char* name) {
@@ -925,6 +940,13 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
   ::localtime_r(&now.tv_sec, &local);
   auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return seconds * 100 + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
+}
+
+CalendarDate PosixHost::today() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  if (::localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 void PosixHost::pause(unsigned hundredths) {

@@ -23,6 +23,7 @@ class WindowsHost : public Host {
 
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
@@ -36,6 +37,7 @@ class WindowsHost : public Host {
   void waitForKey() override;
   std::string platformName() override;
   std::uint32_t hundredthsSinceMidnight() override;
+  CalendarDate today() override;
   void pause(unsigned hundredths) override;
   std::uint64_t processId() override;
   std::string machineName() override;

@@ -37,8 +37,7 @@ void AnsiPlayer::play(std::uint8_t byte) {
       }
       play(byte);  // a lone ESC is dropped; the byte after it is text
       return;
-    case State::sequence:
-      break;
+    case State::sequence: break;
   }
   if (byte >= '0' && byte <= '9') {
     int& p = parameters_.back();
@@ -69,18 +68,10 @@ void AnsiPlayer::perform(std::uint8_t final) {
   // A count left out or 0 moves one place; a place left out or 0 is the first.
   const int count = std::max(1, parameter(0, 1));
   switch (final) {
-    case 'A':
-      screen_.up(count);
-      return;
-    case 'B':
-      screen_.down(count);
-      return;
-    case 'C':
-      screen_.right(count);
-      return;
-    case 'D':
-      screen_.left(count);
-      return;
+    case 'A': screen_.up(count); return;
+    case 'B': screen_.down(count); return;
+    case 'C': screen_.right(count); return;
+    case 'D': screen_.left(count); return;
     case 'H':
     case 'f':
       screen_.moveTo(std::max(1, parameter(0, 1)) - 1, std::max(1, parameter(1, 1)) - 1);
@@ -89,18 +80,10 @@ void AnsiPlayer::perform(std::uint8_t final) {
       savedRow_ = screen_.row() - screen_.windowTop();
       savedColumn_ = screen_.column();
       return;
-    case 'u':
-      screen_.moveTo(savedRow_, savedColumn_);
-      return;
-    case 'J':
-      eraseDisplay(parameter(0, 0));
-      return;
-    case 'K':
-      eraseLine(parameter(0, 0));
-      return;
-    case 'm':
-      selectGraphics();
-      return;
+    case 'u': screen_.moveTo(savedRow_, savedColumn_); return;
+    case 'J': eraseDisplay(parameter(0, 0)); return;
+    case 'K': eraseLine(parameter(0, 0)); return;
+    case 'm': selectGraphics(); return;
     case 'h':
     case 'l':  // modes (line wrap, screen size): the screen stays 80 columns
       return;

@@ -40,8 +40,8 @@ const std::string x80(80, 'x');
 const std::vector<PlayCase> cases = {
     {"SGR colours in VGA order, bold brightens", FileKind::ansi,
      "\x1b[31mA\x1b[1;44mB\x1b[0mC\x1b[5;32mD\x1b[7mE\x1b[22;27;25mF",
-     row(0, 0, "A", 0x04) + row(0, 1, "B", 0x1c) + row(0, 2, "C", 0x07) +
-         row(0, 3, "D", 0x82) + row(0, 4, "E", 0xa0) + row(0, 5, "F", 0x02),
+     row(0, 0, "A", 0x04) + row(0, 1, "B", 0x1c) + row(0, 2, "C", 0x07) + row(0, 3, "D", 0x82) +
+         row(0, 4, "E", 0xa0) + row(0, 5, "F", 0x02),
      0, 6},
     {"reverse keeps bold on the foreground", FileKind::ansi, "\x1b[1;7;34;43mR",
      row(0, 0, "R", 0x1e), 0, 1},
@@ -53,27 +53,30 @@ const std::vector<PlayCase> cases = {
     {"save and restore", FileKind::ansi, "ab\x1b[s\r\ncd\x1b[uX",
      row(0, 0, "abX", 7) + row(1, 0, "cd", 7), 0, 3},
     {"2J clears and homes; K erases to the line's end in the colour", FileKind::ansi,
-     "junk\x1b[2Jab\x1b[44m\x1b[K", row(0, 0, "ab", 7) + [] {
-       std::vector<Expect> e;
-       for (int c = 2; c < 80; ++c) e.push_back({0, c, ' ', 0x17});
-       return e;
-     }(),
+     "junk\x1b[2Jab\x1b[44m\x1b[K",
+     row(0, 0, "ab", 7) +
+         [] {
+           std::vector<Expect> e;
+           for (int c = 2; c < 80; ++c) e.push_back({0, c, ' ', 0x17});
+           return e;
+         }(),
      0, 2},
-    {"writing column 80 wraps, so CR LF after it leaves a blank row", FileKind::ansi,
-     x80 + "\r\nz", row(0, 0, x80, 7) + row(2, 0, "z", 7), 2, 1},
-    {"control bytes: BS back, TAB to the next stop, BEL nothing, LF same column",
-     FileKind::ansi, "ab\bc\td\a\ne\x01", row(0, 0, "ac", 7) + row(0, 8, "d", 7) +
-                                              row(1, 9, "e\x01", 7),
-     1, 11},
+    {"writing column 80 wraps, so CR LF after it leaves a blank row", FileKind::ansi, x80 + "\r\nz",
+     row(0, 0, x80, 7) + row(2, 0, "z", 7), 2, 1},
+    {"control bytes: BS back, TAB to the next stop, BEL nothing, LF same column", FileKind::ansi,
+     "ab\bc\td\a\ne\x01", row(0, 0, "ac", 7) + row(0, 8, "d", 7) + row(1, 9, "e\x01", 7), 1, 11},
     {"a lone ESC is dropped; an unknown final is shown", FileKind::ansi, "\x1bQ\x1b[5n",
      row(0, 0, "Qn", 7), 0, 2},
-    {"modes and private markers do nothing", FileKind::ansi, "\x1b[?7h\x1b[=7lA",
-     row(0, 0, "A", 7), 0, 1},
-    {"Ctrl-Z ends the file", FileKind::ansi, "ab\x1a" "cd", row(0, 0, "ab", 7), 0, 2},
+    {"modes and private markers do nothing", FileKind::ansi, "\x1b[?7h\x1b[=7lA", row(0, 0, "A", 7),
+     0, 1},
+    {"Ctrl-Z ends the file", FileKind::ansi,
+     "ab\x1a"
+     "cd",
+     row(0, 0, "ab", 7), 0, 2},
     {"pipe codes: foreground, background, blink gone, 24-99 eaten", FileKind::pipe,
-     "|12A|17B|03C|99D|3E||F|", row(0, 0, "A", 0x0c) + row(0, 1, "B", 0x1c) +
-                                     row(0, 2, "C", 0x13) + row(0, 3, "D", 0x13) +
-                                     row(0, 4, "|3E||F|", 0x13),
+     "|12A|17B|03C|99D|3E||F|",
+     row(0, 0, "A", 0x0c) + row(0, 1, "B", 0x1c) + row(0, 2, "C", 0x13) + row(0, 3, "D", 0x13) +
+         row(0, 4, "|3E||F|", 0x13),
      0, 11},
     {"pipe text keeps the control bytes' moves", FileKind::pipe, "a\r\n|14b\x1a|01c",
      row(0, 0, "a", 7) + row(1, 0, "b", 0x0e), 1, 1},

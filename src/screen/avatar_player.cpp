@@ -36,22 +36,16 @@ std::size_t AvatarPlayer::argumentsWanted() const {
   if (byteAt(command_, 0) == repeatChar) return 3;
   if (command_.size() < 2) return 2;
   switch (byteAt(command_, 1)) {
-    case 0x01:
-      return 3;
-    case 0x08:
-      return 4;
+    case 0x01: return 3;
+    case 0x08: return 4;
     case 0x0a:
-    case 0x0b:
-      return 7;
-    case 0x0c:
-      return 5;
-    case 0x0d:
-      return 6;
+    case 0x0b: return 7;
+    case 0x0c: return 5;
+    case 0x0d: return 6;
     case 0x19:
       // ^V^Y n, the n bytes of the pattern, the count.
       return command_.size() < 3 ? 3 : 4 + static_cast<std::size_t>(byteAt(command_, 2));
-    default:
-      return 2;
+    default: return 2;
   }
 }
 
@@ -92,6 +86,9 @@ bool AvatarPlayer::figureBack(std::uint8_t byte) {
   }
   const std::string shown = escape_;
   escape_.clear();
+  std::string seen = "ESC" + shown.substr(1);
+  if (byte >= 0x20 && byte < 0x7f) seen += static_cast<char>(byte);
+  note(seen + " is shown as text: AVATAR plays no ANSI but the figures' ESC[nD");
   for (const char c : shown) screen_.put(static_cast<std::uint8_t>(c));
   return false;
 }
@@ -109,27 +106,13 @@ void AvatarPlayer::perform() {
   const int row = screen_.row() - screen_.windowTop();
   const int column = screen_.column();
   switch (what) {
-    case 0x01:
-      screen_.attribute = arg(2);
-      return;
-    case 0x02:
-      screen_.attribute = static_cast<std::uint8_t>(screen_.attribute | 0x80);
-      return;
-    case 0x03:
-      screen_.up(1);
-      return;
-    case 0x04:
-      screen_.down(1);
-      return;
-    case 0x05:
-      screen_.left(1);
-      return;
-    case 0x06:
-      screen_.right(1);
-      return;
-    case 0x07:
-      screen_.eraseToLineEnd(screen_.attribute);
-      return;
+    case 0x01: screen_.attribute = arg(2); return;
+    case 0x02: screen_.attribute = static_cast<std::uint8_t>(screen_.attribute | 0x80); return;
+    case 0x03: screen_.up(1); return;
+    case 0x04: screen_.down(1); return;
+    case 0x05: screen_.left(1); return;
+    case 0x06: screen_.right(1); return;
+    case 0x07: screen_.eraseToLineEnd(screen_.attribute); return;
     case 0x08:
       if (arg(2) < 1 || arg(2) > windowRows || arg(3) < 1 || arg(3) > columns) {
         note("^V^H to row " + std::to_string(arg(2)) + ", column " + std::to_string(arg(3)) +
@@ -137,9 +120,7 @@ void AvatarPlayer::perform() {
       }
       screen_.moveTo(arg(2) - 1, arg(3) - 1);
       return;
-    case 0x09:
-      screen_.insertMode = true;
-      return;
+    case 0x09: screen_.insertMode = true; return;
     case 0x0a:
     case 0x0b: {
       if (arg(3) < 1 || arg(4) < 1 || arg(5) > windowRows || arg(6) > columns || arg(3) > arg(5) ||
@@ -158,12 +139,8 @@ void AvatarPlayer::perform() {
       screen_.attribute = arg(2);
       screen_.fill(row, column, row + arg(4) - 1, column + arg(5) - 1, arg(3), arg(2));
       return;
-    case 0x0e:
-      screen_.deleteCharacter();
-      return;
-    case 0x19:
-      repeatPattern(c);
-      return;
+    case 0x0e: screen_.deleteCharacter(); return;
+    case 0x19: repeatPattern(c); return;
     default:
       // As the BBS's own console takes it: both bytes dropped.
       note("unknown AVATAR command " + commandName(c));

@@ -14,20 +14,11 @@ constexpr std::array<std::string_view, 16> palette = {
 
 void appendEscaped(std::string& out, char32_t c) {
   switch (c) {
-    case '<':
-      out += "&lt;";
-      return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '&':
-      out += "&amp;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    default:
-      appendUtf8(out, c);
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    case '&': out += "&amp;"; return;
+    case '"': out += "&quot;"; return;
+    default: appendUtf8(out, c);
   }
 }
 

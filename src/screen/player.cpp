@@ -28,22 +28,13 @@ void Player::finish() {
 
 bool Player::control(std::uint8_t byte) {
   switch (byte) {
-    case '\r':
-      screen_.carriageReturn();
-      return true;
-    case '\n':
-      screen_.lineFeed();
-      return true;
-    case '\b':
-      screen_.backspace();
-      return true;
-    case '\t':
-      screen_.tab();
-      return true;
+    case '\r': screen_.carriageReturn(); return true;
+    case '\n': screen_.lineFeed(); return true;
+    case '\b': screen_.backspace(); return true;
+    case '\t': screen_.tab(); return true;
     case '\a':  // a beep, nothing drawn
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -66,12 +57,9 @@ FileKind kindOfName(std::string_view name) {
 
 std::unique_ptr<Player> makePlayer(FileKind kind, Screen& screen) {
   switch (kind) {
-    case FileKind::avatar:
-      return std::make_unique<AvatarPlayer>(screen);
-    case FileKind::pipe:
-      return std::make_unique<PipePlayer>(screen);
-    case FileKind::ansi:
-      break;
+    case FileKind::avatar: return std::make_unique<AvatarPlayer>(screen);
+    case FileKind::pipe: return std::make_unique<PipePlayer>(screen);
+    case FileKind::ansi: break;
   }
   return std::make_unique<AnsiPlayer>(screen);
 }

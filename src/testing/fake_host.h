@@ -92,6 +92,7 @@ class FakeHost : public Host {
 
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
@@ -108,6 +109,9 @@ class FakeHost : public Host {
   }
   std::string platformName() override { return "POSIX"; }
   std::uint32_t hundredthsSinceMidnight() override { return clock; }
+  /// Unknown unless a test sets it, so that no log is old to the fake.
+  CalendarDate date;
+  CalendarDate today() override { return date; }
   void pause(unsigned) override {}
   std::uint64_t processId() override { return pid; }
   std::string machineName() override { return "fake"; }
