@@ -256,14 +256,21 @@ std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t f
     }
   }
   static constexpr unsigned char none[KeyStarts::places] = {};
-  const auto* const p = reinterpret_cast<const unsigned char*>(base_);
-  const auto& groups = prefixes_->startGroups;
+  const char* const p = base_;
+  const std::uint8_t* const pairs = prefixes_->pairGroups.data();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = sifted_[i];
     // Four bytes that cross the block's end are never clean: any group will do.
-    const unsigned char* const q = at + KeyStarts::places <= size_ ? p + at : none;
-    const unsigned g = groups[0][q[0]] & groups[1][q[1]] & groups[2][q[2]] & groups[3][q[3]];
+    const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
+    std::uint16_t low, high;
+    std::memcpy(&low, q, 2);
+    std::memcpy(&high, q + 2, 2);
+    if constexpr (std::endian::native == std::endian::big) {
+      low = static_cast<std::uint16_t>(low >> 8 | low << 8);
+      high = static_cast<std::uint16_t>(high >> 8 | high << 8);
+    }
+    const unsigned g = pairs[low] & pairs[65536 + high];
     const bool clean = (masks_->clean4[at / wordBits] >> (at % wordBits) & 1u) != 0;
     sifted_[kept] = static_cast<std::uint16_t>(at);
     kept += static_cast<std::size_t>((g != 0) | !clean);

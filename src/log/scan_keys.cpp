@@ -82,8 +82,15 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
   keys.insert(keys.end(), watched.begin(), watched.end());
   if (keys.size() > 64) std::abort();  // one bit per key
   starts = makeKeyStarts(keys);
-  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
-    std::copy(starts.byPlace[j].begin(), starts.byPlace[j].end(), startGroups[j].begin());
+  pairGroups.assign(2 * 65536, 0);
+  for (std::size_t pair = 0; pair < 2; ++pair) {
+    const auto& first = starts.byPlace[2 * pair];
+    const auto& second = starts.byPlace[2 * pair + 1];
+    for (std::size_t b = 0; b < second.size(); ++b) {
+      for (std::size_t a = 0; a < first.size(); ++a) {
+        pairGroups[pair * 65536 + b * 256 + a] = static_cast<std::uint8_t>(first[a] & second[b]);
+      }
+    }
   }
   for (const LineKey& key : keys) {
     if (key.text.size() < KeyStarts::places) std::abort();  // the vector pass looks at four bytes

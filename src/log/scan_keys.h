@@ -38,8 +38,9 @@ struct ScanKeys {
   /// The first four bytes of every key, in each case where it is caseless:
   /// for the vector pass, and for a line whose four first bytes begin no key.
   KeyStarts starts;
-  /// starts.byPlace for every byte (none from 128 on), for a look at a line's first four.
-  std::array<std::array<std::uint8_t, 256>, KeyStarts::places> startGroups{};
+  /// The groups of two bytes of a line's first four together, places 0 and 1
+  /// then 2 and 3, by the two bytes as a little-endian number (none from 128 on).
+  std::vector<std::uint8_t> pairGroups;
 };
 
 /// The day rules' keys alone, made once.
