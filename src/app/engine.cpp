@@ -1,9 +1,7 @@
 #include "app/engine.h"
 
-#include <cstdio>
-
 #include "app/diagnostics.h"
-#include "app/run.h"
+#include "app/stop_report.h"
 #include "app/version.h"
 #include "bulletin/expand.h"
 #include "dos/errors.h"
