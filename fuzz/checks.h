@@ -35,4 +35,11 @@ void checkExpansion(std::string_view input);
 /// over arbitrary template bytes, byte for byte.
 void checkHistoryExpansion(std::string_view input);
 
+/// Each screen player over arbitrary bytes (check_players.cpp): no
+/// crash, the cursor and every cell inside the grid, the same cells from
+/// the same bytes fed whole or in two pieces; both renderers take it.
+void checkAnsiPlayer(std::string_view input);
+void checkAvatarPlayer(std::string_view input);
+void checkPipePlayer(std::string_view input);
+
 }  // namespace vornel::fuzz
