@@ -297,8 +297,9 @@ std::string missingLogsLine(const std::vector<int>& missing, int asked, int show
   }
   if (!after.empty()) {
     if (!inside.empty()) line += "; ";
-    line += "the bulletins show the " + std::to_string(shown) +
-            " days to the oldest log there, \"" + nameOf(shown) + "\"";
+    line += shown == 1 ? "the bulletins show the one day of \"" + nameOf(1) + "\""
+                       : "the bulletins show the " + std::to_string(shown) +
+                             " days to the oldest log there, \"" + nameOf(shown) + "\"";
   }
   return line;
 }
