@@ -56,7 +56,7 @@ if(NOT WIN32)
     tests/warnings_test.cpp tests/history_run_test.cpp tests/arguments_test.cpp
     tests/console_test.cpp tests/terminal_support.cpp tests/terminal_test.cpp
     tests/history_terminal_test.cpp tests/board_kit_test.cpp tests/png_image.cpp
-    tests/screen_render_test.cpp)
+    tests/screen_render_test.cpp tests/screen_modes_test.cpp)
   # forkpty, for the console tests in a pseudo-terminal.
   # zlib, to read back the pictures ansilove and Chromium draw (PNG).
   find_package(ZLIB REQUIRED)
