@@ -1396,6 +1396,9 @@ std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options) {
   return std::make_unique<PosixHost>(options);
 }
 
+// A signal ends the process in its handler: nothing is left to decide.
+int finishProcess(int status) { return status; }
+
 void prepareProcess() {
   reopenClosedStandardDescriptors();
   installInterruptCleanup();
