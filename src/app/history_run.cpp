@@ -110,35 +110,13 @@ void protectHistoryInputs(RunContext& run, const HistoryRun& h) {
   ch.protectFromOutput(everyTemplateName(run.files, historyAvatarPattern));
 }
 
-// True when `name` leads to nothing on the host: the file does not exist,
-// as opposed to existing and refusing to open.
-bool isMissing(Host& host, const std::string& name) {
-  try {
-    return host.inspect(resolveOnHost(host, canonicalName(host, name))).kind == EntryKind::missing;
-  } catch (const RunError&) {
-    return false;
-  }
-}
-
-// Opens `name` for reading on `channel`; false when it does not exist.
-bool openIfPresent(RunContext& run, const std::string& name, int channel, std::string_view role) {
-  try {
-    shared::openNamed(run, name, channel, ChannelMode::Input, role);
-    return true;
-  } catch (const RunError& e) {
-    if (e.number() != err::fileNotFound || !isMissing(run.host, name)) throw;
-    run.openingChannel = 0;
-    return false;
-  }
-}
-
 void openLogs(RunContext& run, HistoryRun& h) {
   h.history.assign(static_cast<std::size_t>(h.days), HistoryDay{});
   std::vector<std::string> warnings;
   for (int day = 1; day <= h.days; ++day) {
     const std::string& name = h.logNames[static_cast<std::size_t>(day - 1)];
     HistoryDay& d = h.history[static_cast<std::size_t>(day - 1)];
-    d.hasLog = openIfPresent(run, name, historyLogChannel(day), "the log");
+    d.hasLog = shared::openIfPresent(run, name, historyLogChannel(day), "the log");
     if (!d.hasLog) {
       warnings.push_back("vornel: warning: no log \"" + name + "\" for day " + std::to_string(day) +
                          " of " + std::to_string(h.days) + ": it is shown as \"no log\"");
@@ -151,13 +129,6 @@ void openLogs(RunContext& run, HistoryRun& h) {
     throw RunError(err::fileNotFound, channel::log);
   }
   for (const std::string& w : warnings) run.host.writeDiagnostic(w);
-}
-
-void openFrame(RunContext& run, const char* history, const char* day, int channel,
-               std::string_view role) {
-  if (!openIfPresent(run, history, channel, role)) {
-    shared::openNamed(run, day, channel, ChannelMode::Input, role);
-  }
 }
 
 // The day run's line for a log read without Y that needs it, worded for
@@ -212,8 +183,8 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
                     "the text bulletin");
   shared::openNamed(run, run.ansName, channel::ansiBulletin, ChannelMode::Output,
                     "the ANSI bulletin");
-  openFrame(run, "hist.hdr", "ascii.hdr", channel::header, "the header");
-  openFrame(run, "hist.ftr", "ascii.ftr", channel::footer, "the footer");
+  shared::openFrame(run, "hist.hdr", "ascii.hdr", channel::header, "the header");
+  shared::openFrame(run, "hist.ftr", "ascii.ftr", channel::footer, "the footer");
 
   scanLogs(run, h);
   run.step = step::writeTextBulletin;
@@ -263,6 +234,39 @@ void runSteps(RunContext& run, const std::string& commandTail) {
 }
 
 }  // namespace
+
+namespace shared {
+
+// True when `name` leads to nothing on the host: the file does not exist,
+// as opposed to existing and refusing to open.
+static bool isMissing(Host& host, const std::string& name) {
+  try {
+    return host.inspect(resolveOnHost(host, canonicalName(host, name))).kind == EntryKind::missing;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+// Opens `name` for reading on `channel`; false when it does not exist.
+bool openIfPresent(RunContext& run, const std::string& name, int channel, std::string_view role) {
+  try {
+    openNamed(run, name, channel, ChannelMode::Input, role);
+    return true;
+  } catch (const RunError& e) {
+    if (e.number() != err::fileNotFound || !isMissing(run.host, name)) throw;
+    run.openingChannel = 0;
+    return false;
+  }
+}
+
+void openFrame(RunContext& run, const char* history, const char* day, int channel,
+               std::string_view role) {
+  if (!openIfPresent(run, history, channel, role)) {
+    shared::openNamed(run, day, channel, ChannelMode::Input, role);
+  }
+}
+
+}  // namespace shared
 
 bool isHistoryRun(const std::string& commandTail) {
   const std::string text = commandText(commandTail);

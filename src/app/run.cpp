@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/history_run.h"
+#include "app/year_run.h"
 #include "app/run_context.h"
 #include "app/usage.h"
 #include "bulletin/expand.h"
@@ -349,6 +350,7 @@ int runOrStop(RunContext& run, const std::string& commandTail) {
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
   if (answeredConventionally(host, commandTail)) return 0;
   if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
+  if (isYearRun(commandTail)) return runYear(host, commandTail, options);
   RunContext run(host, options);
   const int status = runOrStop(run, commandTail);
   // The classic run as it was, and the help where a sysop sees it.

@@ -120,6 +120,12 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
 void lockBulletins(RunContext& run);
 /// The stop report, the diagnostic after it and the key wait at a terminal.
 void reportStop(RunContext& run, const RunError& e);
+/// Opens `name` for reading on `channel`; false when it does not exist
+/// (as opposed to existing and refusing to open, which stops the run).
+bool openIfPresent(RunContext& run, const std::string& name, int channel, std::string_view role);
+/// A frame file: the mode's own (`own`) where it exists, else the day run's.
+void openFrame(RunContext& run, const char* own, const char* day, int channel,
+               std::string_view role);
 /// "|" and the colour, nothing for a colour left out.
 std::string pipeCode(const std::string& colour);
 }  // namespace shared

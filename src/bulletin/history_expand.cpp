@@ -11,27 +11,6 @@ constexpr int hours = 24;
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Text followed by the cursor move back over it, so the art after the
-// code stays where it was drawn; nothing at all for an empty text.
-std::string inPlace(const std::string& text) {
-  if (text.empty()) return text;
-  return text + "\x1b[" + std::to_string(text.size()) + "D";
-}
-
-// The field after a code at `at`: a cursor-forward's count (1 when it
-// gives none), or else the number of blanks there.
-std::int64_t fieldAt(const std::string& t, std::size_t at) {
-  if (t.compare(at, 2, "\x1b[") == 0) {
-    std::size_t i = at + 2;
-    std::int64_t n = 0;
-    while (i < t.size() && isDigit(t[i]) && n < 10000) n = n * 10 + (t[i++] - '0');
-    if (i < t.size() && t[i] == 'C') return i == at + 2 ? 1 : n;
-  }
-  std::size_t i = at;
-  while (i < t.size() && t[i] == ' ') ++i;
-  return static_cast<std::int64_t>(i - at);
-}
-
 // Two digits at `at`, 1 to 99, or 0.
 int dayAt(const std::string& t, std::size_t at) {
   if (at + 2 > t.size() || !isDigit(t[at]) || !isDigit(t[at + 1])) return 0;
@@ -67,8 +46,8 @@ class Expansion {
     const int rows = t_[at + 3] - '0';
     if (row < 1 || row > rows) return false;
     at += 4;
-    const auto perHour = static_cast<int>(std::max<std::int64_t>(1, fieldAt(t_, at) / hours));
-    out = inPlace(hourGraphRow(f_.logonsByHour(), row, rows, perHour));
+    const auto perHour = static_cast<int>(std::max<std::int64_t>(1, fieldAfterCode(t_, at) / hours));
+    out = textInPlace(hourGraphRow(f_.logonsByHour(), row, rows, perHour));
     return true;
   }
 
@@ -80,7 +59,7 @@ class Expansion {
     at += 6;
     std::int64_t value = 0;
     if (day <= f_.dayCount()) value = std::max<std::int64_t>(0, f_.dayNumber(code, day).value_or(0));
-    out = inPlace(horizontalBar(barHalfCells(value, f_.busiest(code), fieldAt(t_, at))));
+    out = textInPlace(horizontalBar(barHalfCells(value, f_.busiest(code), fieldAfterCode(t_, at))));
     return true;
   }
 
@@ -90,9 +69,9 @@ class Expansion {
     const int day = dayAt(t_, at + 3);
     at += day == 0 ? 3 : 5;
     if (day == 0) {
-      out = inPlace(f_.period(code));
+      out = textInPlace(f_.period(code));
     } else {
-      out = day <= f_.dayCount() ? inPlace(f_.dayText(code, day)) : "";
+      out = day <= f_.dayCount() ? textInPlace(f_.dayText(code, day)) : "";
     }
     return true;
   }
@@ -108,6 +87,23 @@ std::string readWhole(Channels& channels, int channel) {
 }
 
 }  // namespace
+
+std::string textInPlace(const std::string& text) {
+  if (text.empty()) return text;
+  return text + "\x1b[" + std::to_string(text.size()) + "D";
+}
+
+std::int64_t fieldAfterCode(const std::string& t, std::size_t at) {
+  if (t.compare(at, 2, "\x1b[") == 0) {
+    std::size_t i = at + 2;
+    std::int64_t n = 0;
+    while (i < t.size() && isDigit(t[i]) && n < 10000) n = n * 10 + (t[i++] - '0');
+    if (i < t.size() && t[i] == 'C') return i == at + 2 ? 1 : n;
+  }
+  std::size_t i = at;
+  while (i < t.size() && t[i] == ' ') ++i;
+  return static_cast<std::int64_t>(i - at);
+}
 
 std::int64_t barHalfCells(std::int64_t value, std::int64_t busiest, std::int64_t width) {
   if (value <= 0 || busiest <= 0 || width <= 0) return 0;
@@ -137,18 +133,23 @@ std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, in
   return out;
 }
 
-void expandHistoryTemplate(Channels& channels, int templateChannel, int bulletinChannel,
-                           const HistoryFigures& figures) {
+void expandCodes(Channels& channels, int templateChannel, int bulletinChannel,
+                 const std::function<std::string(const std::string&, std::size_t&)>& piece) {
   const std::string t = readWhole(channels, templateChannel);
-  const Expansion expansion(t, figures);
   std::size_t at = 0;
   while (at < t.size()) {
     const std::size_t next = t.find('@', at);
     const std::size_t end = next == std::string::npos ? t.size() : next;
     channels.writeText(bulletinChannel, std::string_view(t).substr(at, end - at));
     at = end;
-    if (at < t.size()) channels.writeText(bulletinChannel, expansion.piece(at));
+    if (at < t.size()) channels.writeText(bulletinChannel, piece(t, at));
   }
+}
+
+void expandHistoryTemplate(Channels& channels, int templateChannel, int bulletinChannel,
+                           const HistoryFigures& figures) {
+  expandCodes(channels, templateChannel, bulletinChannel,
+              [&](const std::string& t, std::size_t& at) { return Expansion(t, figures).piece(at); });
 }
 
 }  // namespace vornel

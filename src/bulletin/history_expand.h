@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bulletin/history_figures.h"
@@ -24,6 +25,14 @@ namespace vornel {
 inline constexpr char fullBlock = '\xdb';
 inline constexpr char leftHalfBlock = '\xdd';
 inline constexpr char lowerHalfBlock = '\xdc';
+
+/// `text` followed by the cursor move back over it, so the art after the
+/// code stays where it was drawn; nothing at all for an empty text.
+std::string textInPlace(const std::string& text);
+
+/// The field after a code at `at` of a template: a cursor-forward's count
+/// (1 when it gives none), or else the number of blanks there.
+std::int64_t fieldAfterCode(const std::string& t, std::size_t at);
 
 /// How many half cells of a field of `width` columns a bar of `value`
 /// fills when `busiest` fills it all: none for 0, at least one for any
@@ -37,6 +46,13 @@ std::string horizontalBar(std::int64_t halfCells);
 /// for each hour.
 std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, int rows,
                          int perHour);
+
+/// Copies the template on `templateChannel` into `bulletinChannel` up to
+/// the template's end (a Ctrl-Z ends it), each "@" and what follows it
+/// replaced by what `piece` gives for the text and the "@"'s place, which
+/// `piece` moves past what it used.
+void expandCodes(Channels& channels, int templateChannel, int bulletinChannel,
+                 const std::function<std::string(const std::string&, std::size_t&)>& piece);
 
 /// Expands the template on `templateChannel` into `bulletinChannel` up to
 /// the template's end; opens and closes nothing.

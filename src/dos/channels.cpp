@@ -437,6 +437,28 @@ std::string Channels::readChars(int channel, long count) {
   return out;
 }
 
+std::string Channels::readRemainingBytes(int channel) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
+  std::string out;
+  if (!r.moreData) return out;
+  out.append(r.buffer.get() + r.next, r.held - r.next);
+  r.next = r.held;
+  for (;;) {
+    std::size_t got = 0;
+    fs_.forgetFailureCause();
+    HostFailure f = r.input->read(r.buffer.get(), r.capacity, got);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
+    ++r.blocksRead;
+    r.held = 0;
+    r.next = 0;
+    if (got == 0) break;
+    out.append(r.buffer.get(), got);
+  }
+  r.moreData = false;
+  return out;
+}
+
 void Channels::flush(ChannelRecord& r, int channel) {
   if (r.held == 0) return;
   std::size_t written = 0;

@@ -114,6 +114,9 @@ class Channels {
   void skipHeldInput(int channel, std::size_t count);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
+  /// Every byte left in the file, a Ctrl-Z as any other: for a file of
+  /// fixed records rather than text. Nothing once a Ctrl-Z ended the input.
+  std::string readRemainingBytes(int channel);
   /// Writes the bytes as they are, no line end.
   void writeText(int channel, std::string_view text);
   /// Writes CR LF.

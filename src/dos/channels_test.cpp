@@ -92,6 +92,18 @@ TEST(Reading, RawBytes) {
   EXPECT_EQ(errorOf([&] { shortOne.ch.readChars(1, -1); }), err::illegalFunctionCall);
 }
 
+TEST(Reading, RemainingBytesOfARecordFile) {
+  // Records hold Ctrl-Z bytes as numbers; they end nothing here. Larger
+  // than the input buffer, so the reading goes on over blocks.
+  std::string records(inputBufferSize + 5, '\x1a');
+  records[0] = 'A';
+  Opened o(records);
+  EXPECT_EQ(o.ch.readChars(1, 1), "A");
+  EXPECT_EQ(o.ch.readRemainingBytes(1), records.substr(1));
+  EXPECT_TRUE(o.ch.atEndOfFile(1));
+  EXPECT_EQ(o.ch.readRemainingBytes(1), "");
+}
+
 TEST(Channels, WrongChannelOrMode) {
   FakeHost host;
   host.addFile("/work/IN.TXT", "x");

@@ -1,0 +1,201 @@
+#include "bulletin/year_figures.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "bulletin/renegade_size.h"
+
+namespace vornel {
+
+const std::array<std::string_view, yearCodeCount> yearCodes = {
+    "TM", "DK", "UK", "UN", "LD", "VC", "VN", "VE", "MW", "MD", "TE", "CE", "CA",
+    "RU", "QD", "DC", "DO", "DN", "PM", "NU", "NC", "PA", "PP", "FB", "ER", "DY"};
+
+const std::array<std::string_view, yearEmptyCodeCount> yearEmptyCodes = {
+    "VC", "VN", "VE", "MW", "MD", "TE", "CE", "CA", "RU", "QD", "DC", "DO"};
+
+namespace {
+
+constexpr std::int64_t minutesPerDay = 1440;
+constexpr std::array<std::string_view, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::size_t indexOf(std::string_view code) {
+  return static_cast<std::size_t>(std::find(yearCodes.begin(), yearCodes.end(), code) -
+                                  yearCodes.begin());
+}
+
+// What a group of days adds up to.
+struct Totals {
+  std::int64_t days = 0;
+  std::array<std::int64_t, counter::count> sums{};
+  std::optional<std::int64_t> firstDay, lastDay;
+
+  void add(const HistoryRecord& r) {
+    ++days;
+    for (std::size_t c = 0; c < counter::count; ++c) sums[c] += r.counters[c];
+    if (r.day) {
+      firstDay = std::min(firstDay.value_or(*r.day), *r.day);
+      lastDay = std::max(lastDay.value_or(*r.day), *r.day);
+    }
+  }
+};
+
+// Which counter a code shows; nothing for the codes worked out otherwise.
+std::optional<std::size_t> counterOf(std::string_view code) {
+  if (code == "TM") return counter::minutes;
+  if (code == "NC") return counter::calls;
+  if (code == "NU") return counter::newUsers;
+  if (code == "PP") return counter::posts;
+  if (code == "PM") return counter::mail;
+  if (code == "FB") return counter::feedback;
+  if (code == "ER") return counter::errors;
+  if (code == "UN") return counter::uploads;
+  if (code == "DN") return counter::downloads;
+  if (code == "UK") return counter::uploadKb;
+  if (code == "DK") return counter::downloadKb;
+  return std::nullopt;
+}
+
+bool isSize(std::string_view code) { return code == "DK" || code == "UK"; }
+
+bool isEmptyCode(std::string_view code) {
+  return std::find(yearEmptyCodes.begin(), yearEmptyCodes.end(), code) != yearEmptyCodes.end();
+}
+
+// A code's number for a group of days (sizes in tenths of a KB), as
+// Renegade works a day's share out: minutes * 100 div (1440 * days).
+std::optional<std::int64_t> numberOf(std::string_view code, const Totals& t) {
+  if (t.days == 0 || code == "LD" || isEmptyCode(code)) return std::nullopt;
+  if (code == "DY") return t.days;
+  if (code == "PA") return t.sums[counter::minutes] * 100 / (minutesPerDay * t.days);
+  const std::size_t c = *counterOf(code);
+  return isSize(code) ? t.sums[c] * 10 : t.sums[c];
+}
+
+std::string textOf(std::string_view code, const std::optional<std::int64_t>& n) {
+  if (!n) return {};
+  return isSize(code) ? renegadeSize(*n) : std::to_string(*n);
+}
+
+std::string datesOf(const Totals& t) {
+  if (!t.firstDay) return {};
+  const std::string first = dateText(dateOfDayNumber(*t.firstDay));
+  const std::string last = dateText(dateOfDayNumber(*t.lastDay));
+  return first == last ? first : first + " to " + last;
+}
+
+std::string monthName(std::int64_t monthCount) {
+  const std::int64_t year = monthCount / 12;
+  return std::string(monthNames[static_cast<std::size_t>(monthCount % 12)]) + " " +
+         std::to_string(year);
+}
+
+std::int64_t monthCountOf(std::int64_t day) {
+  const CalendarDate d = dateOfDayNumber(day);
+  return static_cast<std::int64_t>(d.year) * 12 + (d.month - 1);
+}
+
+// The newest month is that of the last whole day: the latest date that is
+// not after the current day's record, here the latest of the dates not
+// flagged in the future (every date, with no current day to compare).
+std::optional<std::int64_t> newestMonth(const std::vector<HistoryRecord>& days,
+                                        std::optional<std::int64_t> today) {
+  std::optional<std::int64_t> latest;
+  for (const HistoryRecord& r : days) {
+    if (!r.day || (today && *r.day > *today)) continue;
+    latest = std::max(latest.value_or(*r.day), *r.day);
+  }
+  if (!latest) return std::nullopt;
+  return monthCountOf(*latest);
+}
+
+}  // namespace
+
+bool YearFigures::isCode(std::string_view code) { return indexOf(code) < yearCodeCount; }
+
+YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
+                         std::optional<std::int64_t> currentDay) {
+  Totals all, twelve;
+  std::array<Totals, yearMonths> months;
+  const std::optional<std::int64_t> newest = newestMonth(wholeDays, currentDay);
+  for (const HistoryRecord& r : wholeDays) {
+    all.add(r);
+    if (!newest || !r.day) continue;
+    const std::int64_t back = *newest - monthCountOf(*r.day);
+    if (back < 0 || back >= yearMonths) continue;
+    months[static_cast<std::size_t>(back)].add(r);
+    twelve.add(r);
+    for (std::size_t s = 0; s < speedSlots; ++s) speeds_[s] += r.speeds[s];
+  }
+  hasSpeeds_ = layout == HistoryLayout::r120 && twelve.days > 0;
+
+  for (std::size_t c = 0; c < yearCodeCount; ++c) {
+    const std::string_view name = yearCodes[c];
+    Code& code = codes_[c];
+    code.twelve = name == "LD" ? datesOf(twelve) : textOf(name, numberOf(name, twelve));
+    code.allTime = name == "LD" ? datesOf(all) : textOf(name, numberOf(name, all));
+    for (std::size_t m = 0; m < yearMonths; ++m) {
+      if (name == "LD") {
+        if (newest) code.monthTexts[m] = monthName(*newest - static_cast<std::int64_t>(m));
+        continue;
+      }
+      code.monthNumbers[m] = numberOf(name, months[m]);
+      code.monthTexts[m] = textOf(name, code.monthNumbers[m]);
+    }
+  }
+
+  for (const HistoryRecord& r : wholeDays) {
+    const std::int64_t calls = r.counters[counter::calls];
+    if (calls <= 0 || (busiestDay_ && calls <= busiestDay_->calls)) continue;
+    busiestDay_ = BusiestDay{r.day ? dateText(dateOfDayNumber(*r.day)) : std::string(), calls};
+  }
+}
+
+const YearFigures::Code& YearFigures::code(std::string_view c) const {
+  const std::size_t i = indexOf(c);
+  if (i >= yearCodeCount) throw std::out_of_range("no year code");
+  return codes_[i];
+}
+
+const std::string& YearFigures::twelveMonths(std::string_view c) const { return code(c).twelve; }
+
+const std::string& YearFigures::monthText(std::string_view c, int month) const {
+  return code(c).monthTexts.at(static_cast<std::size_t>(month - 1));
+}
+
+std::optional<std::int64_t> YearFigures::monthNumber(std::string_view c, int month) const {
+  return code(c).monthNumbers.at(static_cast<std::size_t>(month - 1));
+}
+
+std::int64_t YearFigures::busiestMonth(std::string_view c) const {
+  std::int64_t most = 0;
+  for (const auto& n : code(c).monthNumbers) most = std::max(most, n.value_or(0));
+  return most;
+}
+
+const std::string& YearFigures::allTime(std::string_view c) const { return code(c).allTime; }
+
+std::optional<std::int64_t> YearFigures::speedCalls(std::size_t slot) const {
+  if (!hasSpeeds_ || slot >= speedSlots) return std::nullopt;
+  return speeds_[slot];
+}
+
+std::string YearFigures::speedName(std::size_t slot) const {
+  if (!speedCalls(slot)) return {};
+  return slot == 0 ? "other" : std::to_string(slotSpeeds[slot]);
+}
+
+std::int64_t YearFigures::busiestSpeed() const {
+  if (!hasSpeeds_) return 0;
+  return *std::max_element(speeds_.begin(), speeds_.end());
+}
+
+std::optional<std::int64_t> YearFigures::speedTotal() const {
+  if (!hasSpeeds_) return std::nullopt;
+  std::int64_t sum = 0;
+  for (const std::int64_t n : speeds_) sum += n;
+  return sum;
+}
+
+}  // namespace vornel
