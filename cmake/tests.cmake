@@ -51,7 +51,7 @@ if(NOT WIN32)
   add_executable(vornel_e2e_tests
     tests/e2e_support.cpp tests/full_run_test.cpp tests/run_errors_test.cpp
     tests/long_line_test.cpp tests/platform_test.cpp tests/publishing_test.cpp
-    tests/warnings_test.cpp tests/history_run_test.cpp
+    tests/warnings_test.cpp tests/history_run_test.cpp tests/year_run_test.cpp
     tests/console_test.cpp tests/terminal_support.cpp tests/terminal_test.cpp
     tests/history_terminal_test.cpp)
   # forkpty, for the console tests in a pseudo-terminal.

@@ -52,11 +52,11 @@ def figures(day, opened):
         new_users += 2
     posts = calls // 2 + d % 3
     mail = calls // 4
-    feedback = 1 if d % 9 == 0 else 0
+    feedback = 1 if (d + day.month) % 9 == 0 else 0
     errors = 1 if d == 13 and day.month % 4 == 1 else 0
-    uploads = 1 if d % 4 == 0 else 0
+    uploads = 1 if (d + day.month) % 4 == 0 else 0
     downloads = calls // 3
-    kb_up = uploads * (300 + 17 * d)
+    kb_up = uploads * (300 + 17 * d + 40 * day.month)
     kb_down = downloads * (450 + 11 * d)
     return [minutes, calls, new_users, posts, mail, feedback, errors, uploads, downloads,
             kb_up, kb_down]
