@@ -2,6 +2,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
+WINDOWS32_BUILD ?= build-windows32
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
@@ -17,7 +18,7 @@ DESTDIR ?=
 # asan, fuzz, test-windows) and so in CI; never in a plain build or install.
 DEV_FLAGS = -DVORNEL_WERROR=ON
 
-.PHONY: all build dev-build test test-portable asan fuzz demo picture bench bench-history install clean windows test-windows dist
+.PHONY: all build dev-build test test-portable asan fuzz demo picture bench bench-history install clean windows test-windows windows32 test-windows32 dist
 
 all: build
 
@@ -101,15 +102,16 @@ bench: dev-build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCac
 bench-history: dev-build
 	sh bench/history.sh $(BUILD)
 
-# The binary and the man page, under $(DESTDIR)$(PREFIX). A release build of
-# its own without the tests, so that installing needs only the compiler and
-# CMake, installed stripped.
-$(INSTALL_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-
-install: $(INSTALL_BUILD)/CMakeCache.txt
+# The binary, the man page and the board kit's files, under
+# $(DESTDIR)$(PREFIX). A release build of its own without the tests, so that
+# installing needs only the compiler and CMake, installed stripped. PREFIX
+# is configured, not only given to the install, as the help and the manual
+# name the installed program in their crontab lines.
+install:
+	cmake -S . -B $(INSTALL_BUILD) -DVORNEL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vornel
-	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --strip
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -125,6 +127,19 @@ test-windows: dev-build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	bash tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $(JOBS)
 
+$(WINDOWS32_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+
+# The 32-bit vornel.exe (i686), the one the ZIP ships, and the same tests
+# as test-windows against it.
+windows32: $(WINDOWS32_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS32_BUILD) -j $(JOBS) --target vornel
+
+test-windows32: dev-build
+	cmake -S . -B $(WINDOWS32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(DEV_FLAGS)
+	cmake --build $(WINDOWS32_BUILD) -j $(JOBS)
+	bash tests/wine/run.sh $(BUILD) $(WINDOWS32_BUILD) $(JOBS)
+
 # The release files in dist/: vornel_<version>-1_<arch>.deb built with
 # debhelper, VORNEL<ver>.ZIP for Windows and vornel-<version>.tar.gz, all
 # from the one source tree, working in build-dist/.
@@ -132,4 +147,4 @@ dist:
 	sh packaging/dist.sh $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(PORTABLE_BUILD) $(SSE2_BENCH_BUILD) $(PORTABLE_BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(INSTALL_BUILD) build-dist dist
+	rm -rf $(BUILD) $(PORTABLE_BUILD) $(SSE2_BENCH_BUILD) $(PORTABLE_BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS32_BUILD) $(INSTALL_BUILD) build-dist dist

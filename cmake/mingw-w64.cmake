@@ -1,25 +1,6 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (package
-# g++-mingw-w64-x86-64-posix). The -posix thread model gives std::thread
-# and friends; -static puts its runtime in the exe, so it needs no DLL.
+# g++-mingw-w64-x86-64-posix).
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(VORNEL_MINGW x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${VORNEL_MINGW}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${VORNEL_MINGW}-g++-posix)
-set(CMAKE_RC_COMPILER ${VORNEL_MINGW}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${VORNEL_MINGW})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# No link time in the PE header, so that the same sources give the same exe.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
-
-# ctest runs the Windows programs under wine, where it is installed.
-find_program(VORNEL_WINE wine)
-if(VORNEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VORNEL_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -12,7 +12,7 @@ function(vornel_test_program name)
   vornel_add_gtest(${name})
 endfunction()
 
-foreach(layer host dos log bulletin app)
+foreach(layer host dos log bulletin screen app)
   file(GLOB VORNEL_${layer}_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*_test.cpp)
 endforeach()
 
@@ -34,6 +34,7 @@ vornel_test_program(vornel_log_tests USES vornel_log vornel_fuzz_scan_checks
 # With the Renegade fixtures scanned and turned into figures.
 vornel_test_program(vornel_bulletin_tests USES vornel_bulletin
   SOURCES ${VORNEL_bulletin_TESTS} tests/renegade_logs_test.cpp)
+vornel_test_program(vornel_screen_tests USES vornel_screen SOURCES ${VORNEL_screen_TESTS})
 # With whole runs on the fake host, faults injected.
 vornel_test_program(vornel_app_tests USES vornel_app
   SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp
@@ -51,9 +52,10 @@ if(NOT WIN32)
   add_executable(vornel_e2e_tests
     tests/e2e_support.cpp tests/full_run_test.cpp tests/run_errors_test.cpp
     tests/long_line_test.cpp tests/platform_test.cpp tests/publishing_test.cpp
-    tests/warnings_test.cpp tests/history_run_test.cpp tests/year_run_test.cpp
+    tests/warnings_test.cpp tests/history_run_test.cpp tests/arguments_test.cpp
+    tests/year_run_test.cpp
     tests/console_test.cpp tests/terminal_support.cpp tests/terminal_test.cpp
-    tests/history_terminal_test.cpp)
+    tests/history_terminal_test.cpp tests/board_kit_test.cpp)
   # forkpty, for the console tests in a pseudo-terminal.
   target_link_libraries(vornel_e2e_tests PRIVATE vornel_app GTest::gtest GTest::gtest_main util)
   target_include_directories(vornel_e2e_tests PRIVATE tests)

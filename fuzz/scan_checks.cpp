@@ -7,6 +7,7 @@
 #include "input.h"
 #include "log/caret_filter.h"
 #include "log/classify.h"
+#include "log/day_extras.h"
 #include "log/log_scan.h"
 #include "testing/fake_host.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct ScanOutcome {
   int error = 0;
   DayStats stats;
+  DayExtras extras;
   bool colourCodes = false;
   bool atEnd = false;
 };
@@ -37,7 +39,7 @@ ScanOutcome scanned(const std::string& log, std::int16_t startAt, std::size_t fa
     for (const DayStatsCount& c : dayStatsCounts) out.stats.*c.field = startAt;
   }
   try {
-    out.colourCodes = scan(ch, out.stats);
+    out.colourCodes = scan(ch, out.stats, out.extras);
     out.atEnd = ch.atEndOfFile(1);
   } catch (const RunError& e) {
     out.error = e.number();
@@ -46,8 +48,8 @@ ScanOutcome scanned(const std::string& log, std::int16_t startAt, std::size_t fa
 }
 
 // The scan as it was before whole blocks: every line through the line
-// reader, filtered and classified on its own.
-bool lineByLine(Channels& ch, bool stripCarets, DayStats& stats) {
+// reader, filtered and classified on its own, and its extras noted.
+bool lineByLine(Channels& ch, bool stripCarets, DayStats& stats, DayExtras& extras) {
   CaretFilter carets;
   std::string spill;
   bool colourCodes = false;
@@ -65,6 +67,7 @@ bool lineByLine(Channels& ch, bool stripCarets, DayStats& stats) {
       colourCodes = i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
     }
     next = classifyLine(line, stats);
+    noteExtraLine(line, extras);
   }
   return colourCodes;
 }
@@ -73,19 +76,29 @@ bool lineByLine(Channels& ch, bool stripCarets, DayStats& stats) {
 
 void checkScanAgainstLineReader(const std::string& log, bool stripCarets, std::int16_t startAt,
                                 std::size_t failAfter) {
-  const ScanOutcome expected = scanned(log, startAt, failAfter, [&](Channels& ch, DayStats& s) {
-    return lineByLine(ch, stripCarets, s);
-  });
+  const ScanOutcome expected = scanned(
+      log, startAt, failAfter,
+      [&](Channels& ch, DayStats& s, DayExtras& e) { return lineByLine(ch, stripCarets, s, e); });
   for (const NamedMaskKernel& k : usableMaskKernels()) {
-    const ScanOutcome got = scanned(log, startAt, failAfter, [&](Channels& ch, DayStats& s) {
-      return scanLog(ch, 1, stripCarets, s, k).unfilteredColourCodes;
-    });
-    const std::string who = "the " + std::string(k.name) + " block scan ";
-    require(got.error == expected.error, who + "stopped with error " + std::to_string(got.error) +
-                                             ", the line reader with " + std::to_string(expected.error));
-    require(got.stats == expected.stats, who + "differs from the line reader");
-    require(got.colourCodes == expected.colourCodes, who + "differs in the colour-code warning");
-    require(got.atEnd == expected.atEnd, who + "stopped elsewhere than the line reader");
+    // The day run's scan, and the history run's with the extras watched.
+    for (const bool watched : {false, true}) {
+      const ScanOutcome got =
+          scanned(log, startAt, failAfter, [&](Channels& ch, DayStats& s, DayExtras& e) {
+            DayExtrasWatcher watcher(e);
+            return scanLog(ch, 1, stripCarets, s, k, watched ? &watcher : nullptr)
+                .unfilteredColourCodes;
+          });
+      const std::string who =
+          "the " + std::string(k.name) + (watched ? " watched" : "") + " block scan ";
+      require(got.error == expected.error, who + "stopped with error " + std::to_string(got.error) +
+                                               ", the line reader with " +
+                                               std::to_string(expected.error));
+      require(got.stats == expected.stats, who + "differs from the line reader");
+      require(!watched || got.extras == expected.extras,
+              who + "differs from the line reader in the extras");
+      require(got.colourCodes == expected.colourCodes, who + "differs in the colour-code warning");
+      require(got.atEnd == expected.atEnd, who + "stopped elsewhere than the line reader");
+    }
   }
 }
 

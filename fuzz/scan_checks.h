@@ -9,8 +9,9 @@
 namespace vornel::fuzz {
 
 /// scanLog of `log` with every block kernel the processor can run, each
-/// against the same log read line by line through the line reader: the
-/// same figures, warnings and error. With `failAfter`, the reads fail
+/// with and without the day extras' watcher, against the same log read line
+/// by line through the line reader: the same figures, extras, warnings and
+/// error. With `failAfter`, the reads fail
 /// once that many bytes are read.
 /// Every count and sum starts at `startAt`, to reach the 16-bit limit soon.
 void checkScanAgainstLineReader(const std::string& log, bool stripCarets, std::int16_t startAt,

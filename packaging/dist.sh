@@ -10,6 +10,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${1:-2}
 cd "$root"
 
+# Every tool the release needs, asked for before anything is built, so that
+# a missing one stops the release rather than leaving a file out or empty.
+missing=
+for tool in cmake dpkg-buildpackage dpkg-parsechangelog dh fakeroot zip gzip tar sed \
+            i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix; do
+  command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+  echo "dist: missing:$missing (Debian: apt-get install cmake debhelper dpkg-dev fakeroot zip" \
+       "g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)" >&2
+  exit 1
+fi
+
 version=$(sed -n 's/^project(vornel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "dist: no version in CMakeLists.txt" >&2; exit 1; }
 debian_version=$(dpkg-parsechangelog -S Version)
@@ -54,11 +67,17 @@ echo "== $name: the Debian package"
 deb=vornel_${debian_version}_$(dpkg --print-architecture).deb
 cp "$work/$deb" "$out/"
 
-echo "== $name: VORNEL.EXE"
-cmake -S "$src" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DVORNEL_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$src=. -ffile-prefix-map=$work=."
-cmake --build "$work/windows" -j "$jobs" --target vornel
+# The ZIP's VORNEL.EXE is the 32-bit one, which runs on 32- and 64-bit
+# Windows; the 64-bit one is built beside it for tests/dist/check.sh.
+for arch in i686:windows mingw-w64:windows64; do
+  toolchain=${arch%%:*} dir=${arch#*:}
+  [ "$toolchain" = i686 ] && toolchain=mingw-w64-i686
+  echo "== $name: VORNEL.EXE ($toolchain)"
+  cmake -S "$src" -B "$work/$dir" -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DVORNEL_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$src=. -ffile-prefix-map=$work=."
+  cmake --build "$work/$dir" -j "$jobs" --target vornel
+done
 
 echo "== $name: the ZIP"
 zip_dir=$work/zip
@@ -67,25 +86,29 @@ crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 cp "$work/windows/vornel.exe" "$zip_dir/VORNEL.EXE"
 sed "s/@VERSION@/$version/" "$src/packaging/FILE_ID.DIZ.in" >"$work/FILE_ID.DIZ"
 crlf "$work/FILE_ID.DIZ" "$zip_dir/FILE_ID.DIZ"
-# The manual as plain text, its footer naming Vornel rather than this machine.
-mandoc -T ascii -I os="Vornel $version" -O width=78 "$src/doc/vornel.1" | col -bx \
-  >"$work/VORNEL.TXT"
+# The Windows manual, a text of its own.
+sed "s/@VERSION@/$version/" "$src/packaging/VORNEL.TXT" >"$work/VORNEL.TXT"
 crlf "$work/VORNEL.TXT" "$zip_dir/VORNEL.TXT"
-crlf "$src/packaging/NIGHTLY.BAT" "$zip_dir/NIGHTLY.BAT"
 crlf "$src/LICENSE" "$zip_dir/LICENSE.TXT"
-# Templates and frame files byte for byte: they are CP437 with CR LF already.
-for f in GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT GRAVH1.ANS GRAVH1.AVT; do
-  cp "$src/examples/$f" "$zip_dir/$f"
+# The board kit as the Debian package installs it (cmake/kit.cmake lists
+# it), byte for byte (CP437 with CR LF already), its names upper case as
+# DOS shows them; the Windows kit's nightly script is NIGHTLY.BAT, not the
+# README.
+mkdir -p "$work/deb"
+dpkg-deb -x "$work/$deb" "$work/deb"
+for f in "$work/deb/usr/share/vornel/"*; do
+  kit_name=$(basename "$f")
+  [ "$kit_name" = README ] && continue
+  cp "$f" "$zip_dir/$(echo "$kit_name" | tr a-z A-Z)"
 done
-cp "$src/examples/ascii.hdr" "$zip_dir/ASCII.HDR"
-cp "$src/examples/ascii.ftr" "$zip_dir/ASCII.FTR"
+cp "$src/examples/kit/NIGHTLY.BAT" "$zip_dir/NIGHTLY.BAT"
 chmod 644 "$zip_dir"/*
 touch -d "@$SOURCE_DATE_EPOCH" "$zip_dir"/*
 zip_name=VORNEL$(echo "$version" | tr -d .).ZIP
-# FILE_ID.DIZ first, as file areas expect; no Unix extra fields (-X).
-(cd "$zip_dir" && zip -q -X -9 "$out/$zip_name" FILE_ID.DIZ VORNEL.EXE VORNEL.TXT \
-   NIGHTLY.BAT ASCII.HDR ASCII.FTR GRAVU1.ANS GRAVU1.AVT GRAVU2.ANS GRAVU2.AVT \
-   GRAVH1.ANS GRAVH1.AVT LICENSE.TXT)
+# FILE_ID.DIZ first, as file areas expect, then the rest in name order; no
+# Unix extra fields (-X).
+(cd "$zip_dir" && zip -q -X -9 "$out/$zip_name" FILE_ID.DIZ &&
+   ls | LC_ALL=C sort | grep -vx FILE_ID.DIZ | zip -q -X -9 "$out/$zip_name" -@)
 
 echo "== dist/"
 (cd "$out" && ls -l)

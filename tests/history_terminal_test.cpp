@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "screen/player.h"
+#include "screen/terminal_text.h"
 #include "terminal_support.h"
 
 namespace vornel::e2e {
@@ -108,7 +110,12 @@ TEST(HistoryScreen, BordersMeetAndBarsEndWhereTheyShould) {
   ASSERT_TRUE(terminal.started()) << "tmux did not start";
   for (const char* bulletin : {"WEEK.ANS", "WEEK.AVT"}) {
     SCOPED_TRACE(bulletin);
-    const Screen screen = terminal.show(dir.read(bulletin).value_or(""));
+    const std::string bytes = dir.read(bulletin).value_or("");
+    // No terminal plays AVATAR: the screen model does, into UTF-8.
+    const Screen screen = bulletin == std::string("WEEK.ANS")
+                              ? terminal.show(bytes)
+                              : terminal.showUtf8(screen::terminalText(
+                                    screen::play(bytes, screen::FileKind::avatar), false));
     expectBulletin(screen);
     if (testing::Test::HasFailure()) ADD_FAILURE() << "the screen:\n" << describe(screen);
   }

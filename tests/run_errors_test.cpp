@@ -10,16 +10,21 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/install_paths.h"
 #include "app/usage.h"
 #include "e2e_support.h"
 
 namespace vornel::e2e {
 namespace {
 
-// The help, one screen, as usage.h holds it.
+// The help, one screen, as usage.h holds it, with the nightly call of the
+// binary's platform.
 const std::string help = [] {
   std::string text;
-  for (std::string_view line : helpLines) text += std::string(line) + "\n";
+  for (const std::string& line :
+       helpText(binaryIsWindows() ? "Windows" : "POSIX", installedBinaryDirectory())) {
+    text += line + "\n";
+  }
   return text;
 }();
 
@@ -49,8 +54,11 @@ TEST(RunStops, NoArgumentsPrintsTheUsageLine) {
 }
 
 TEST(RunStops, TheHelpIsOneScreenThatNamesTheManual) {
-  EXPECT_LE(helpLines.size(), 24u);
-  for (std::string_view line : helpLines) EXPECT_LE(line.size(), 79u) << line;
+  for (const char* platform : {"POSIX", "Windows"}) {
+    const std::vector<std::string> lines = helpText(platform, "/usr/local/bin");
+    EXPECT_LE(lines.size(), 24u);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  }
   EXPECT_EQ(help.substr(0, 54), "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]\n");
   for (const char* word : {"  Y  ", "COLOUR4", "COLOUR5", "STATS Y 11 03", "GRAVU*.ANS",
                            "ascii.hdr", "Exit status", "man vornel", "README"}) {

@@ -73,10 +73,12 @@ Terminal::Terminal(const ScratchDir& dir, int columns, int rows)
 
 Terminal::~Terminal() { shell(tmux_ + " kill-server 2>/dev/null"); }
 
-// Shows the CP437 bytes on a cleared screen and reads the screen back.
-Screen Terminal::show(const std::string& cp437) {
+Screen Terminal::show(const std::string& cp437) { return showUtf8(cp437ToUtf8(dir_, cp437)); }
+
+// Shows the UTF-8 text on a cleared screen and reads the screen back.
+Screen Terminal::showUtf8(const std::string& utf8) {
   const std::string file = "shown" + std::to_string(++shown_) + ".txt";
-  dir_.write(file, cp437ToUtf8(dir_, cp437));
+  dir_.write(file, utf8);
   // The title is set after the cat, in the same output stream: once tmux
   // reports it, it has drawn everything before it.
   const std::string title = "shown-" + std::to_string(shown_);

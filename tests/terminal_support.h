@@ -36,6 +36,8 @@ class Terminal {
   bool started() const { return started_; }
   /// Shows the CP437 bytes on a cleared screen and reads the screen back.
   Screen show(const std::string& cp437);
+  /// The same for text already in UTF-8 (with its colours).
+  Screen showUtf8(const std::string& utf8);
 
  private:
   const ScratchDir& dir_;

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "screen/player.h"
+#include "screen/terminal_text.h"
 #include "terminal_support.h"
 
 namespace vornel::e2e {
@@ -87,6 +89,10 @@ std::string replacePlaceholders(const std::string& tmpl,
   return out;
 }
 
+// How a file's bytes reach the terminal: ANSI as they stand, AVATAR
+// through the screen model (no terminal plays it) as UTF-8.
+using Draw = std::function<Screen(const std::string&)>;
+
 struct Cell {
   int row = -1;
   int column = -1;
@@ -94,7 +100,8 @@ struct Cell {
 
 // Where each placeholder's field begins on the screen: the template drawn
 // with a distinct mark for each placeholder, the cursor stepped back over it.
-std::map<std::string, Cell> fieldsOf(Terminal& terminal, const ScratchDir& dir, const std::string& tmpl) {
+std::map<std::string, Cell> fieldsOf(const Draw& draw, const ScratchDir& dir,
+                                     const std::string& tmpl) {
   std::string unused;  // CP437 letters and signs the template does not use
   for (int b = 0xE0; b <= 0xFD; ++b) {
     if (tmpl.find(static_cast<char>(b)) == std::string::npos) unused += static_cast<char>(b);
@@ -112,7 +119,7 @@ std::map<std::string, Cell> fieldsOf(Terminal& terminal, const ScratchDir& dir, 
 
   const std::string marked = replacePlaceholders(
       tmpl, [&](const std::string& code) { return std::string(1, markOf[code]) + "\x1b[1D"; });
-  const Screen screen = terminal.show(marked);
+  const Screen screen = draw(marked);
   std::map<std::string, Cell> fields;
   for (const auto& [code, mark] : markOf) {
     const char32_t glyph = decodeUtf8(cp437ToUtf8(dir, std::string(1, mark))).at(0);
@@ -127,12 +134,12 @@ std::map<std::string, Cell> fieldsOf(Terminal& terminal, const ScratchDir& dir, 
   return fields;
 }
 
-void expectBulletinOnScreen(Terminal& terminal, const ScratchDir& dir, const std::string& bulletin,
+void expectBulletinOnScreen(const Draw& draw, const ScratchDir& dir, const std::string& bulletin,
                             const std::string& tmpl,
                             const std::map<std::string, std::string>& figures) {
-  const Screen shown = terminal.show(bulletin);
-  const Screen art = terminal.show(replacePlaceholders(tmpl, [](const std::string&) { return ""; }));
-  const std::map<std::string, Cell> fields = fieldsOf(terminal, dir, tmpl);
+  const Screen shown = draw(bulletin);
+  const Screen art = draw(replacePlaceholders(tmpl, [](const std::string&) { return ""; }));
+  const std::map<std::string, Cell> fields = fieldsOf(draw, dir, tmpl);
   ASSERT_EQ(fields.size(), exampleFigures.size()) << "every code has its field";
 
   std::vector<std::vector<bool>> inField(screenRows, std::vector<bool>(screenColumns, false));
@@ -189,13 +196,17 @@ TEST_P(ScreenBulletins, ShowEveryFigureInItsFieldAndLeaveTheArt) {
   ASSERT_TRUE(terminal.started()) << "tmux did not start";
   {
     SCOPED_TRACE("OUT.ANS from GRAVU" + number + ".ANS");
-    expectBulletinOnScreen(terminal, dir, dir.read("OUT.ANS").value_or(""), ansTemplate,
-                           figures);
+    expectBulletinOnScreen([&](const std::string& b) { return terminal.show(b); }, dir,
+                           dir.read("OUT.ANS").value_or(""), ansTemplate, figures);
   }
   {
     SCOPED_TRACE("OUT.AVT from GRAVU" + number + ".AVT");
-    expectBulletinOnScreen(terminal, dir, dir.read("OUT.AVT").value_or(""), avtTemplate,
-                           figures);
+    expectBulletinOnScreen(
+        [&](const std::string& b) {
+          return terminal.showUtf8(
+              screen::terminalText(screen::play(b, screen::FileKind::avatar), false));
+        },
+        dir, dir.read("OUT.AVT").value_or(""), avtTemplate, figures);
   }
 }
 

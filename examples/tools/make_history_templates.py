@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the example history templates GRAVH1.ANS and GRAVH1.AVT for
+"""Draws the example history template GRAVH1.ANS and its AVATAR form GRAVH1.AVT for
 vornel --days: the week day by day with a bar of the calls, the calls by
 hour as a graph four rows tall, and every period figure.
 
@@ -15,6 +15,7 @@ Run from anywhere: python3 examples/tools/make_history_templates.py
 
 from pathlib import Path
 
+import make_avatar
 from template_art import ESC, WIDTH, Colour, Field, columns, render
 
 DAYS = 7
@@ -74,10 +75,10 @@ def template(frame, label, value, accent, bar):
 
 def main():
     examples = Path(__file__).resolve().parent.parent
-    (examples / "GRAVH1.ANS").write_bytes(
-        template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32)))
-    (examples / "GRAVH1.AVT").write_bytes(
-        template(Colour(0, 32), Colour(0, 32), Colour(1, 37), Colour(1, 32), Colour(1, 36)))
+    ans = template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32))
+    (examples / "GRAVH1.ANS").write_bytes(ans)
+    # The AVATAR template plays to the same screen (make_avatar.py).
+    (examples / "GRAVH1.AVT").write_bytes(make_avatar.convert(ans))
 
 
 if __name__ == "__main__":

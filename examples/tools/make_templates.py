@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the example screen templates GRAVU1/2.ANS and GRAVU1/2.AVT, and
-the header and footer of the text bulletin, ascii.hdr and ascii.ftr.
+"""Draws the example screen templates GRAVU1/2.ANS, their AVATAR forms
+GRAVU1/2.AVT (made by make_avatar.py), and the header and footer of the
+text bulletin, ascii.hdr and ascii.ftr.
 
 Each template is CP437 ANSI art for an 80-column screen (79 columns drawn,
 so no terminal wraps a full row), CR LF line ends and a Ctrl-Z at the end.
@@ -13,6 +14,7 @@ Run from anywhere: python3 examples/tools/make_templates.py
 
 from pathlib import Path
 
+import make_avatar
 import template_art
 from template_art import ESC, WIDTH, Colour, columns, render
 
@@ -180,12 +182,10 @@ def main():
             "Example template drawn for vornel.\r\n"),
         "GRAVU2.ANS": ledger("THE DAY IN NUMBERS", Colour(0, 31), Colour(0, 33),
                              Colour(bold, 37), Colour(bold, 31), Colour(0, 31)).bytes(),
-        "GRAVU1.AVT": ledger("NIGHTLY BOARD LEDGER", Colour(0, 32), Colour(0, 32),
-                             Colour(bold, 37), Colour(bold, 32), Colour(0, 32)).bytes(),
-        "GRAVU2.AVT": panel("BOARD ACTIVITY TODAY", Colour(0, 35), Colour(0, 37),
-                            Colour(bold, 36), Colour(bold, 35), Colour(0, 35)).bytes(
-            "Example template drawn for vornel.\r\n"),
     }
+    # Each AVATAR template plays to the same screen as its ANSI one.
+    for number in ("1", "2"):
+        templates["GRAVU" + number + ".AVT"] = make_avatar.convert(templates["GRAVU" + number + ".ANS"])
     templates["ascii.hdr"] = frame_file(HEADER)
     templates["ascii.ftr"] = frame_file(FOOTER)
     for name, data in templates.items():

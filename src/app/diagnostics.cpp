@@ -1,5 +1,6 @@
 #include "app/diagnostics.h"
 
+#include "app/usage.h"
 #include "dos/errors.h"
 #include "dos/file_name.h"
 #include "log/date_count.h"
@@ -102,13 +103,13 @@ std::string quotedLogLine(std::string_view line) {
 
 // The arguments with Y third: the colours are the others but any Y, and of
 // three such the first stood where Y belongs.
-std::string commandWithY(const std::vector<std::string>& args) {
+std::string commandWithY(std::string_view commandStart, const std::vector<std::string>& args) {
   std::vector<std::string> colours;
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (!args[i].empty() && args[i] != "Y") colours.push_back(args[i]);
   }
   if (colours.size() > 2) colours.erase(colours.begin());
-  std::string command = "vornel";
+  std::string command(commandStart);
   for (std::size_t i = 0; i < 2 && i < args.size(); ++i) command += " " + args[i];
   command += " Y";
   for (const std::string& c : colours) command += " " + c;
@@ -118,10 +119,69 @@ std::string commandWithY(const std::vector<std::string>& args) {
 }  // namespace
 
 std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
-                          const std::vector<std::string>& args) {
-  return "vornel: the log \"" + logName + "\" has lines that count only with their colour "
-         "codes filtered out, such as \"" + quotedLogLine(codedLine) + "\", but the third "
-         "argument is not Y; nothing was written: " + commandWithY(args);
+                          const std::vector<std::string>& args, std::string_view commandStart,
+                          std::string_view yPlace) {
+  return "vornel: the log \"" + logName +
+         "\" has lines that count only with their colour "
+         "codes filtered out, such as \"" +
+         quotedLogLine(codedLine) + "\", but " + std::string(yPlace) +
+         " is not Y; nothing was written: " + commandWithY(commandStart, args);
+}
+
+namespace {
+
+// "argument 4, "RED","
+std::string argumentNamed(const Argument& a) {
+  return "argument " + std::to_string(a.position) + ", \"" + a.text + "\",";
+}
+
+// What the mode takes, as the synopsis gives it.
+std::string_view formOfMode(Mode mode) {
+  const std::string_view line = synopsisLines[mode == Mode::history ? 1 : 0];
+  return line.substr(line.find("vornel ") + 7);
+}
+
+std::string takenAs(const ArgumentNote& note) {
+  if (!note.takenAs) return "it is left out";
+  return "it is taken as " + std::string(roleName(*note.takenAs));
+}
+
+}  // namespace
+
+std::string argumentWarningLine(const Command& command, const ArgumentNote& note) {
+  const std::string start = "vornel: warning: " + argumentNamed(note.argument);
+  using Kind = ArgumentNote::Kind;
+  switch (note.kind) {
+    case Kind::optionNotFirst:
+      return start +
+             " looks like an option, which only the first argument can be: " + takenAs(note);
+    case Kind::notAnOption:
+      return start +
+             " is no option vornel takes with other arguments (--days N comes first, "
+             "--help and --version stand alone): " +
+             takenAs(note);
+    case Kind::leftOut:
+      return start + " is one too many and is left out: vornel " +
+             std::string(formOfMode(command.mode));
+    case Kind::notAColour:
+      return start + " is not a pipe colour (two digits, 00 to 23) for " +
+             std::string(roleName(*note.takenAs)) + ": the text bulletin's lines start with \"|" +
+             note.argument.text + "\" as given";
+    case Kind::misplacedMode: break;
+  }
+  return start + " " + takenAs(note);
+}
+
+std::string argumentRefusalLine(const Command& command, const ArgumentNote& note) {
+  // The words with the option and the word after it moved to the front.
+  const std::size_t at = static_cast<std::size_t>(note.argument.position - 1);
+  std::string moved = "vornel --days";
+  if (at + 1 < command.words.size()) moved += " " + command.words[at + 1].text;
+  for (std::size_t n = 0; n < command.words.size(); ++n) {
+    if (n != at && n != at + 1) moved += " " + command.words[n].text;
+  }
+  return "vornel: --days must be the first argument, not argument " +
+         std::to_string(note.argument.position) + "; nothing was opened: " + moved;
 }
 
 std::string waitingLine(const std::string& directory, const std::string& holder,
@@ -130,6 +190,21 @@ std::string waitingLine(const std::string& directory, const std::string& holder,
          " is writing bulletins in " + directory + ": waiting up to " +
          std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds") +
          " for it to finish";
+}
+
+std::string kitFileLine(const std::string& path, bool kept) {
+  return kept ? "vornel: kept " + path + ", which was there already" : "vornel: wrote " + path;
+}
+
+std::string kitUsageLine() {
+  return "vornel: --init takes one argument, the folder to write the board kit into: "
+         "vornel --init DIR";
+}
+
+std::string kitStopLine(std::string_view doing, const std::string& path, int number,
+                        const std::string& cause) {
+  return "vornel: " + std::string(doing) + " " + path + ": " +
+         (cause.empty() ? plainCause(number) : cause);
 }
 
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {

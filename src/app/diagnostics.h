@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command.h"
 #include "dos/channels.h"
 #include "host/host.h"
 #include "log/history_faults.h"
@@ -33,14 +34,41 @@ std::string diagnosticLine(Host& host, const StopPlace& place);
 
 /// The line after a run stopped because the log named `logName` holds
 /// `codedLine`, which counts only through the caret filter: what was found
-/// and the command line, from the run's arguments `args`, that would work.
+/// and the command line, from the run's arguments `args` (LOGFILE first),
+/// that would work. `commandStart` is what comes before them ("vornel"),
+/// `yPlace` where Y goes, in words.
 std::string codedKeysLine(const std::string& logName, std::string_view codedLine,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args,
+                          std::string_view commandStart = "vornel",
+                          std::string_view yPlace = "the third argument");
+
+/// The warning line for an argument the run cannot use as given.
+std::string argumentWarningLine(const Command& command, const ArgumentNote& note);
+
+/// The line after a stop for an argument that cannot be right.
+std::string argumentRefusalLine(const Command& command, const ArgumentNote& note);
+
+/// What a stop on a name that is not there adds when the name may have
+/// been cut at a blank.
+inline constexpr std::string_view splitAtBlanksHint =
+    "arguments are split at blanks: use the 8.3 name or change to the folder first";
 
 /// The line a run writes when it starts to wait for another run's lock on
 /// `directory`, held by `holder` ("process 1234", or empty).
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
+
+/// The line --init writes for each file of the board kit: `path` (as the
+/// platform writes it) written, or kept as it was found.
+std::string kitFileLine(const std::string& path, bool kept);
+
+/// The line for --init given without its folder, or with more.
+std::string kitUsageLine();
+
+/// The line after --init stopped on `path`: what it was `doing` ("cannot
+/// make the folder"), the error and the cause the host named (may be empty).
+std::string kitStopLine(std::string_view doing, const std::string& path, int number,
+                        const std::string& cause);
 
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/command.h"
 #include "app/log_names.h"
 #include "app/run.h"
 #include "app/run_context.h"
@@ -20,9 +20,6 @@ namespace {
 // The history bulletins' own templates, one pattern per kind.
 const std::string historyAnsiPattern = "GRAVH*.ANS";
 const std::string historyAvatarPattern = "GRAVH*.AVT";
-
-// --days, N and the five arguments of the day run.
-constexpr std::int16_t historyArgs = 7;
 
 // An argument the history run cannot take: the run stops as for an
 // illegal call, with the reason on stderr.
@@ -42,15 +39,6 @@ struct HistoryRun {
   std::vector<HistoryDay> history;    ///< as logNames
 };
 
-class ExtrasWatcher : public LineWatcher {
- public:
-  explicit ExtrasWatcher(DayExtras& extras) : extras_(extras) {}
-  void watch(std::string_view line) override { noteExtraLine(line, extras_); }
-
- private:
-  DayExtras& extras_;
-};
-
 std::optional<int> dayCountOf(const std::string& text) {
   if (text.empty() || text.size() > 2) return std::nullopt;
   for (char c : text) {
@@ -61,26 +49,27 @@ std::optional<int> dayCountOf(const std::string& text) {
   return n;
 }
 
-void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& commandTail) {
+void takeHistoryArguments(RunContext& run, HistoryRun& h) {
+  const Command& c = run.command;
   run.step = step::makeArgList;
-  run.argList.assign(historyArgs, std::string());
-  run.argCount = 0;
   run.step = step::banner;
   shared::printBanner(run.host);
   run.step = step::splitArguments;
-  run.module = argumentsModule;
-  GETARGS(commandText(commandTail), run.argList, historyArgs, run.argCount);
-  run.module = programModule;
 
   run.step = step::takeArguments;
-  const std::optional<int> days = dayCountOf(run.argList[1]);
+  if (c.refusal) {
+    run.stopDiagnostic = argumentRefusalLine(c, *c.refusal);
+    throw RunError(err::illegalFunctionCall);
+  }
+  const std::string& dayCount = c[Role::dayCount].text;
+  const std::optional<int> days = dayCountOf(dayCount);
   if (!days) {
     throw ArgumentError("--days takes a number of days from 2 to 99" +
-                        (run.argList[1].empty() ? std::string() : ", not \"" + run.argList[1] + "\""));
+                        (dayCount.empty() ? std::string() : ", not \"" + dayCount + "\""));
   }
   h.days = *days;
-  run.logPath = run.argList[2];
-  run.outputBase = run.argList[3];
+  run.logPath = c[Role::logFile].text;
+  run.outputBase = c[Role::outputBase].text;
   if (run.logPath.empty() || run.outputBase.empty()) {
     throw ArgumentError("--days N needs the newest day's log and the bulletins' base name, "
                         "as in: vornel --days 7 LOGS/SYSOP1.LOG WEEK Y");
@@ -92,9 +81,10 @@ void takeHistoryArguments(RunContext& run, HistoryRun& h, const std::string& com
                         "logs by (SYSOP1.LOG, SYSOP2.LOG, ...)");
   }
   h.logNames = std::move(*names);
-  run.stripCarets = run.argList[4] == "Y";
-  run.pipeColour4 = shared::pipeCode(run.argList[5]);
-  run.pipeColour5 = shared::pipeCode(run.argList[6]);
+  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
+  run.stripCarets = c[Role::carets].text == "Y";
+  run.pipeColour4 = shared::pipeCode(c[Role::colour4].text);
+  run.pipeColour5 = shared::pipeCode(c[Role::colour5].text);
   run.ascName = run.outputBase + ".ASC";
   run.ansName = run.outputBase + ".ANS";
   run.avtName = run.outputBase + ".AVT";
@@ -135,18 +125,13 @@ void openLogs(RunContext& run, HistoryRun& h) {
 // --days: Y is the argument after the output base here.
 std::string codedKeysInHistory(const RunContext& run, const HistoryRun& h,
                                const std::string& codedLine, int day) {
-  const std::vector<std::string> dayArgs(run.argList.begin() + 2, run.argList.end());
-  std::string line =
-      codedKeysLine(h.logNames[static_cast<std::size_t>(day - 1)], codedLine, dayArgs);
-  const std::string third = "the third argument";
-  if (const std::size_t at = line.find(third); at != std::string::npos) {
-    line.replace(at, third.size(), "the argument after the output base");
+  std::vector<std::string> words;
+  for (Role role : {Role::logFile, Role::outputBase, Role::carets, Role::colour4, Role::colour5}) {
+    words.push_back(run.command[role].text);
   }
-  const std::string command = ": vornel ";
-  if (const std::size_t at = line.rfind(command); at != std::string::npos) {
-    line.insert(at + command.size(), "--days " + std::to_string(h.days) + " ");
-  }
-  return line;
+  return codedKeysLine(h.logNames[static_cast<std::size_t>(day - 1)], codedLine, words,
+                       "vornel --days " + std::to_string(h.days),
+                       "the argument after the output base");
 }
 
 void scanLogs(RunContext& run, HistoryRun& h) {
@@ -154,7 +139,7 @@ void scanLogs(RunContext& run, HistoryRun& h) {
   for (int day = 1; day <= h.days; ++day) {
     HistoryDay& d = h.history[static_cast<std::size_t>(day - 1)];
     if (!d.hasLog) continue;
-    ExtrasWatcher watcher(d.extras);
+    DayExtrasWatcher watcher(d.extras);
     const LogWarnings w =
         scanLogWatched(run.channels, historyLogChannel(day), run.stripCarets, d.stats, watcher);
     if (!w.codedKeyLine.empty()) {
@@ -221,7 +206,7 @@ void writeAnsiAndText(RunContext& run, HistoryRun& h) {
   ch.closeAllChannels();
 }
 
-void runSteps(RunContext& run, const std::string& commandTail) {
+void runSteps(RunContext& run) {
   run.ansiTemplatePattern = historyAnsiPattern;
   run.avatarTemplatePattern = historyAvatarPattern;
   run.step = step::clearScreen;
@@ -229,7 +214,7 @@ void runSteps(RunContext& run, const std::string& commandTail) {
   run.step = step::findAnsiTemplates;
   discoverTemplates(run.files, historyAnsiPattern, run.templateList, run.templateCount);
   HistoryRun h;
-  takeHistoryArguments(run, h, commandTail);
+  takeHistoryArguments(run, h);
   writeAnsiAndText(run, h);
 }
 
@@ -268,15 +253,10 @@ void openFrame(RunContext& run, const char* history, const char* day, int channe
 
 }  // namespace shared
 
-bool isHistoryRun(const std::string& commandTail) {
-  const std::string text = commandText(commandTail);
-  return text == "--DAYS" || text.starts_with("--DAYS ") || text.starts_with("--DAYS\t");
-}
-
-int runHistory(Host& host, const std::string& commandTail, const RunOptions& options) {
-  RunContext run(host, options);
+int runHistory(Host& host, const Command& command, const RunOptions& options) {
+  RunContext run(host, options, command);
   try {
-    runSteps(run, commandTail);
+    runSteps(run);
     return 0;
   } catch (const ArgumentError& e) {
     run.stopDiagnostic = "vornel: " + e.reason();

@@ -18,10 +18,9 @@ inline constexpr int mostHistoryDays = 99;
 /// The channel the log of day `day` (1 the newest) is read on.
 constexpr int historyLogChannel(int day) { return 10 + day; }
 
-/// True when the command tail asks for a history run (its first word is --days).
-bool isHistoryRun(const std::string& commandTail);
+struct Command;
 
 /// Runs it and gives the exit status, as runVornel does.
-int runHistory(Host& host, const std::string& commandTail, const RunOptions& options);
+int runHistory(Host& host, const Command& command, const RunOptions& options);
 
 }  // namespace vornel

@@ -1,6 +1,5 @@
 #include <cstdlib>
 
-#include "app/command_line.h"
 #include "app/run.h"
 #include "host/platform_host.h"
 
@@ -15,6 +14,5 @@ int main(int argc, char** argv) {
     run.lockWaitSeconds = static_cast<unsigned>(std::strtoul(wait, nullptr, 10));
   }
   const auto host = vornel::makePlatformHost(options);
-  return vornel::runVornel(*host, vornel::tailFromArguments(vornel::commandArguments(argc, argv)),
-                           run);
+  return vornel::runVornel(*host, vornel::commandArguments(argc, argv), run);
 }

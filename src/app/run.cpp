@@ -1,10 +1,11 @@
 #include "app/run.h"
 
 #include <cstdio>
-#include <initializer_list>
 
-#include "app/command_line.h"
+#include "app/board_kit.h"
+#include "app/command.h"
 #include "app/history_run.h"
+#include "app/install_paths.h"
 #include "app/year_run.h"
 #include "app/run_context.h"
 #include "app/usage.h"
@@ -16,8 +17,6 @@
 namespace vornel {
 
 namespace {
-
-constexpr std::int16_t maxArgs = 5;
 
 // What tells the two kinds of template apart, for both phases of the run:
 // the search, the steps that find and pick one, the bulletin's extension
@@ -101,39 +100,53 @@ void lockBulletins(RunContext& run) {
   }
 }
 
+// The arguments every bulletin run takes: what cannot be used as given
+// said first, and a run that cannot be right stopped before anything is
+// opened.
+void takeBulletinArguments(RunContext& run) {
+  const Command& c = run.command;
+  if (c.refusal) {
+    run.stopDiagnostic = argumentRefusalLine(c, *c.refusal);
+    throw RunError(err::illegalFunctionCall);
+  }
+  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
+  run.logPath = c[Role::logFile].text;
+  run.outputBase = c[Role::outputBase].text;
+  run.stripCarets = c[Role::carets].text == "Y";
+  run.pipeColour4 = pipeCode(c[Role::colour4].text);
+  run.pipeColour5 = pipeCode(c[Role::colour5].text);
+  run.ascName = run.outputBase + ".ASC";
+}
+
 void printBanner(Host& host) {
   for (std::string_view line : bannerLines) host.writeLine(std::string(line));
   host.writeLine(std::string(versionLineStart) + host.platformName());
 }
 
 // Steps 4 to 8; false when there is no argument and the run ends at the usage line.
-bool takeArguments(RunContext& run, const std::string& commandTail) {
+bool takeArguments(RunContext& run) {
   run.step = step::makeArgList;
-  run.argList.assign(maxArgs, std::string());
-  run.argCount = 0;
-
   run.step = step::banner;
   printBanner(run.host);
-
+  // The words were split once, before the run.
   run.step = step::splitArguments;
-  run.module = argumentsModule;
-  GETARGS(commandText(commandTail), run.argList, maxArgs, run.argCount);
-  run.module = programModule;
-
   run.step = step::usage;
-  if (run.argCount == 0) {
+  if (run.command.words.empty()) {
     run.host.writeLine("Please see documentation for instructions.");
     return false;
   }
-
   run.step = step::takeArguments;
-  run.logPath = run.argList[0];
-  run.outputBase = run.argList[1];
-  run.stripCarets = run.argList[2] == "Y";
-  run.pipeColour4 = pipeCode(run.argList[3]);
-  run.pipeColour5 = pipeCode(run.argList[4]);
-  run.ascName = run.outputBase + ".ASC";
+  takeBulletinArguments(run);
   return true;
+}
+
+// LOGFILE and the words after it, for a command line that would work.
+std::vector<std::string> bulletinWords(const RunContext& run) {
+  std::vector<std::string> words;
+  for (Role role : {Role::logFile, Role::outputBase, Role::carets, Role::colour4, Role::colour5}) {
+    words.push_back(run.command[role].text);
+  }
+  return words;
 }
 
 // The steps that pick a template of `kind` at random and name it and its
@@ -166,7 +179,7 @@ void writeAnsiAndText(RunContext& run) {
   const LogWarnings warnings = scanLog(ch, channel::log, run.stripCarets, run.dayStats);
   if (!warnings.codedKeyLine.empty()) {
     // The figures would be wrong: yesterday's bulletins are better.
-    run.stopDiagnostic = codedKeysLine(run.logPath, warnings.codedKeyLine, run.argList);
+    run.stopDiagnostic = codedKeysLine(run.logPath, warnings.codedKeyLine, bulletinWords(run));
     throw RunError(err::illegalFunctionCall, channel::log);
   }
   for (const std::string& line : warningLines(warnings, run.logPath)) {
@@ -207,61 +220,24 @@ void writeAvatar(RunContext& run) {
   ch.closeAllChannels();
 }
 
-std::string_view withoutOuterBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool isOneOf(std::string_view word, std::initializer_list<std::string_view> choices) {
-  for (std::string_view choice : choices) {
-    if (word == choice) return true;
-  }
-  return false;
-}
-
 void writeHelp(Host& host, bool onStderr) {
-  for (std::string_view line : helpLines) {
+  for (const std::string& line : helpText(host.platformName(), installedBinaryDirectory())) {
     if (onStderr) {
-      host.writeDiagnostic(std::string(line));
+      host.writeDiagnostic(line);
     } else {
-      host.writeLine(std::string(line));
+      host.writeLine(line);
     }
   }
 }
 
-// The help (--help, -h, -? or /?, the DOS and Windows habit) or --version,
-// in any case, as the only argument answers on stdout, before anything is
-// searched or opened; true when it did.
-bool answeredConventionally(Host& host, const std::string& commandTail) {
-  const std::string only = commandText(std::string(withoutOuterBlanks(commandTail)));
-  if (isOneOf(only, {"--HELP", "-H", "-?", "/?"})) {
-    writeHelp(host, false);
-    return true;
-  }
-  if (only == "--VERSION") {
-    host.writeLine(std::string(versionText));
-    return true;
-  }
-  return false;
-}
-
-// Fewer than two arguments cannot name a log and the bulletins.
-bool tooFewArguments(const std::string& commandTail) {
-  std::vector<std::string> args(maxArgs);
-  std::int16_t count = 0;
-  GETARGS(commandText(commandTail), args, maxArgs, count);
-  return count < 2;
-}
-
-void runSteps(RunContext& run, const std::string& commandTail) {
+void runSteps(RunContext& run) {
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
 
   run.step = ansiKind.findStep;
   findTemplates(run.files, ansiKind, run.templateList, run.templateCount);
 
-  if (!takeArguments(run, commandTail)) return;
+  if (!takeArguments(run)) return;
   writeAnsiAndText(run);
   writeAvatar(run);
 }
@@ -276,6 +252,46 @@ std::string_view templatePatternOf(const RunContext& run) {
   return {};
 }
 
+// True when `name` leads to something on the host.
+bool isThere(RunContext& run, const std::string& name) {
+  try {
+    const std::string path = run.channels.hostPathOf(name);
+    return !path.empty() && run.files.inspect(path).kind != EntryKind::missing;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+// A name that is not there may be one the split at blanks cut: its word
+// came from an argument that held a blank or a quote, or the word and the
+// next one joined by a blank name something that is there. A bulletin's
+// name is its word and an extension.
+bool mayBeCutAtBlank(RunContext& run, const std::string& given) {
+  const std::vector<Argument>& words = run.command.words;
+  for (std::size_t n = 0; n < words.size(); ++n) {
+    const std::string& word = words[n].text;
+    if (given.compare(0, word.size(), word) != 0) continue;
+    const std::string rest = given.substr(word.size());
+    if (!rest.empty() && !(rest.size() == 4 && rest[0] == '.')) continue;
+    if (words[n].fromSplitArgument) return true;
+    if (n + 1 < words.size() && isThere(run, word + " " + words[n + 1].text + rest)) return true;
+  }
+  return false;
+}
+
+// The line for people after a stop.
+std::string stopLine(RunContext& run, const RunError& e, const StopPlace& place) {
+  if (!run.stopDiagnostic.empty()) return run.stopDiagnostic;
+  std::string line = diagnosticLine(run.host, place);
+  if (e.number() == err::fileNotFound || e.number() == err::pathNotFound) {
+    const ChannelName* file = run.channels.channelName(e.channel());
+    if (file != nullptr && mayBeCutAtBlank(run, file->given)) {
+      line += "; " + std::string(splitAtBlanksHint);
+    }
+  }
+  return line;
+}
+
 void reportStop(RunContext& run, const RunError& e) {
   Host& host = run.host;
   host.writeLine("");
@@ -288,12 +304,12 @@ void reportStop(RunContext& run, const RunError& e) {
   place.templatePattern = templatePatternOf(run);
   place.channels = &run.channels;
   place.cause = e.cause();
-  if (run.argCount == 1 && run.outputBase.empty() && e.channel() == channel::textBulletin) {
+  if (run.command.words.size() == 1 && run.outputBase.empty() &&
+      e.channel() == channel::textBulletin) {
     run.stopDiagnostic = "vornel: OUTBASE, the second argument, is missing: the path and base "
                          "name of the bulletins";
   }
-  host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(host, place)
-                                                 : run.stopDiagnostic);
+  host.writeDiagnostic(stopLine(run, e, place));
   if (host.stdinIsTerminal() && host.stdoutIsTerminal()) {
     host.writeLine("");
     host.writeLine("Hit any key to return to system");
@@ -319,21 +335,79 @@ std::string stopReportLine(int number, std::string_view module, int step, int ch
 }
 
 namespace shared {
+// The arguments every bulletin run takes: what cannot be used as given
+// said first, and a run that cannot be right stopped before anything is
+// opened.
+void takeBulletinArguments(RunContext& run) {
+  const Command& c = run.command;
+  if (c.refusal) {
+    run.stopDiagnostic = argumentRefusalLine(c, *c.refusal);
+    throw RunError(err::illegalFunctionCall);
+  }
+  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
+  run.logPath = c[Role::logFile].text;
+  run.outputBase = c[Role::outputBase].text;
+  run.stripCarets = c[Role::carets].text == "Y";
+  run.pipeColour4 = pipeCode(c[Role::colour4].text);
+  run.pipeColour5 = pipeCode(c[Role::colour5].text);
+  run.ascName = run.outputBase + ".ASC";
+}
+
 void printBanner(Host& host) { vornel::printBanner(host); }
 void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
                std::string_view role) {
   vornel::openNamed(run, name, channel, mode, role);
 }
 void lockBulletins(RunContext& run) { vornel::lockBulletins(run); }
+// True when `name` leads to something on the host.
+bool isThere(RunContext& run, const std::string& name) {
+  try {
+    const std::string path = run.channels.hostPathOf(name);
+    return !path.empty() && run.files.inspect(path).kind != EntryKind::missing;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+// A name that is not there may be one the split at blanks cut: its word
+// came from an argument that held a blank or a quote, or the word and the
+// next one joined by a blank name something that is there. A bulletin's
+// name is its word and an extension.
+bool mayBeCutAtBlank(RunContext& run, const std::string& given) {
+  const std::vector<Argument>& words = run.command.words;
+  for (std::size_t n = 0; n < words.size(); ++n) {
+    const std::string& word = words[n].text;
+    if (given.compare(0, word.size(), word) != 0) continue;
+    const std::string rest = given.substr(word.size());
+    if (!rest.empty() && !(rest.size() == 4 && rest[0] == '.')) continue;
+    if (words[n].fromSplitArgument) return true;
+    if (n + 1 < words.size() && isThere(run, word + " " + words[n + 1].text + rest)) return true;
+  }
+  return false;
+}
+
+// The line for people after a stop.
+std::string stopLine(RunContext& run, const RunError& e, const StopPlace& place) {
+  if (!run.stopDiagnostic.empty()) return run.stopDiagnostic;
+  std::string line = diagnosticLine(run.host, place);
+  if (e.number() == err::fileNotFound || e.number() == err::pathNotFound) {
+    const ChannelName* file = run.channels.channelName(e.channel());
+    if (file != nullptr && mayBeCutAtBlank(run, file->given)) {
+      line += "; " + std::string(splitAtBlanksHint);
+    }
+  }
+  return line;
+}
+
 void reportStop(RunContext& run, const RunError& e) { vornel::reportStop(run, e); }
 std::string pipeCode(const std::string& colour) { return vornel::pipeCode(colour); }
 }  // namespace shared
 
 namespace {
 
-int runOrStop(RunContext& run, const std::string& commandTail) {
+int runOrStop(RunContext& run) {
   try {
-    runSteps(run, commandTail);
+    runSteps(run);
     return 0;
   } catch (const RunError& e) {
     reportStop(run, e);
@@ -345,17 +419,34 @@ int runOrStop(RunContext& run, const std::string& commandTail) {
   }
 }
 
+// The help (--help, -h, -? or /?, the DOS and Windows habit) or --version,
+// as the only argument, answers on stdout before anything is searched or
+// opened.
+int runCommand(Host& host, const Command& command, const RunOptions& options) {
+  switch (command.mode) {
+    case Mode::help: writeHelp(host, false); return 0;
+    case Mode::version: host.writeLine(std::string(versionText)); return 0;
+    case Mode::history: return runHistory(host, command, options);
+    case Mode::year: return runYear(host, command, options);
+    case Mode::boardKit: return runBoardKit(host, command);
+    case Mode::usage:
+    case Mode::day: break;
+  }
+  RunContext run(host, options, command);
+  const int status = runOrStop(run);
+  // The classic run as it was, and the help where a sysop sees it.
+  if (command.words.size() < 2) writeHelp(host, true);
+  return status;
+}
+
 }  // namespace
 
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
-  if (answeredConventionally(host, commandTail)) return 0;
-  if (isHistoryRun(commandTail)) return runHistory(host, commandTail, options);
-  if (isYearRun(commandTail)) return runYear(host, commandTail, options);
-  RunContext run(host, options);
-  const int status = runOrStop(run, commandTail);
-  // The classic run as it was, and the help where a sysop sees it.
-  if (tooFewArguments(commandTail)) writeHelp(host, true);
-  return status;
+  return runCommand(host, parseCommandTail(commandTail), options);
+}
+
+int runVornel(Host& host, const std::vector<std::string>& arguments, const RunOptions& options) {
+  return runCommand(host, parseCommand(arguments), options);
 }
 
 }  // namespace vornel

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host.h"
 
@@ -18,6 +19,9 @@ struct RunOptions {
 /// complete run, the usage line, --help or --version, the error's number
 /// after a stop.
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options = {});
+/// The same from the arguments the system handed over, one by one.
+int runVornel(Host& host, const std::vector<std::string>& arguments,
+              const RunOptions& options = {});
 
 /// The stop report's line for an error raised at `step` in `module`.
 std::string stopReportLine(int number, std::string_view module, int step, int channel);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command.h"
 #include "app/diagnostics.h"
 #include "app/run.h"
 #include "app/version.h"
@@ -63,18 +64,23 @@ inline constexpr int avatarBulletin = 2;
 
 /// Everything one run owns; nothing outlives it.
 struct RunContext {
-  RunContext(Host& h, const RunOptions& o)
-      : host(h), files(h), options(o), channels(files, h), random(h.hundredthsSinceMidnight()) {}
+  RunContext(Host& h, const RunOptions& o, const Command& c)
+      : host(h),
+        files(h),
+        options(o),
+        command(c),
+        channels(files, h),
+        random(h.hundredthsSinceMidnight()) {}
 
   Host& host;
   /// The host's files as the run sees them: each directory listed once.
   RunFileSystem files;
   RunOptions options;
+  /// The command, read once before the run.
+  const Command& command;
   Channels channels;
   RandomSequence random;
 
-  std::vector<std::string> argList;
-  std::int16_t argCount = 0;
   std::string logPath;
   std::string outputBase;
   /// Argument 3 is "Y": caret codes are filtered out of the log's lines.

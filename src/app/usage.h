@@ -4,17 +4,23 @@
 // vornel(1) show the same lines.
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vornel {
 
 inline constexpr std::array<std::string_view, 3> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
-    "       vornel --help | --version"};
+    "       vornel --init DIR | --help | --version"};
+
+/// Where the help names the nightly call, which depends on the platform
+/// and on where the program is installed (helpText).
+inline constexpr std::string_view nightlyHelpLine = "@nightly";
 
 /// At most 24 lines of at most 79 columns: one screen.
-inline constexpr std::array<std::string_view, 23> helpLines = {
+inline constexpr std::array<std::string_view, 24> helpLines = {
     synopsisLines[0],
     synopsisLines[1],
     synopsisLines[2],
@@ -30,7 +36,8 @@ inline constexpr std::array<std::string_view, 23> helpLines = {
     "           the second code wins, so the lines show COLOUR4",
     "  --days N  (2 to 99) the period's bulletins from LOGFILE and the N - 1",
     "           logs before it (SYSOP2.LOG, ...), from GRAVH*.ANS and GRAVH*.AVT",
-    "  From cron: cd /bbs && vornel logs/sysop1.log STATS Y 11 03",
+    "  --init DIR  writes a board kit into DIR: templates, frames, nightly lines",
+    nightlyHelpLine,
     "The templates GRAVU*.ANS and GRAVU*.AVT (one of each is picked at random),",
     "ascii.hdr and ascii.ftr (the .ASC's frame, may be empty) and relative",
     "paths are read from the current directory: change to it first.",
@@ -46,5 +53,10 @@ static_assert([] {
   }
   return true;
 }());
+
+/// The help as it is printed: the nightly call is the crontab's, with the
+/// program where it is installed (`binaryDirectory`), or on Windows the
+/// batch file's.
+std::vector<std::string> helpText(std::string_view platform, std::string_view binaryDirectory);
 
 }  // namespace vornel

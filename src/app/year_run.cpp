@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/command.h"
 #include "app/run.h"
 #include "app/run_context.h"
 #include "bulletin/year_expand.h"
@@ -19,9 +19,6 @@ namespace {
 const std::string yearAnsiPattern = "GRAVY*.ANS";
 const std::string yearAvatarPattern = "GRAVY*.AVT";
 
-// --year, DATAFILE, OUTBASE and the two colours.
-constexpr std::int16_t yearArgs = 5;
-
 // What the run reads, and what it makes of it.
 struct YearRun {
   HistoryLayout layout = HistoryLayout::r120;
@@ -33,26 +30,27 @@ struct YearRun {
   throw RunError(err::illegalFunctionCall);
 }
 
-void takeYearArguments(RunContext& run, const std::string& commandTail) {
+void takeYearArguments(RunContext& run) {
+  const Command& c = run.command;
   run.step = step::makeArgList;
-  run.argList.assign(yearArgs, std::string());
-  run.argCount = 0;
   run.step = step::banner;
   shared::printBanner(run.host);
   run.step = step::splitArguments;
-  run.module = argumentsModule;
-  GETARGS(commandText(commandTail), run.argList, yearArgs, run.argCount);
-  run.module = programModule;
 
   run.step = step::takeArguments;
-  run.logPath = run.argList[1];
-  run.outputBase = run.argList[2];
+  if (c.refusal) {
+    run.stopDiagnostic = argumentRefusalLine(c, *c.refusal);
+    throw RunError(err::illegalFunctionCall);
+  }
+  run.logPath = c[Role::historyFile].text;
+  run.outputBase = c[Role::outputBase].text;
   if (run.logPath.empty() || run.outputBase.empty()) {
     refuse(run, "--year needs Renegade's HISTORY.DAT and the bulletins' base name, "
                 "as in: vornel --year DATA/HISTORY.DAT YEAR");
   }
-  run.pipeColour4 = shared::pipeCode(run.argList[3]);
-  run.pipeColour5 = shared::pipeCode(run.argList[4]);
+  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
+  run.pipeColour4 = shared::pipeCode(c[Role::colour4].text);
+  run.pipeColour5 = shared::pipeCode(c[Role::colour5].text);
   run.ascName = run.outputBase + ".ASC";
   run.ansName = run.outputBase + ".ANS";
   run.avtName = run.outputBase + ".AVT";
@@ -140,29 +138,24 @@ void writeAnsiAndText(RunContext& run, YearRun& y) {
   ch.closeAllChannels();
 }
 
-void runSteps(RunContext& run, const std::string& commandTail) {
+void runSteps(RunContext& run) {
   run.ansiTemplatePattern = yearAnsiPattern;
   run.avatarTemplatePattern = yearAvatarPattern;
   run.step = step::clearScreen;
   if (run.host.stdoutIsTerminal()) run.host.clearScreen();
   run.step = step::findAnsiTemplates;
   discoverTemplates(run.files, yearAnsiPattern, run.templateList, run.templateCount);
-  takeYearArguments(run, commandTail);
+  takeYearArguments(run);
   YearRun y;
   writeAnsiAndText(run, y);
 }
 
 }  // namespace
 
-bool isYearRun(const std::string& commandTail) {
-  const std::string text = commandText(commandTail);
-  return text == "--YEAR" || text.starts_with("--YEAR ") || text.starts_with("--YEAR\t");
-}
-
-int runYear(Host& host, const std::string& commandTail, const RunOptions& options) {
-  RunContext run(host, options);
+int runYear(Host& host, const Command& command, const RunOptions& options) {
+  RunContext run(host, options, command);
   try {
-    runSteps(run, commandTail);
+    runSteps(run);
     return 0;
   } catch (const RunError& e) {
     shared::reportStop(run, e);

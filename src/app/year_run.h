@@ -10,12 +10,10 @@
 
 namespace vornel {
 
+struct Command;
 struct RunOptions;
 
-/// True when the command tail asks for a year run (its first word is --year).
-bool isYearRun(const std::string& commandTail);
-
 /// Runs it and gives the exit status, as runVornel does.
-int runYear(Host& host, const std::string& commandTail, const RunOptions& options);
+int runYear(Host& host, const Command& command, const RunOptions& options);
 
 }  // namespace vornel

@@ -19,29 +19,33 @@ std::string figureInPlace(const std::string& value) {
 
 }  // namespace
 
+std::string expandText(std::string_view t, const SummaryValues& values) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < t.size()) {
+    const std::size_t next = t.find('@', at);
+    const std::size_t end = next == std::string_view::npos ? t.size() : next;
+    out.append(t.substr(at, end - at));
+    if (end == t.size()) break;
+    // An "@" too close to the end is kept as it stands rather than
+    // stopping the run, so the bulletin is still complete.
+    if (end + 3 > t.size()) {
+      out.append(t.substr(end));
+      break;
+    }
+    const std::string_view code = t.substr(end + 1, 2);
+    const std::string* value = values.lookup(code);
+    out += value != nullptr ? figureInPlace(*value) : std::string(code);
+    at = end + 3;
+  }
+  return out;
+}
+
 void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel,
                     const SummaryValues& values) {
-  while (!channels.atEndOfFile(templateChannel)) {
-    std::string piece = channels.readChars(templateChannel, 1);
-    if (piece == "@") {
-      // An "@" too close to the end is kept as it stands rather than
-      // stopping the run, so the bulletin is still complete.
-      std::string code;
-      while (code.size() < 2 && !channels.atEndOfFile(templateChannel)) {
-        code += channels.readChars(templateChannel, 1);
-      }
-      if (code.size() < 2) {
-        channels.writeText(bulletinChannel, piece + code);
-        return;
-      }
-      if (const std::string* value = values.lookup(code)) {
-        piece = figureInPlace(*value);
-      } else {
-        piece = code;
-      }
-    }
-    channels.writeText(bulletinChannel, piece);
-  }
+  std::string t;
+  while (!channels.atEndOfFile(templateChannel)) t += channels.readChars(templateChannel, 1);
+  channels.writeText(bulletinChannel, expandText(t, values));
 }
 
 }  // namespace vornel

@@ -8,13 +8,13 @@
 //   @BXYdd     a bar of day dd's XY, as long as the field after it
 //   @Hrh       row r (1 the top) of an h-row graph of the calls by hour
 //
-// The field of a bar or graph row is the cursor-forward (ESC [ n C) right
-// after the code, or else the blanks after it.
+// The field of a bar or graph row is the cursor-forward (ESC [ n C, or a
+// run of AVATAR's ^V^F) right after the code, or else the blanks after it.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "bulletin/history_figures.h"
 #include "dos/channels.h"
@@ -25,14 +25,6 @@ namespace vornel {
 inline constexpr char fullBlock = '\xdb';
 inline constexpr char leftHalfBlock = '\xdd';
 inline constexpr char lowerHalfBlock = '\xdc';
-
-/// `text` followed by the cursor move back over it, so the art after the
-/// code stays where it was drawn; nothing at all for an empty text.
-std::string textInPlace(const std::string& text);
-
-/// The field after a code at `at` of a template: a cursor-forward's count
-/// (1 when it gives none), or else the number of blanks there.
-std::int64_t fieldAfterCode(const std::string& t, std::size_t at);
 
 /// How many half cells of a field of `width` columns a bar of `value`
 /// fills when `busiest` fills it all: none for 0, at least one for any
@@ -47,12 +39,30 @@ std::string horizontalBar(std::int64_t halfCells);
 std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, int rows,
                          int perHour);
 
-/// Copies the template on `templateChannel` into `bulletinChannel` up to
-/// the template's end (a Ctrl-Z ends it), each "@" and what follows it
-/// replaced by what `piece` gives for the text and the "@"'s place, which
-/// `piece` moves past what it used.
-void expandCodes(Channels& channels, int templateChannel, int bulletinChannel,
-                 const std::function<std::string(const std::string&, std::size_t&)>& piece);
+/// `text` followed by the cursor move back over it, so the art after the
+/// code stays where it was drawn; nothing at all for an empty text.
+std::string textInPlace(const std::string& text);
+
+/// A template's bytes up to its end of file (a Ctrl-Z ends it).
+std::string readTemplateText(Channels& channels, int channel);
+
+/// What a history template holds at its "@" at `at`.
+struct HistoryCode {
+  enum class Kind { none, period, day, bar, graphRow } kind = Kind::none;
+  std::string code;       ///< the day code ("NC"); empty for a graph row
+  int day = 0;            ///< of a day's figure or bar, 1 the newest
+  int row = 0, rows = 0;  ///< of a graph row
+  /// The bytes from the "@" on: 3 for no code ("@" and the two after it,
+  /// fewer at the very end).
+  std::size_t length = 3;
+};
+HistoryCode historyCodeAt(std::string_view t, std::size_t at);
+
+/// The columns of the field that starts at `at`, right after a code.
+std::int64_t historyFieldAt(std::string_view t, std::size_t at);
+
+/// The whole expansion of a template's bytes (up to its end of file).
+std::string expandHistoryText(const std::string& t, const HistoryFigures& figures);
 
 /// Expands the template on `templateChannel` into `bulletinChannel` up to
 /// the template's end; opens and closes nothing.

@@ -60,6 +60,8 @@ int deviceError(HostFailure f) {
     default: return 0;
   }
 }
+}  // namespace
+
 // The run-time error number for a host failure during an open or a transfer.
 int errorForOpenInput(HostFailure f) {
   if (int d = deviceError(f)) return d;
@@ -95,8 +97,6 @@ int errorForWriteFailure(HostFailure f) {
     default: return err::pathFileAccessError;
   }
 }
-
-}  // namespace
 
 Channels::~Channels() { closeAllQuietly(); }
 
@@ -169,7 +169,8 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   auto r = std::make_unique<ChannelRecord>();
   r->mode = mode;
   r->capacity = mode == ChannelMode::Input ? inputBufferSize : outputBufferSize;
-  r->buffer = std::make_unique_for_overwrite<char[]>(r->capacity);
+  // An input's buffer is made at its first read (see readByteSlowly).
+  if (mode == ChannelMode::Output) r->buffer = std::make_unique_for_overwrite<char[]>(r->capacity);
   r->canonicalName = canonical;
   if (mode == ChannelMode::Input) {
     openInput(*r, hostPath);
@@ -319,6 +320,9 @@ inline int Channels::readByte(ChannelRecord& r, int channel) {
 int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (!r.moreData) return endOfData;
   if (r.next == r.held) {
+    // Made at the first read and let go at the end, so that a run reading
+    // many files one after another holds one buffer's memory, not one each.
+    if (!r.buffer) r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
     std::size_t got = 0;
     fs_.forgetFailureCause();
     HostFailure f = r.input->read(r.buffer.get(), r.capacity, got);
@@ -328,12 +332,14 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
     ++r.blocksRead;
     if (got == 0) {
       r.moreData = false;
+      r.buffer.reset();
       return endOfData;
     }
   }
   char c = r.buffer[r.next++];
   if (c == ctrlZ) {
     r.moreData = false;
+    r.buffer.reset();
     return endOfData;
   }
   return static_cast<unsigned char>(c);
@@ -442,7 +448,8 @@ std::string Channels::readRemainingBytes(int channel) {
   if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
   std::string out;
   if (!r.moreData) return out;
-  out.append(r.buffer.get() + r.next, r.held - r.next);
+  if (r.buffer) out.append(r.buffer.get() + r.next, r.held - r.next);
+  else r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
   r.next = r.held;
   for (;;) {
     std::size_t got = 0;
@@ -456,6 +463,7 @@ std::string Channels::readRemainingBytes(int channel) {
     out.append(r.buffer.get(), got);
   }
   r.moreData = false;
+  r.buffer.reset();
   return out;
 }
 

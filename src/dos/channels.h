@@ -23,6 +23,13 @@ namespace vornel {
 
 enum class ChannelMode : std::uint8_t { Input, Output };
 
+/// The run-time error number for a host failure while a file is opened
+/// for reading, made for writing, read or written.
+int errorForOpenInput(HostFailure f);
+int errorForOpenOutput(HostFailure f);
+int errorForReadFailure(HostFailure f);
+int errorForWriteFailure(HostFailure f);
+
 inline constexpr int maxChannel = 255;
 /// Input is read in large blocks: a log of a busy year runs at the speed of
 /// the disk, not of the system calls.

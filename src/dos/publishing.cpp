@@ -169,6 +169,37 @@ HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
   return HostFailure::none;
 }
 
+HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
+  kept = false;
+  // A new file's own permissions (on Windows: no longer hidden).
+  file_->setPermissions(Permissions{});
+  if (HostFailure f = file_->sync(); f != HostFailure::none) {
+    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+  }
+  const auto held = processes_.holdInterrupts();
+  if (hidden_.empty()) {
+    if (HostFailure f = linkHidden(); f != HostFailure::none) return f;
+  }
+  HostFailure f = dir_.renameIfFree(hidden_, place_.name);
+  if (f == HostFailure::unsupported) {
+    // Checked as close before the rename as the platform allows.
+    const EntryStatus now = dir_.entry(place_.name);
+    const bool free =
+        now.kind == EntryKind::missing && !now.symbolicLink && now.failure == HostFailure::none;
+    f = free ? dir_.rename(hidden_, place_.name) : now.failure;
+    if (!free && f == HostFailure::none) f = HostFailure::nameTaken;
+  }
+  if (f == HostFailure::nameTaken) {
+    kept = true;
+    return HostFailure::none;
+  }
+  if (f != HostFailure::none) return f;
+  published_ = true;
+  hidden_.clear();
+  names.add(dir_);
+  return HostFailure::none;
+}
+
 HostFailure PendingBulletin::takeName(const InputGuard& guard, Refusal& refusal) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     HostFailure f = swapIn(guard, refusal);

@@ -76,6 +76,9 @@ class PendingBulletin {
   /// before the run lets go of it. `refusal` is set (and the name keeps
   /// what it held) when the entry it would replace is refused by then.
   HostFailure publish(const InputGuard& guard, Refusal& refusal, NamesToFlush& names);
+  /// As publish, but the name is taken only while it is free: whatever is
+  /// there keeps it, `kept` is set and the new file is dropped.
+  HostFailure publishIfFree(bool& kept, NamesToFlush& names);
 
  private:
   PendingBulletin(Directory& dir, EntryPlace place, Processes& processes)

@@ -82,5 +82,36 @@ TEST(Publishing, HiddenNamesAreRandomAndNeverWrittenInto) {
   }
 }
 
+// A file that is there, or that takes the name while the new one is
+// written, keeps it whole; a free name gets the new file whole.
+TEST(Publishing, PublishingIfFreeNeverReplaces) {
+  for (bool unnamed : {false, true}) {
+    for (bool planted : {false, true}) {
+      FakeHost host;
+      host.unnamedFiles = unnamed;
+      if (planted) {
+        host.beforePublish = [](FakeHost& h, const std::string& path) {
+          if (!h.exists(path)) h.addFile(path, "the sysop's");
+        };
+      }
+      std::unique_ptr<Directory> dir;
+      ASSERT_EQ(host.openDirectory("/work", dir), HostFailure::none);
+      std::unique_ptr<PendingBulletin> b;
+      ASSERT_EQ(PendingBulletin::create(*dir, {std::nullopt, {}, "ascii.hdr"}, host, b),
+                HostFailure::none);
+      std::size_t written = 0;
+      ASSERT_EQ(b->file().write("kit", 3, written), HostFailure::none);
+      bool kept = !planted;
+      NamesToFlush names;
+      ASSERT_EQ(b->publishIfFree(kept, names), HostFailure::none);
+      b.reset();
+      EXPECT_EQ(kept, planted) << unnamed;
+      EXPECT_EQ(host.contents("/work/ascii.hdr"), planted ? "the sysop's" : "kit") << unnamed;
+      EXPECT_EQ(namesIn(host, "/work"), std::set<std::string>{"ascii.hdr"}) << unnamed;
+      EXPECT_EQ(host.namelessFiles(), 0) << unnamed;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornel

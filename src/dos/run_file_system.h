@@ -27,6 +27,7 @@ class RunFileSystem : public FileSystem {
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override {
     return host_.openDirectory(path, dir);
   }
+  HostFailure makeDirectory(const std::string& path) override { return host_.makeDirectory(path); }
   EntryInfo inspect(const std::string& path) override { return host_.inspect(path); }
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;

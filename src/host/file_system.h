@@ -157,6 +157,9 @@ class FileSystem {
   virtual HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) = 0;
   /// Opens a directory once, for everything done in it after.
   virtual HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) = 0;
+  /// Makes the directory `path` in one that exists (missingDirectory when
+  /// its parent does not); none also when a directory is there already.
+  virtual HostFailure makeDirectory(const std::string& path) = 0;
   /// What lies at `path` now; kind is missing when nothing does.
   virtual EntryInfo inspect(const std::string& path) = 0;
   /// The current directory as an absolute host path.

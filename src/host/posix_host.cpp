@@ -772,6 +772,7 @@ class PosixHost : public Host {
   explicit PosixHost(const PlatformOptions& options) : options_(options) {}
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
@@ -834,6 +835,19 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   }
   dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles, &cause_);
   return HostFailure::none;
+}
+
+HostFailure PosixHost::makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return HostFailure::none;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return HostFailure::none;
+    cause_.text = "not a directory";
+    return HostFailure::refused;
+  }
+  if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
+  return notedCreation(&cause_, error);
 }
 
 EntryInfo inspectAt(int directory, const char* name) {

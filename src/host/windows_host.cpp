@@ -667,6 +667,22 @@ HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<
   return HostFailure::none;
 }
 
+HostFailure WindowsHost::makeDirectory(const std::string& path) {
+  if (::CreateDirectoryW(systemPath(path).c_str(), nullptr)) return HostFailure::none;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return HostFailure::none;
+    }
+    noteCause("not a directory");
+    return HostFailure::refused;
+  }
+  noteError(error);
+  const HostFailure f = classifyWindowsError(error);
+  return f == HostFailure::missingFile ? HostFailure::missingDirectory : f;
+}
+
 EntryInfo WindowsHost::inspect(const std::string& path) {
   const std::string target = windowsPath(path);
   if (namesReservedDevice(path)) return {EntryKind::device, false, {}};

@@ -9,6 +9,7 @@
 
 #include "dos/strings.h"
 #include "log/classify.h"
+#include "log/line_watcher.h"
 
 namespace vornel {
 
@@ -36,138 +37,41 @@ inline std::uint64_t littleEndian(const char* p) {
   return w;
 }
 
-// The keys' first bytes, sixteen at most of each, for the lines' first
-// sixteen kept bytes after their blanks and time stamp: `fold` sets bit 5
-// of a byte where the key's letter is caseless (folding A-Z onto a-z and
-// nothing else onto a letter), `value` holds the key so folded.
-constexpr std::size_t window = 16;
-
-}  // namespace
-
-struct Prefix {
-  std::uint64_t value[2] = {};
-  std::uint64_t fold[2] = {};
-  std::uint64_t bytes[2] = {};  ///< 0xFF in each byte the key has
-  std::size_t length = 0;
-  char alsoHolds = 0;
-};
-
-struct PrefixTable {
-  std::vector<Prefix> prefixes;
-  std::array<std::uint64_t, 256> byFirstByte{};  ///< the prefixes a first byte can begin, one bit each
-  /// The first four bytes of every key, in each case where it is caseless:
-  /// for the vector pass, and for a line whose four first bytes begin no key.
-  KeyStarts starts;
-};
-
-namespace {
-
-bool isLetter(char c) { return asciiLower(c) != asciiUpper(c); }
-
-constexpr std::size_t keyStartBytes = KeyStarts::places;  // bytes looked at before the keys
-
-// Every spelling of a key's first four bytes, in the group of the key's
-// first four as folded.
-void addKeyStarts(KeyStarts& starts, const LineKey& key, unsigned group) {
-  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
-    const char c = key.text[j];
-    for (const char spelling : {c, key.caseless ? asciiLower(c) : c, key.caseless ? asciiUpper(c) : c}) {
-      const auto byte = static_cast<unsigned char>(spelling);
-      if (byte >= starts.byPlace[j].size()) std::abort();  // every key is ASCII
-      starts.mark(j, byte, group);
-    }
-  }
-}
-
-std::string foldedStart(const LineKey& key) {
-  std::string start(key.text.substr(0, KeyStarts::places));
-  if (key.caseless) {
-    for (char& c : start) c = asciiLower(c);
-  }
-  return start;
-}
-
-// Keys whose first four bytes are alike share a group, so that a group lets
-// few other spellings through: the distinct starts, sorted, in eight runs.
-KeyStarts makeKeyStarts(std::span<const LineKey> keys) {
-  std::vector<std::string> starts;
-  for (const LineKey& key : keys) starts.push_back(foldedStart(key));
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  constexpr unsigned groups = 8;
-  KeyStarts table;
-  for (const LineKey& key : keys) {
-    const auto at = static_cast<std::size_t>(
-        std::lower_bound(starts.begin(), starts.end(), foldedStart(key)) - starts.begin());
-    addKeyStarts(table, key, static_cast<unsigned>(at * groups / starts.size()));
-    if (key.alsoHolds != 0) {
-      if (table.alsoHeld != 0 && table.alsoHeld != key.alsoHolds) std::abort();  // one byte for all
-      table.alsoHeld = key.alsoHolds;
-    }
-  }
-  return table;
-}
-
-PrefixTable makePrefixTable() {
-  PrefixTable table;
-  table.starts = makeKeyStarts(lineKeys());
-  for (const LineKey& key : lineKeys()) {
-    Prefix p;
-    p.length = std::min(window, key.text.size());
-    p.alsoHolds = key.alsoHolds;
-    for (std::size_t i = 0; i < p.length; ++i) {
-      const bool folded = key.caseless && isLetter(key.text[i]);
-      const char c = folded ? asciiLower(key.text[i]) : key.text[i];
-      p.value[i / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (i % 8));
-      p.bytes[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
-      if (folded) p.fold[i / 8] |= std::uint64_t{0x20} << (8 * (i % 8));
-    }
-    const std::uint64_t bit = std::uint64_t{1} << table.prefixes.size();
-    const char first = key.text[0];
-    table.byFirstByte[static_cast<unsigned char>(first)] |= bit;
-    if (key.caseless) {
-      table.byFirstByte[static_cast<unsigned char>(asciiLower(first))] |= bit;
-      table.byFirstByte[static_cast<unsigned char>(asciiUpper(first))] |= bit;
-    }
-    table.prefixes.push_back(p);
-    if (key.text.size() < keyStartBytes) std::abort();  // every key is longer
-  }
-  return table;
-}
-
-const PrefixTable& prefixTable() {
-  // Made once from the key tables; never changed after.
-  static const PrefixTable table = [] {
-    PrefixTable t = makePrefixTable();
-    if (t.prefixes.size() > wordBits) std::abort();  // one bit per key
-    return t;
-  }();
-  return table;
-}
-
-// 0xFF in each of the first `n` bytes of a window, eight bytes at a time.
+// 0xFF in each of the first `n` bytes of a key's window, eight bytes at a time.
 inline std::uint64_t firstBytes(std::size_t n) {
   return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
-// "^" and a digit after leading blanks: how Renegade colours a line it logs.
+// "^" and a digit from `at` on, before `end`: how Renegade colours a line it logs.
+inline bool colourCodeAt(const char* at, const char* end) {
+  return end - at >= 2 && at[0] == '^' && at[1] >= '0' && at[1] <= '9';
+}
+
+// The same after a line's leading blanks.
 bool startsWithColourCode(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
-  return i + 1 < line.size() && line[i] == '^' && line[i + 1] >= '0' && line[i + 1] <= '9';
+  return colourCodeAt(line.data() + i, line.data() + line.size());
 }
 
 }  // namespace
 
-BlockScan::BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& kernel)
+BlockScan::BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& kernel,
+                     LineWatcher* watcher)
     : stripCarets_(stripCarets),
       stats_(stats),
       kernel_(kernel.kernel),
       copyKept_(kernel.copyKept),
-      prefixes_(&prefixTable()) {}
+      prefixes_(watcher != nullptr ? &watcher->keys() : &dayScanKeys()),
+      watcher_(watcher) {}
+
+inline void BlockScan::classify(std::string_view line) {
+  next_ = classifyLine(line, stats_);
+  if (watcher_ != nullptr) watcher_->watch(line);
+}
 
 void BlockScan::classifyWhole(std::string_view line) {
-  next_ = classifyLine(stripCarets_ ? carets_.filter(line) : line, stats_);
+  classify(stripCarets_ ? carets_.filter(line) : line);
 }
 
 void BlockScan::line(std::string_view line) {
@@ -187,12 +91,12 @@ void BlockScan::passOverCallersWords(std::string_view line) {
   if (stripCarets_) carets_.passOver(line);
 }
 
-void BlockScan::mask(const Channels::HeldInput& held) {
-  base_ = held.bytes.data();
-  size_ = held.bytes.size();
-  block_ = held.block;
+void BlockScan::mask(std::string_view bytes, std::uint64_t block) {
+  base_ = bytes.data();
+  size_ = bytes.size();
+  block_ = block;
   summary_ = BlockSummary{};
-  kernel_(held.bytes, stripCarets_, prefixes_->starts, *masks_, summary_);
+  kernel_(bytes, stripCarets_, prefixes_->starts, *masks_, summary_);
   // Lines that end with a caret (whose memory drops the next line's first
   // byte), a line that may be too long, or, without the filter, a caret
   // while the watches still look, leave the block to the line walk.
@@ -203,7 +107,7 @@ void BlockScan::mask(const Channels::HeldInput& held) {
 // One past the last line end before a NUL or Ctrl-Z, but a CR at the very
 // end; 0 when there is none.
 std::size_t BlockScan::lastWholeLine() const {
-  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  const std::size_t words = wordCount();
   const std::size_t stop = nextStop(0);
   for (std::size_t k = std::min(words, stop / wordBits + 1); k-- > 0;) {
     std::uint64_t ends = masks_->ends[k];
@@ -219,7 +123,7 @@ std::size_t BlockScan::lastWholeLine() const {
 
 std::size_t BlockScan::nextStop(std::size_t from) const {
   if (!summary_.holdsStops) return size_;  // nearly every block
-  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  const std::size_t words = wordCount();
   std::size_t k = from / wordBits;
   std::uint64_t stops = k < words ? masks_->stops[k] & (~std::uint64_t{0} << (from % wordBits)) : 0;
   while (stops == 0) {
@@ -229,13 +133,13 @@ std::size_t BlockScan::nextStop(std::size_t from) const {
   return k * wordBits + static_cast<std::size_t>(std::countr_zero(stops));
 }
 
-std::size_t BlockScan::wholeLines(const Channels::HeldInput& held) {
-  if (held.bytes.empty()) return 0;
+std::size_t BlockScan::wholeLines(std::string_view bytes, std::uint64_t block) {
+  if (bytes.empty()) return 0;
   // After a line the reader read, the rest of the same block keeps its masks.
-  const bool known = base_ != nullptr && held.block == block_ && held.bytes.data() >= base_ &&
-                     held.bytes.data() + held.bytes.size() == base_ + size_;
-  if (!known) mask(held);
-  const auto from = static_cast<std::size_t>(held.bytes.data() - base_);
+  const bool known = base_ != nullptr && block == block_ && bytes.data() >= base_ &&
+                     bytes.data() + bytes.size() == base_ + size_;
+  if (!known) mask(bytes, block);
+  const auto from = static_cast<std::size_t>(bytes.data() - base_);
   const std::size_t to = stripCarets_ ? walk<true>(from) : walk<false>(from);
   return to - from;
 }
@@ -245,7 +149,7 @@ std::size_t BlockScan::walk(std::size_t from) {
   if (from < fastEnd_ && !(strip ? carets_.afterCaret() : codedKeys_.filterRemembersCaret())) {
     from = walkFirsts<strip>(from);
   }
-  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  const std::size_t words = wordCount();
   // A NUL or Ctrl-Z is rare: the lines before it need not look for it.
   const std::size_t stop = nextStop(from);
   bool afterCaret = strip && carets_.afterCaret();
@@ -336,7 +240,7 @@ std::size_t BlockScan::judgeLineAt(std::size_t begin, bool& afterCaret) {
 // The first word from `k` on whose first bytes the walk looks at, or one
 // past the last word when none is.
 inline std::size_t BlockScan::nextBusyWord(std::size_t k) const {
-  const std::size_t words = (size_ + wordBits - 1) / wordBits;
+  const std::size_t words = wordCount();
   if (k >= words) return words;
   std::size_t j = k / wordBits;
   std::uint64_t busy = masks_->busy[j] & (~std::uint64_t{0} << (k % wordBits));
@@ -384,10 +288,10 @@ inline std::size_t BlockScan::lineAfter(std::size_t end) const {
   return std::min(end, from + static_cast<std::size_t>(std::countr_zero(kept)));
 }
 
-// How many bytes from `from` on the filter keeps as they lie, `window` at most.
+// How many bytes from `from` on the filter keeps as they lie, `keyWindow` at most.
 [[gnu::always_inline]] inline std::size_t BlockScan::keptAsTheyLie(std::size_t from, std::size_t end) const {
   const auto dropped = static_cast<std::size_t>(std::countr_zero(bitsFrom(masks_->dropped.data(), from)));
-  return std::min(std::min(window, end - from), dropped);
+  return std::min(std::min(keyWindow, end - from), dropped);
 }
 
 template <bool strip>
@@ -410,7 +314,7 @@ template <bool strip>
   const char* const p = base_;
   if constexpr (!strip) {
     if (!sawColourCodes_) {
-      sawColourCodes_ = first + 1 < end && p[first] == '^' && p[first + 1] >= '0' && p[first + 1] <= '9';
+      sawColourCodes_ = colourCodeAt(p + first, p + end);
     }
   }
   classifyInBlock<strip>(begin, end, afterCaret);
@@ -427,10 +331,10 @@ template <bool strip>
 [[gnu::always_inline]] inline void BlockScan::classifyInBlock(std::size_t begin, std::size_t end,
                                                               bool afterCaret) {
   if constexpr (strip) {
-    next_ = classifyLine(filtered(begin, end, afterCaret), stats_);
+    classify(filtered(begin, end, afterCaret));
     carets_.setAfterCaret(base_[end - 1] == '^');  // what the filter remembers of a line
   } else {
-    next_ = classifyLine({base_ + begin, end - begin}, stats_);
+    classify({base_ + begin, end - begin});
   }
 }
 
@@ -496,7 +400,7 @@ template <bool strip>
   std::size_t first = firstKept(begin + (afterCaret ? 1 : 0), end);
   if constexpr (!strip) {
     if (!sawColourCodes_) {
-      sawColourCodes_ = first + 1 < end && p[first] == '^' && p[first + 1] >= '0' && p[first + 1] <= '9';
+      sawColourCodes_ = colourCodeAt(p + first, p + end);
     }
   }
   // Most lines are settled here with one test: their first four kept
@@ -504,7 +408,7 @@ template <bool strip>
   const bool any = first < end;
   const std::size_t at = any ? first : begin;
   const std::size_t known = keptAsTheyLie(at, end);
-  const bool look = any & (p[at] == '[' || known < keyStartBytes || beginsAKey(at));
+  const bool look = any & (p[at] == '[' || known < KeyStarts::places || beginsAKey(at));
   bool whole = false;
   if (look) {
     if (p[first] != '[') {
@@ -516,7 +420,8 @@ template <bool strip>
       first = firstKept(first + timeStampLength, end);
       if (first < end) {
         const std::size_t keyKnown = keptAsTheyLie(first, end);
-        whole = (keyKnown < keyStartBytes || beginsAKey(first)) && keyMayMatch(first, end, keyKnown);
+        whole = (keyKnown < KeyStarts::places || beginsAKey(first)) &&
+                keyMayMatch(first, end, keyKnown);
       }
     }
   }
@@ -541,14 +446,14 @@ template <bool strip>
 // Whether a key can begin at `at`, of whose bytes the first `known` are
 // kept by the filter as they lie; a key longer than that may match.
 [[gnu::always_inline]] inline bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const {
-  const PrefixTable& table = *prefixes_;
+  const ScanKeys& table = *prefixes_;
   std::uint64_t candidates = table.byFirstByte[static_cast<unsigned char>(base_[at])];
   std::uint64_t low, high;
-  if (size_ - at >= window) {
+  if (size_ - at >= keyWindow) {
     low = littleEndian(base_ + at);
     high = littleEndian(base_ + at + 8);
   } else {
-    char bytes[window] = {};
+    char bytes[keyWindow] = {};
     std::memcpy(bytes, base_ + at, size_ - at);
     low = littleEndian(bytes);
     high = littleEndian(bytes + 8);
@@ -556,7 +461,7 @@ template <bool strip>
   // The bytes to compare: those the filter keeps as they lie.
   const std::uint64_t knownLow = firstBytes(known), knownHigh = known > 8 ? firstBytes(known - 8) : 0;
   while (candidates != 0) {
-    const Prefix& key = table.prefixes[static_cast<std::size_t>(std::countr_zero(candidates))];
+    const KeyPrefix& key = table.prefixes[static_cast<std::size_t>(std::countr_zero(candidates))];
     candidates &= candidates - 1;
     const std::uint64_t differ = (((low | key.fold[0]) ^ key.value[0]) & key.bytes[0] & knownLow) |
                                  (((high | key.fold[1]) ^ key.value[1]) & key.bytes[1] & knownHigh);

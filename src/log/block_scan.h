@@ -8,27 +8,32 @@
 #include <string>
 #include <string_view>
 
-#include "dos/channels.h"
 #include "log/caret_filter.h"
 #include "log/classify.h"
 #include "log/coded_keys.h"
 #include "log/day_stats.h"
 #include "log/line_masks.h"
+#include "log/scan_keys.h"
 
 namespace vornel {
 
-struct PrefixTable;
+class LineWatcher;
 
 class BlockScan {
  public:
-  BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& kernel = bestMaskKernel());
+  /// With a `watcher`, the lines its keys may begin are shown to it too.
+  BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& kernel = bestMaskKernel(),
+            LineWatcher* watcher = nullptr);
 
-  /// Classifies the lines at the start of `held` that the line reader would
+  /// Classifies the lines at the start of `bytes` that the line reader would
   /// hand out where they lie (ended inside it by an LF, or by a CR with a
   /// byte after it, holding no NUL or Ctrl-Z, no longer than the longest
   /// string) and returns the bytes they take. It stops before the first
   /// other line, which the reader must read.
-  std::size_t wholeLines(const Channels::HeldInput& held);
+  /// `bytes` are the rest of the input block numbered `block`: a later call
+  /// with the same number and the same end is the same block, whose masks
+  /// are kept (after a line read by the line reader).
+  std::size_t wholeLines(std::string_view bytes, std::uint64_t block);
 
   /// One line as the line reader handed it out.
   void line(std::string_view line);
@@ -67,16 +72,19 @@ class BlockScan {
   bool marked(const LineMasks::Words& mask, std::size_t from, std::size_t to) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;
   std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
+  void classify(std::string_view line);
   void classifyWhole(std::string_view line);
   void passOverCallersWords(std::string_view line);
-  void mask(const Channels::HeldInput& held);
+  void mask(std::string_view bytes, std::uint64_t block);
+  std::size_t wordCount() const { return (size_ + 63) / 64; }  ///< the block's words of masks
   std::size_t nextStop(std::size_t from) const;
 
   bool stripCarets_;
   DayStats& stats_;
   MaskKernel kernel_;
   KeptCopy copyKept_;
-  const PrefixTable* prefixes_;
+  const ScanKeys* prefixes_;
+  LineWatcher* watcher_;
   CaretFilter carets_;
   bool sawColourCodes_ = false;
   CodedKeyWatch codedKeys_;

@@ -44,7 +44,14 @@ std::string randomLog(Random& r, std::size_t lines, Codes codes) {
       "QWK packet created", "Uploaded: \"X.ZIP\" on ANSI Art", "Downloaded \"X.ZIP\" from Files.",
       "Downloaded \"DARKSIDE.QWK\" from Offline Mail.", "TimeBank: Deposited 25 minutes.",
       "Timebank: Withdrew 7", "-- Renegade SysOp Log for 10-26-2021 --", "",
-      "Renegade SysOp log for 10-25-2021", "Batch downloaded: \"DARKSIDE.QWK\" from QWK Download."};
+      "Renegade SysOp log for 10-25-2021", "Batch downloaded: \"DARKSIDE.QWK\" from QWK Download.",
+      // The lines a history run notes beside the day's figures, and some like them.
+      "Logon node 1 [6:52 am  Mon Dec 21, 2026] (33600 baud)",
+      "logon NODE 2 [11:41 PM  Mon Dec 21, 1998]", "* Logon Node 1 [ 7:05 AM Tue Oct 26 2021 ]",
+      "*  Logon Node 3 [12:05 am Tue Oct 26 2021 ]", "*    logon node 4 [1:14 PM",
+      "*Logon Node 1 [ 7:05 AM", "Logon node 1 (Keyboard)", "FeedBack sent......: 1",
+      "Feedback        : 2", "feedback for the sysop", "Critical errors....: 0",
+      "CRITICAL ERRORS : 3", "Critical error: 1"};
   static const std::string_view stamps[] = {"[07:07:12 AM] ", "[11:59:59 PM]   ", "[7:07:12 AM] ",
                                             "[07:07:12 XM]", "[07:07:12 AM]"};
   static const std::string_view ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\r\r\n"};

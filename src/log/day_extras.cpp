@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dos/strings.h"
+#include "log/scan_keys.h"
 
 namespace vornel {
 namespace {
@@ -48,7 +49,21 @@ bool isSummaryLine(std::string_view line, std::string_view label) {
   return colon != std::string_view::npos && line[colon] == ':';
 }
 
+// How the lines noteExtraLine reads begin, after their blanks: a logon
+// line with or without "* " and blanks in front (three blanks and more
+// stand for any number), and the two summary lines.
+constexpr LineKey extraKeys[] = {
+    {"logon node ", true, '\0'}, {"* logon node ", true, '\0'}, {"*  logon node ", true, '\0'},
+    {"*   ", false, '\0'},       {"feedback", true, '\0'},      {"critical errors", true, '\0'},
+};
+
 }  // namespace
+
+const ScanKeys& dayExtrasKeys() {
+  // Made once; never changed after.
+  static const ScanKeys keys(extraKeys);
+  return keys;
+}
 
 // Every Renegade writes the logon time inside the brackets:
 //   Logon node 1 [6:52 am  Mon Dec 21, 2026] (33600 baud)      1.19 to 1.25

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "log/line_watcher.h"
+
 namespace vornel {
 
 struct DayExtras {
@@ -16,11 +18,26 @@ struct DayExtras {
   /// lines, kept whole as the day's other summary lines are.
   std::string feedbackLine;
   std::string criticalErrorsLine;
+
+  friend bool operator==(const DayExtras&, const DayExtras&) = default;
 };
 
 /// Notes what `line` (as the day rules read it, after the caret filter)
 /// means for `extras`.
 void noteExtraLine(std::string_view line, DayExtras& extras);
+
+/// The day rules' keys and those of the lines noteExtraLine reads, made once.
+const ScanKeys& dayExtrasKeys();
+
+/// Notes the lines of a scan in `extras`.
+class DayExtrasWatcher final : public LineWatcher {
+ public:
+  explicit DayExtrasWatcher(DayExtras& extras) : LineWatcher(dayExtrasKeys()), extras_(extras) {}
+  void watch(std::string_view line) override { noteExtraLine(line, extras_); }
+
+ private:
+  DayExtras& extras_;
+};
 
 /// The hour (0 to 23) of a logon line's time, or -1 when the line is no
 /// logon line or its time cannot be read.

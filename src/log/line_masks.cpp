@@ -270,12 +270,13 @@ void portableMasks(std::string_view bytes, bool strip, const KeyStarts& keys, Li
 
 #if defined(VORNEL_X86_KERNELS)
 
-// SSE2, which every x86-64 processor has: sixteen bytes to a compare.
-inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
+// SSE2, which every x86-64 processor has: sixteen bytes to a compare. Said
+// of each function, for a 32-bit build, whose processors may lack it.
+__attribute__((target("sse2"))) inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
-inline ChunkBits sse2Chunk(const char* p, char alsoHeld) {
+__attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p, char alsoHeld) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
                 z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' '),
                 also = _mm_set1_epi8(alsoHeld);

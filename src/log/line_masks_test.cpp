@@ -100,7 +100,7 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
       const char* pick[] = {"\r", "\n", "\r\n", "\0", "\x1A", "^", " ", "x", "\x80", "\xC3", "Chat", "Down",
                             "TiMe", "[", "Dow", "Q"};
       const std::string_view word = pick[(state >> 33) % std::size(pick)];
-      c = word.empty() ? '\0' : word[(state >> 20) % word.size()];
+      c = word.empty() ? '\0' : word[static_cast<std::size_t>((state >> 20) % word.size())];
     }
     // Now and then a line longer than the longest string.
     if (size == 65536 && (state & 1) == 0) bytes.replace(100, 40000, 40000, 'y');

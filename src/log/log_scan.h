@@ -1,12 +1,12 @@
 #pragma once
-// Reading the SysOp log line by line, with the optional caret-code filter.
+// Reading the SysOp log to its end, with the optional caret-code filter.
 
 #include <string>
-#include <string_view>
 
-#include "log/day_stats.h"
 #include "dos/channels.h"
+#include "log/day_stats.h"
 #include "log/line_masks.h"
+#include "log/line_watcher.h"
 
 namespace vornel {
 
@@ -24,22 +24,17 @@ struct LogWarnings {
 
 /// Reads `channel` to its end, filtering each line when `stripCarets`,
 /// and classifies every line into `stats`, exactly as reading it line by
-/// line would. `kernel` finds the bytes that matter in each block.
+/// line would. `kernel` finds the bytes that matter in each block; a
+/// `watcher` sees the lines its keys may begin, from the same pass.
 LogWarnings scanLog(Channels& channels, int channel, bool stripCarets, DayStats& stats,
-                    const NamedMaskKernel& kernel = bestMaskKernel());
+                    const NamedMaskKernel& kernel = bestMaskKernel(),
+                    LineWatcher* watcher = nullptr);
 
-/// Sees the lines of a scan, as the day rules read them (after the caret
-/// filter), but for a caller's words the rules pass over.
-class LineWatcher {
- public:
-  virtual ~LineWatcher() = default;
-  virtual void watch(std::string_view line) = 0;
-};
-
-/// scanLog that also shows the lines to `watcher` (the history run's logon
-/// hours and summary lines of its own), so each log is still read once.
-/// Line by line: the watcher wants lines no key of the day rules matches.
-LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets, DayStats& stats,
-                           LineWatcher& watcher);
+/// scanLog with `watcher` (the history run's logon hours and summary lines
+/// of its own), so each log is still read once.
+inline LogWarnings scanLogWatched(Channels& channels, int channel, bool stripCarets,
+                                  DayStats& stats, LineWatcher& watcher) {
+  return scanLog(channels, channel, stripCarets, stats, bestMaskKernel(), &watcher);
+}
 
 }  // namespace vornel

@@ -301,6 +301,11 @@ class FakeHost::FakeDirectory : public Directory {
 
   HostFailure rename(const std::string& from, const std::string& to) override {
     if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
+    return moveName(from, to);
+  }
+
+  // The rename itself, once the hook has run and no failure is injected.
+  HostFailure moveName(const std::string& from, const std::string& to) {
     const std::string source = host_.normal(at(from));
     const std::string target = host_.normal(at(to));
     auto it = host_.names_.find(source);
@@ -350,11 +355,12 @@ class FakeHost::FakeDirectory : public Directory {
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     if (!host_.exchanges) return HostFailure::unsupported;
+    if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
     const std::string target = host_.normal(at(to));
     if (host_.names_.count(target) != 0 || host_.symlinks_.count(target) != 0) {
       return HostFailure::nameTaken;
     }
-    return rename(from, to);
+    return moveName(from, to);
   }
 
   HostFailure remove(const std::string& name) override {
@@ -452,6 +458,16 @@ HostFailure FakeHost::openDirectory(const std::string& path, std::unique_ptr<Dir
   Node* n = find(path);
   if (!n || n->kind != EntryKind::directory) return HostFailure::missingDirectory;
   dir = std::make_unique<FakeDirectory>(*this, n->inode, path);
+  return HostFailure::none;
+}
+
+HostFailure FakeHost::makeDirectory(const std::string& path) {
+  if (Node* n = find(path))
+    return n->kind == EntryKind::directory ? HostFailure::none : HostFailure::refused;
+  Node* parent = parentOf(path);
+  if (!parent || parent->kind != EntryKind::directory) return HostFailure::missingDirectory;
+  if (parent->readOnly) return HostFailure::refused;
+  addDirectory(path);
   return HostFailure::none;
 }
 

@@ -25,6 +25,23 @@ export TMPDIR="$scratch/tmp" HOME="$scratch/home" WINEPREFIX="$scratch/prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$TMPDIR" "$HOME" "$WINEPREFIX"
 
+# Each vornel.exe is started by the loader of its own architecture, in
+# place of the wrapper (tests/wine/vornel.sh execs it): where wine32 and
+# wine64 are both installed, plain wine starts a 64-bit program as a child
+# process of its own, and the tests watch the process they started.
+pe_machine() {
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
+}
+case $(pe_machine "$windows_build/vornel.exe") in
+  8664) loader=/usr/lib/wine/wine64 ;;
+  014c) loader=/usr/lib/wine/wine ;;
+  *) loader= ;;
+esac
+if [ -n "$loader" ] && [ -x "$loader" ]; then
+  export VORNEL_WINE_LOADER=$loader WINELOADER=$loader
+fi
+
 # The server and the prefix first, their output to the log: wine's own
 # services keep it open, and a test runner reading it would wait for ever.
 wineserver -p >>"$log" 2>&1 </dev/null

@@ -11,4 +11,4 @@ for arg do
   converted=$(printf '%sX' "$arg" | iconv -f CP437 -t UTF-8)
   set -- "$@" "${converted%X}"
 done
-exec wine "${VORNEL_EXE:?VORNEL_EXE names vornel.exe}" "$@"
+exec "${VORNEL_WINE_LOADER:-wine}" "${VORNEL_EXE:?VORNEL_EXE names vornel.exe}" "$@"

@@ -1,0 +1,212 @@
+#include "app/command.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#include "dos/strings.h"
+
+namespace vornel {
+
+namespace {
+
+// How a mode is asked for: its option as the first word (none for the day
+// run), whether it must be the only word, and the roles of the words after
+// the option, in order.
+struct ModeForm {
+  Mode mode;
+  std::initializer_list<std::string_view> options;
+  bool alone;
+  std::initializer_list<Role> roles;
+};
+
+constexpr std::initializer_list<Role> bulletinRoles = {Role::logFile, Role::outputBase,
+                                                       Role::carets, Role::colour4, Role::colour5};
+
+// The day run, the last row, is what any other first word asks for.
+const std::array<ModeForm, 5>& modeForms() {
+  static const std::array<ModeForm, 5> forms = {{
+      {Mode::help, {"--HELP", "-H", "-?", "/?"}, true, {}},
+      {Mode::version, {"--VERSION"}, true, {}},
+      {Mode::history,
+       {"--DAYS"},
+       false,
+       {Role::dayCount, Role::logFile, Role::outputBase, Role::carets, Role::colour4,
+        Role::colour5}},
+      {Mode::year,
+       {"--YEAR"},
+       false,
+       {Role::historyFile, Role::outputBase, Role::colour4, Role::colour5}},
+      {Mode::day, {}, false, bulletinRoles},
+  }};
+  return forms;
+}
+
+// An option names a mode only as the first word.
+constexpr std::string_view modeOnlyFirst = "--DAYS";
+
+bool looksLikeOption(std::string_view word) {
+  if (word == "/?") return true;
+  return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+}
+
+bool isOneOf(std::string_view word, std::initializer_list<std::string_view> choices) {
+  return std::find(choices.begin(), choices.end(), word) != choices.end();
+}
+
+// The words of a tail made of `arguments` joined by single blanks, as DOS
+// handed a tail over: leading blanks skipped, cut at the first CR or NUL,
+// a to z upper-cased, split at blanks and tabs; double quotes are left out,
+// as the Windows run-time leaves them out.
+std::vector<Argument> wordsOf(const std::vector<std::string>& arguments, bool splitBySystem) {
+  std::vector<Argument> words;
+  bool inWord = false;
+  bool started = false;
+  for (std::size_t a = 0; a < arguments.size(); ++a) {
+    const std::string& argument = arguments[a];
+    const bool hasBlank = splitBySystem && argument.find_first_of(" \t") != std::string::npos;
+    const bool hasQuote = splitBySystem && argument.find('"') != std::string::npos;
+    for (std::size_t i = 0; i <= argument.size(); ++i) {
+      // The blank that joins one argument to the next.
+      const char c = i < argument.size() ? argument[i] : ' ';
+      if (i == argument.size() && a + 1 == arguments.size()) break;
+      if (c == '\r' || c == '\0') return words;
+      if (!started && c == ' ') continue;
+      started = true;
+      if (c == ' ' || c == '\t') {
+        inWord = false;
+        continue;
+      }
+      if (!inWord) {
+        words.push_back({"", static_cast<int>(words.size()) + 1, hasBlank || hasQuote});
+        inWord = true;
+      }
+      if (c == '"') {
+        words.back().fromSplitArgument = true;
+        continue;
+      }
+      words.back().text += asciiUpper(c);
+    }
+  }
+  // A word of quotes alone is none.
+  std::erase_if(words, [](const Argument& w) { return w.text.empty(); });
+  for (std::size_t n = 0; n < words.size(); ++n) words[n].position = static_cast<int>(n) + 1;
+  return words;
+}
+
+const ModeForm& formOf(const std::vector<Argument>& words) {
+  for (const ModeForm& form : modeForms()) {
+    if (form.options.size() == 0) return form;
+    if (words.empty() || !isOneOf(words[0].text, form.options)) continue;
+    if (form.alone && words.size() != 1) continue;
+    return form;
+  }
+  return modeForms().back();
+}
+
+bool isColourRole(Role role) { return role == Role::colour4 || role == Role::colour5; }
+
+void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
+  const std::size_t first = form.options.size() == 0 ? 0 : 1;
+  for (std::size_t n = 0; n < c.words.size(); ++n) {
+    const Argument& w = c.words[n];
+    std::optional<Role> role;
+    if (n >= first && n - first < form.roles.size()) role = form.roles.begin()[n - first];
+    using Kind = ArgumentNote::Kind;
+    if (n > 0 && w.text == modeOnlyFirst) {
+      if (!c.refusal) c.refusal = ArgumentNote{Kind::misplacedMode, w, role};
+    } else if (n > 0 && looksLikeOption(w.text)) {
+      c.notes.push_back({Kind::optionNotFirst, w, role});
+    } else if (n == 0 && first == 0 && looksLikeOption(w.text)) {
+      c.notes.push_back({Kind::notAnOption, w, role});
+    } else if (!role && n >= first) {
+      c.notes.push_back({Kind::leftOut, w, role});
+    } else if (role && isColourRole(*role) && !isPipeColour(w.text) && w.text != "Y") {
+      // A Y among the colours is the caret switch out of place, which the
+      // scan of the log speaks of where it changes a figure.
+      c.notes.push_back({Kind::notAColour, w, role});
+    }
+  }
+}
+
+Command commandOf(std::vector<Argument> words) {
+  Command c;
+  c.words = std::move(words);
+  if (c.words.empty()) return c;  // the usage line
+  const ModeForm& form = formOf(c.words);
+  c.mode = form.mode;
+  const std::size_t first = form.options.size() == 0 ? 0 : 1;
+  for (std::size_t n = first; n < c.words.size() && n - first < form.roles.size(); ++n) {
+    c.roles.push_back({form.roles.begin()[n - first], n});
+  }
+  if (!form.alone) noteWhatCannotBeUsed(c, form);
+  return c;
+}
+
+}  // namespace
+
+std::string_view roleName(Role role) {
+  switch (role) {
+    case Role::dayCount: return "N";
+    case Role::logFile: return "LOGFILE";
+    case Role::outputBase: return "OUTBASE";
+    case Role::carets: return "Y";
+    case Role::colour4: return "COLOUR4";
+    case Role::colour5: return "COLOUR5";
+    case Role::kitFolder: return "DIR";
+    case Role::historyFile: return "DATAFILE";
+  }
+  return {};
+}
+
+const Argument& Command::operator[](Role role) const {
+  static const Argument none;
+  for (const Given& g : roles) {
+    if (g.role == role) return words[g.word];
+  }
+  return none;
+}
+
+int Command::rolesGiven() const { return static_cast<int>(roles.size()); }
+
+namespace {
+
+constexpr std::string_view boardKitOption = "--INIT";
+
+// --init takes its folder as the system handed it over, blanks and case
+// kept: a path of the host, not a DOS name. Every argument is a word of
+// its own, so one too many is seen rather than joined.
+std::optional<Command> boardKitCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || upperAscii(arguments[0]) != boardKitOption) return std::nullopt;
+  Command c;
+  c.mode = Mode::boardKit;
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    c.words.push_back(
+        {n == 0 ? std::string(boardKitOption) : arguments[n], static_cast<int>(n) + 1, false});
+  }
+  if (c.words.size() > 1) c.roles.push_back({Role::kitFolder, 1});
+  return c;
+}
+
+}  // namespace
+
+Command parseCommand(const std::vector<std::string>& arguments) {
+  if (std::optional<Command> kit = boardKitCommand(arguments)) return *kit;
+  return commandOf(wordsOf(arguments, true));
+}
+
+Command parseCommandTail(const std::string& tail) {
+  Command c = commandOf(wordsOf({tail}, false));
+  if (c.words.empty() || c.words[0].text != boardKitOption) return c;
+  // From a tail the folder is a word as DOS took it.
+  std::vector<std::string> words;
+  for (const Argument& w : c.words) words.push_back(w.text);
+  return *boardKitCommand(words);
+}
+
+bool isPipeColour(std::string_view text) {
+  return text.size() == 2 && text[0] >= '0' && text[0] <= '2' && text[1] >= '0' && text[1] <= '9' &&
+         (text[0] != '2' || text[1] <= '3');
+}
+
+}  // namespace vornel

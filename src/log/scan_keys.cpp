@@ -1,0 +1,99 @@
+#include "log/scan_keys.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dos/strings.h"
+
+namespace vornel {
+
+namespace {
+
+bool isLetter(char c) { return asciiLower(c) != asciiUpper(c); }
+
+// Every spelling of a key's first four bytes, in the group of the key's
+// first four as folded.
+void addKeyStarts(KeyStarts& starts, const LineKey& key, unsigned group) {
+  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+    const char c = key.text[j];
+    for (const char spelling :
+         {c, key.caseless ? asciiLower(c) : c, key.caseless ? asciiUpper(c) : c}) {
+      const auto byte = static_cast<unsigned char>(spelling);
+      if (byte >= starts.byPlace[j].size()) std::abort();  // every key is ASCII
+      starts.mark(j, byte, group);
+    }
+  }
+}
+
+std::string foldedStart(const LineKey& key) {
+  std::string start(key.text.substr(0, KeyStarts::places));
+  if (key.caseless) {
+    for (char& c : start) c = asciiLower(c);
+  }
+  return start;
+}
+
+// Keys whose first four bytes are alike share a group, so that a group lets
+// few other spellings through: the distinct starts, sorted, in eight runs.
+KeyStarts makeKeyStarts(std::span<const LineKey> keys) {
+  std::vector<std::string> starts;
+  for (const LineKey& key : keys) starts.push_back(foldedStart(key));
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  constexpr unsigned groups = 8;
+  KeyStarts table;
+  for (const LineKey& key : keys) {
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(starts.begin(), starts.end(), foldedStart(key)) - starts.begin());
+    addKeyStarts(table, key, static_cast<unsigned>(at * groups / starts.size()));
+    if (key.alsoHolds != 0) {
+      if (table.alsoHeld != 0 && table.alsoHeld != key.alsoHolds) std::abort();  // one byte for all
+      table.alsoHeld = key.alsoHolds;
+    }
+  }
+  return table;
+}
+
+KeyPrefix prefixOf(const LineKey& key) {
+  KeyPrefix p;
+  p.length = std::min(keyWindow, key.text.size());
+  p.alsoHolds = key.alsoHolds;
+  for (std::size_t i = 0; i < p.length; ++i) {
+    const bool folded = key.caseless && isLetter(key.text[i]);
+    const char c = folded ? asciiLower(key.text[i]) : key.text[i];
+    p.value[i / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (i % 8));
+    p.bytes[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+    if (folded) p.fold[i / 8] |= std::uint64_t{0x20} << (8 * (i % 8));
+  }
+  return p;
+}
+
+}  // namespace
+
+ScanKeys::ScanKeys(std::span<const LineKey> watched) {
+  std::vector<LineKey> keys(lineKeys().begin(), lineKeys().end());
+  keys.insert(keys.end(), watched.begin(), watched.end());
+  if (keys.size() > 64) std::abort();  // one bit per key
+  starts = makeKeyStarts(keys);
+  for (const LineKey& key : keys) {
+    if (key.text.size() < KeyStarts::places) std::abort();  // the vector pass looks at four bytes
+    const std::uint64_t bit = std::uint64_t{1} << prefixes.size();
+    const char first = key.text[0];
+    byFirstByte[static_cast<unsigned char>(first)] |= bit;
+    if (key.caseless) {
+      byFirstByte[static_cast<unsigned char>(asciiLower(first))] |= bit;
+      byFirstByte[static_cast<unsigned char>(asciiUpper(first))] |= bit;
+    }
+    prefixes.push_back(prefixOf(key));
+  }
+}
+
+const ScanKeys& dayScanKeys() {
+  // Made once from the key tables; never changed after.
+  static const ScanKeys keys;
+  return keys;
+}
+
+}  // namespace vornel
