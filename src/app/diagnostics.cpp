@@ -137,7 +137,8 @@ std::string argumentNamed(const Argument& a) {
 
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
-  const std::string_view line = synopsisLines[mode == Mode::history ? 1 : 0];
+  const std::string_view line =
+      synopsisLines[mode == Mode::history ? 1 : mode == Mode::year ? 2 : 0];
   return line.substr(line.find("vornel ") + 7);
 }
 
