@@ -66,15 +66,17 @@ fuzz:
 demo: dev-build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
-# The demo's .ANS bulletins, the day's and the week's, as ansilove draws
+# The demo's .ANS bulletins, the day's, the week's and the year's, as ansilove draws
 # them (Debian: ansilove), for the README: always from GRAVU2.ANS (and
 # GRAVH1.ANS), alone in their folder, so the same pictures.
 PICTURE ?= doc/demo-ans.png
 HISTORY_PICTURE ?= doc/history-ans.png
+YEAR_PICTURE ?= doc/year-ans.png
 picture: dev-build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
 	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
 	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/picture/WEEK.ANS
+	ansilove -q -o $(YEAR_PICTURE) $(BUILD)/picture/YEAR.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with

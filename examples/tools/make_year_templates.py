@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the example year templates GRAVY1.ANS and GRAVY1.AVT for
+"""Draws the example year template GRAVY1.ANS and its AVATAR form GRAVY1.AVT for
 vornel --year: the last 12 months month by month with a bar of the calls,
 the calls by connection speed with a bar each, and the 12 months' and the
 all-time figure of every code a record has, with the busiest day ever.
@@ -18,6 +18,7 @@ Run from anywhere: python3 examples/tools/make_year_templates.py
 
 from pathlib import Path
 
+import make_avatar
 from template_art import ESC, WIDTH, Colour, Field, columns, render
 
 # The speeds shown: slot, label width is the field's.
@@ -74,10 +75,10 @@ def template(frame, label, value, accent, bar):
 
 def main():
     examples = Path(__file__).resolve().parent.parent
-    (examples / "GRAVY1.ANS").write_bytes(
-        template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32)))
-    (examples / "GRAVY1.AVT").write_bytes(
-        template(Colour(0, 32), Colour(0, 32), Colour(1, 37), Colour(1, 32), Colour(1, 36)))
+    ans = template(Colour(0, 34), Colour(0, 36), Colour(1, 37), Colour(1, 33), Colour(1, 32))
+    (examples / "GRAVY1.ANS").write_bytes(ans)
+    # The AVATAR template plays to the same screen (make_avatar.py).
+    (examples / "GRAVY1.AVT").write_bytes(make_avatar.convert(ans))
 
 
 if __name__ == "__main__":
