@@ -185,3 +185,16 @@ write("expansion", "seed-gravu2-avt", source("examples/GRAVU2.AVT"))
 for i, t in enumerate([b"", b"@TM", b"@tm", b"@@TM", b"@\r\n", b"x@", b"x@T", b"@T\x1aM",
                        b"@PP@NU@MW@MD", b"\x1aabc", b"@LD\x1b[5C@DN-@DK"]):
     write("expansion", f"seed-{i:02}", t)
+
+# history_records: the bytes are a HISTORY.DAT.
+for layout in ("HISTORY.DAT", "HISTY2K.DAT"):
+    year = source("examples/year/" + layout)
+    size = 132 if layout == "HISTORY.DAT" else 65
+    write("history_records", f"seed-{layout.lower()}-head", year[: size * 40])
+    write("history_records", f"seed-{layout.lower()}-tail", year[-size * 3 - 7:])
+day = struct.pack("<i", 1635033601)
+write("history_records", "seed-empty", b"")
+write("history_records", "seed-one-record", day + bytes(128))
+write("history_records", "seed-negative", struct.pack("<12i", -86401, -1, -2, 0, 0, 0, 0, 0, 0, 0,
+                                                      2147483647, -2147483648) + bytes(84) + day + bytes(128))
+write("history_records", "seed-y2k-bad-date", b"\x0a13-45-1999" + bytes(54) + b"\x0a01-01-2000" + bytes(54))
