@@ -49,9 +49,24 @@ std::int64_t fieldAfter(std::string_view rest) {
     while (i < rest.size() && isDigit(rest[i]) && n < 10000) n = n * 10 + (rest[i++] - '0');
     if (i < rest.size() && rest[i] == 'C') return i == 2 ? 1 : n;
   }
+  std::int64_t rights = 0;
+  while (rest.substr(2 * static_cast<std::size_t>(rights)).starts_with("\x16\x06")) ++rights;
+  if (rights > 0) return rights;
   std::size_t blanks = 0;
   while (blanks < rest.size() && rest[blanks] == ' ') ++blanks;
   return static_cast<std::int64_t>(blanks);
+}
+
+// A bar or graph row drawn over the blanks of its field stands in their
+// place: they are not written, the cursor goes back over the rest only.
+// The template's bytes it took after the code.
+std::size_t drawnInField(std::string& out, const std::string& drawn, std::string_view after) {
+  std::size_t blanks = 0;
+  while (blanks < after.size() && after[blanks] == ' ') ++blanks;
+  const std::size_t covered = std::min(blanks, drawn.size());
+  out += drawn;
+  if (drawn.size() > covered) out += "\x1b[" + std::to_string(drawn.size() - covered) + "D";
+  return covered;
 }
 
 int dayOf(std::string_view two) {
@@ -74,10 +89,13 @@ std::string model(std::string_view t, const HistoryFigures& f) {
     }
     if (rest[0] == 'H' && rest.size() >= 3 && isDigit(rest[1]) && isDigit(rest[2]) &&
         rest[1] >= '1' && rest[1] <= rest[2]) {
+      // No field, no row, as for a bar.
       const std::int64_t field = fieldAfter(rest.substr(3));
-      out += backOver(hourGraphRow(f.logonsByHour(), rest[1] - '0', rest[2] - '0',
-                                   static_cast<int>(std::max<std::int64_t>(1, field / 24))));
-      i += 4;
+      const std::string row =
+          field == 0 ? std::string()
+                     : hourGraphRow(f.logonsByHour(), rest[1] - '0', rest[2] - '0',
+                                    static_cast<int>(std::max<std::int64_t>(1, field / 24)));
+      i += 4 + drawnInField(out, row, rest.substr(3));
       continue;
     }
     const std::string barCode(rest.substr(1, 2));
@@ -86,8 +104,9 @@ std::string model(std::string_view t, const HistoryFigures& f) {
       const int day = dayOf(rest.substr(3, 2));
       const std::int64_t value =
           day <= f.dayCount() ? std::max<std::int64_t>(0, f.dayNumber(barCode, day).value_or(0)) : 0;
-      out += backOver(horizontalBar(barHalfCells(value, f.busiest(barCode), fieldAfter(rest.substr(5)))));
-      i += 6;
+      const std::string bar =
+          horizontalBar(barHalfCells(value, f.busiest(barCode), fieldAfter(rest.substr(5))));
+      i += 6 + drawnInField(out, bar, rest.substr(5));
       continue;
     }
     const std::string code(rest.substr(0, 2));

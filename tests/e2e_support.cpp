@@ -19,6 +19,12 @@
 
 namespace vornel::e2e {
 
+namespace {
+// The fixtures' logs are of days long past: every run is told it has no
+// date to hold them against, but for a test that gives one.
+const bool clockDateUnknown = [] { return ::setenv("VORNEL_TEST_TODAY", "none", 0) == 0; }();
+}  // namespace
+
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vornel-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

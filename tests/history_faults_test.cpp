@@ -17,7 +17,8 @@ namespace {
 
 using namespace fault_table;
 
-// Two days kept and the oldest of three lost; each log reaches past 512 bytes.
+// Two days kept and the oldest of three lost, so the bulletins show two;
+// each log reaches past 512 bytes.
 std::string logOf(const std::string& date, int calls) {
   std::string log = "Renegade SysOp Log for " + date + "\r\n";
   for (int i = 0; i < 30; ++i) log += "Logoff node 1\r\n";
@@ -44,11 +45,11 @@ std::string row(const std::string& date, const std::string& calls) {
          std::string(6 * 7, ' ') + "      0      0\r\n";
 }
 const std::string rule = std::string(73, '-') + "\r\n";
-const std::string asc = "%CL\r\nHeader\r\nThe last 3 days, 12-20-2026 to 12-21-2026\r\n"
-                        "Date        Calls    New  Posts   Mail  Downs    Ups   Mins  Doors  Pages\r\n" +
-                        rule + "no log\r\n" + row("12-20-2026", "3") + row("12-21-2026", "2") +
-                        rule + row("Total", "5") + "Busiest day: 12-20-2026, 3 calls\r\n" +
-                        "Footer\r\n%PA\r\n";
+const std::string asc =
+    "%CL\r\nHeader\r\nThe last 2 days, 12-20-2026 to 12-21-2026\r\n"
+    "Date        Calls    New  Posts   Mail  Downs    Ups   Mins  Doors  Pages\r\n" +
+    rule + row("12-20-2026", "3") + row("12-21-2026", "2") + rule + row("Total", "5") +
+    "Busiest day: 12-20-2026, 3 calls\r\n" + "Footer\r\n%PA\r\n";
 const std::string ans = "5\x1b[1D" + filler;
 const std::string avt = "12-20-2026 to 12-21-2026\x1b[24D" + filler;
 
@@ -103,9 +104,10 @@ TEST(HistoryFaults, UndisturbedBoardGivesAllThreeBulletins) {
   EXPECT_EQ(state(host, "/work/OUT.ASC"), asc);
   EXPECT_EQ(state(host, "/work/OUT.ANS"), ans);
   EXPECT_EQ(state(host, "/work/OUT.AVT"), avt);
-  EXPECT_EQ(host.diagnostics, (std::vector<std::string>{
-                                  "vornel: warning: no log \"SYSOP3.LOG\" for day 3 of 3: it is "
-                                  "shown as \"no log\""}));
+  EXPECT_EQ(host.diagnostics,
+            (std::vector<std::string>{"vornel: warning: no log for day 3 of 3 (\"SYSOP3.LOG\"): "
+                                      "the bulletins show the 2 days to the oldest log there, "
+                                      "\"SYSOP2.LOG\""}));
 }
 
 TEST(HistoryFaults, EveryLogIsProtectedUnderEveryName) {

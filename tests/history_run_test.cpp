@@ -240,21 +240,62 @@ TEST(HistoryRun, ALogThatNeedsYReadWithoutItPublishesNothing) {
   w.expectInputsKept();
 }
 
-TEST(HistoryRun, NoLogAtAllStopsAsTheDayRunDoesForItsLog) {
-  ScratchDir dir;
-  for (const char* name : {"ascii.hdr", "ascii.ftr"}) dir.write(name, "");
-  for (const char* name : {"GRAVU1.ANS", "GRAVU1.AVT", "GRAVH1.ANS", "GRAVH1.AVT"}) {
-    dir.write(name, "x");
+// Without the newest log the run stops as the day run does for its log,
+// whatever older days are there: nothing published.
+TEST(HistoryRun, NoNewestLogStopsAsTheDayRunDoesForItsLog) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> logs;  // written
+    std::string newest;
+  } cases[] = {
+      {"no log at all", {}, "SYSOP1.LOG"},
+      {"the older days there", {"SYSOP2.LOG", "SYSOP3.LOG"}, "SYSOP1.LOG"},
+      {"nor the logs' folder", {}, "LOGS/SYSOP1.LOG"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    for (const char* name : {"ascii.hdr", "ascii.ftr"}) dir.write(name, "");
+    for (const char* name : {"GRAVU1.ANS", "GRAVU1.AVT", "GRAVH1.ANS", "GRAVH1.AVT"}) {
+      dir.write(name, "x");
+    }
+    for (const std::string& log : c.logs) dir.write(log, sourceFile("examples/week/" + log));
+    const std::vector<std::string> before = dir.names();
+    const RunResult day = runProgram(dir.path(), {c.newest, "OUT"});
+    const RunResult history = runProgram(dir.path(), {"--days", "7", c.newest, "OUT"});
+    EXPECT_EQ(day.status, c.newest == "SYSOP1.LOG" ? 53 : 76) << c.what;
+    EXPECT_EQ(day.out.substr(day.out.size() - 10), "000C:0001\n") << c.what;
+    EXPECT_EQ(history.status, day.status) << c.what;
+    EXPECT_EQ(history.out, day.out) << c.what;
+    EXPECT_EQ(history.err, day.err) << c.what;
+    EXPECT_EQ(dir.names(), before) << c.what;
   }
-  const RunResult day = runProgram(dir.path(), {"SYSOP1.LOG", "OUT"});
-  const RunResult history = runProgram(dir.path(), {"--days", "7", "SYSOP1.LOG", "OUT"});
-  EXPECT_EQ(day.status, 53);
-  EXPECT_EQ(day.out, stopped("File not found in module VORNEL30 at address 000C:0001"));
-  EXPECT_EQ(history.status, day.status);
-  EXPECT_EQ(history.out, day.out);
-  EXPECT_EQ(history.err, day.err);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"GRAVH1.ANS", "GRAVH1.AVT", "GRAVU1.ANS",
-                                                   "GRAVU1.AVT", "ascii.ftr", "ascii.hdr"}));
+}
+
+// Renegade before 1.25 colours its logon lines, not its summary: read
+// without Y the hour graph would be empty, so nothing is published.
+TEST(HistoryRun, ColouredLogonLinesWithoutYPublishNothing) {
+  ScratchDir dir;
+  const std::string log =
+      "Renegade SysOp Log for 12-21-2026\r\n"
+      "^3Logon node 1^5 [6:52 am  Mon Dec 21, 2026]^4 (33600 baud)\r\n"
+      "Percent of activity: 1 (1 calls)\r\n";
+  for (const char* name : {"SYSOP1.LOG", "SYSOP2.LOG"}) dir.write(name, log);
+  for (const char* name : {"ascii.hdr", "ascii.ftr"}) dir.write(name, "");
+  dir.write("GRAVH1.ANS", "@H11\x1b[24C");
+  dir.write("GRAVH1.AVT", "x");
+  const RunResult r = runProgram(dir.path(), {"--days", "2", "SYSOP1.LOG", "week"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, stopped("Illegal function call in module VORNEL30 at address 000D:000B"));
+  EXPECT_EQ(r.err,
+            "vornel: the log \"SYSOP1.LOG\" has lines that count only with their colour "
+            "codes filtered out, such as \"^3Logon node 1^5 [6:52 am  Mon Dec 21, 2...\", but "
+            "the argument after the output base is not Y; nothing was written: vornel "
+            "--days 2 SYSOP1.LOG WEEK Y\n");
+  EXPECT_FALSE(dir.read("WEEK.ASC"));
+  const RunResult y = runProgram(dir.path(), {"--days", "2", "SYSOP1.LOG", "week", "Y"});
+  EXPECT_EQ(y.status, 0) << y.err;
+  EXPECT_EQ(dir.read("WEEK.ANS"),
+            inPlace(std::string(6, ' ') + "\xdb" + std::string(17, ' ')) + "\x1b[24C");
 }
 
 TEST(HistoryRun, TheFewestAndTheMostDays) {
@@ -271,23 +312,18 @@ TEST(HistoryRun, TheFewestAndTheMostDays) {
   {
     const RunResult r = runProgram(w.dir.path(), {"--days", "99", "SYSOP1.LOG", "out", "Y"});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string warnings = lostDayWarning;
-    warnings.replace(warnings.find("of 7"), 4, "of 99");
-    for (int day = 8; day <= 99; ++day) {
-      warnings += "vornel: warning: no log \"SYSOP" + std::to_string(day) + ".LOG\" for day " +
-                  std::to_string(day) + " of 99: it is shown as \"no log\"\n";
-    }
-    EXPECT_EQ(r.err, warnings);
+    // One line for every missing day; the week kept is the week shown.
+    EXPECT_EQ(r.err,
+              "vornel: warning: no logs for days 5, 8-99 of 99 (\"SYSOP5.LOG\", ...): "
+              "day 5 is shown as \"no log\"; the bulletins show the 7 days to the oldest "
+              "log there, \"SYSOP7.LOG\"\n");
     EXPECT_EQ(w.dir.read("OUT.ANS"), inPlace("12-15-2026 to 12-21-2026") + " " + inPlace("34") +
                                          " " + inPlace("12-20-2026") + " " + inPlace("12-19-2026"));
-    const std::string asc = w.dir.read("OUT.ASC").value_or("");
-    EXPECT_NE(asc.find("The last 99 days, 12-15-2026 to 12-21-2026\r\n"), std::string::npos);
-    std::size_t noLogRows = 0;
-    for (std::size_t at = asc.find("\nno log\r"); at != std::string::npos;
-         at = asc.find("\nno log\r", at + 1)) {
-      ++noLogRows;
+    std::string uncoloured = textExpected;  // the week's, without the colours
+    for (std::size_t at; (at = uncoloured.find("|03|11")) != std::string::npos;) {
+      uncoloured.erase(at, 6);
     }
-    EXPECT_EQ(noLogRows, 93u);  // 8 to 99, and the 17th
+    EXPECT_EQ(w.dir.read("OUT.ASC"), uncoloured);
   }
 }
 

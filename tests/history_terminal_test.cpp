@@ -23,7 +23,7 @@ constexpr char32_t lowerHalf = U'\u2584';
 
 // Where GRAVH1 puts things (examples/tools/make_history_templates.py).
 constexpr int firstDayRow = 1;  // 12-15-2026, then a day a row
-constexpr int barColumn = 24;   // 0-based; a field of 40 columns
+constexpr int barColumn = 25;   // 0-based; a field of 40 columns
 constexpr int barWidth = 40;
 constexpr int graphTopRow = 9;  // four rows
 constexpr int graphColumn = 16; // two columns an hour

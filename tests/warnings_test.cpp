@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "e2e_support.h"
 
 namespace vornel::e2e {
@@ -90,6 +92,35 @@ TEST(WrongOrder, ColourCodedKeysWithoutYStopBeforeAnythingIsWritten) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"GRAVU1.ANS", "GRAVU1.AVT", "OUT.ANS",
                                                     "OUT.ASC", "OUT.AVT", "ascii.ftr",
                                                     "ascii.hdr", "sysop1.log"}));
+}
+
+// A log more than a day older than the clock's date is said once; the run
+// goes on as ever. A day old is the usual night, a day to come is no fault.
+TEST(Warnings, ALogMoreThanADayOldIsSaid) {
+  const std::string log = "              Renegade SysOp Log for 12-21-2026\r\n" + summary;
+  const std::string stale =
+      "vornel: warning: the log \"SYSOP.LOG\" is of 12-21-2026, more than "
+      "a day before today, 01-02-2027: has Renegade's daily maintenance "
+      "stopped running?\n";
+  const struct {
+    const char* today;
+    std::string err;
+  } cases[] = {{"2026-12-22", ""}, {"2026-12-21", ""}, {"2026-12-20", ""}, {"2027-01-02", stale}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("sysop.log", log);
+    dir.write("ascii.hdr", "");
+    dir.write("ascii.ftr", "");
+    dir.write("GRAVU1.ANS", "@LD");
+    dir.write("GRAVU1.AVT", "v");
+    ::setenv("VORNEL_TEST_TODAY", c.today, 1);
+    const RunResult r = runProgram(dir.path(), {"sysop.log", "out"});
+    ::setenv("VORNEL_TEST_TODAY", "none", 1);
+    EXPECT_EQ(r.status, 0) << c.today;
+    EXPECT_EQ(r.out, banner) << c.today;
+    EXPECT_EQ(r.err, c.err) << c.today;
+    EXPECT_EQ(dir.read("OUT.ANS"), "12-21-2026\x1b[10D") << c.today;
+  }
 }
 
 }  // namespace

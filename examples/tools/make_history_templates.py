@@ -39,8 +39,8 @@ def template(frame, label, value, accent, bar):
     rows.append(top + ["\xcd" * (WIDTH - 1 - used) + "\xbb"])
     for day in range(DAYS, 0, -1):
         dd = f"{day:02d}"
-        boxed(" ", value, Field("LD" + dd, 10), label, "  calls ", value, Field("NC" + dd, 3),
-              " ", bar, Field("BNC" + dd, 40), label, " minutes ", value, Field("TM" + dd, 4))
+        boxed(" ", value, Field("LD" + dd, 10), label, " calls ", value, Field("NC" + dd, 5),
+              " ", bar, Field("BNC" + dd, 40), label, " mins ", value, Field("TM" + dd, 4))
     rule("\xc7", "\xb6")
     for row in range(1, 5):
         boxed(accent, " CALLS BY HOUR " if row == 1 else " " * 15, bar, Field(f"H{row}4", 48))
@@ -48,24 +48,26 @@ def template(frame, label, value, accent, bar):
     boxed(label, " " * 15, axis)
     rule("\xc7", "\xb6")
 
+    # Each field as wide as the figure of 99 days can be (vornel --codes).
     grid = [
-        [("Calls", "NC", 5), ("New users", "NU", 4), ("Public posts", "PP", 5),
-         ("Private mail", "PM", 5), ("Feedback", "FB", 4), ("Minutes", "TM", 6),
-         ("Busy % of day", "PA", 3), ("Crit. errors", "ER", 3)],
-        [("Files down", "DN", 4), ("Sent", "DK", 8), ("Files up", "UN", 4), ("Taken", "UK", 8),
-         ("QWK out", "QD", 4), ("REP in", "RU", 4), ("Doors", "DO", 4),
-         ("Carriers lost", "DC", 4)],
-        [("Chat pages", "CA", 4), ("Chats", "CE", 4), ("Time bank", "TE", 4),
-         ("Mins in", "MD", 5), ("Mins out", "MW", 5), ("Booth visits", "VE", 4),
-         ("New topics", "VN", 4), ("New choices", "VC", 4)],
+        [("Calls", "NC", 7), ("New users", "NU", 7), ("Public posts", "PP", 7),
+         ("Private mail", "PM", 7), ("Feedback", "FB", 7), ("Minutes", "TM", 6),
+         ("Busy % of day", "PA", 3), ("Crit. errors", "ER", 7)],
+        [("Files down", "DN", 7), ("Sent", "DK", 10), ("Files up", "UN", 7), ("Taken", "UK", 10),
+         ("QWK out", "QD", 7), ("REP in", "RU", 7), ("Doors", "DO", 7),
+         ("Carriers lost", "DC", 7)],
+        [("Chat pages", "CA", 7), ("Chats", "CE", 7), ("Time bank", "TE", 7),
+         ("Mins in", "MD", 7), ("Mins out", "MW", 7), ("Booth visits", "VE", 7),
+         ("New topics", "VN", 7), ("New choices", "VC", 7)],
     ]
+    widths = [25, 27, 25]
     for i in range(len(grid[0])):
         segments = []
-        for column in grid:
-            text, code, width = column[i]
-            cell = [label, " " + text + " " + "." * (14 - len(text)) + " ", value, Field(code, width)]
-            assert columns(cell) <= 25, cell
-            segments += cell + [" " * (25 - columns(cell))]
+        for column, width in zip(grid, widths):
+            text, code, field = column[i]
+            cell = [label, " " + text + " " + "." * (14 - len(text)) + " ", value, Field(code, field)]
+            assert columns(cell) <= width, cell
+            segments += cell + [" " * (width - columns(cell))]
         boxed(*segments)
     rows.append([frame, "\xc8" + "\xcd" * (WIDTH - 2) + "\xbc"])
     body = ESC + "[0m" + ESC + "[2J" + ESC + "[H"

@@ -92,9 +92,9 @@ def panel(title, frame, label, value, accent, shade):
     row(figure("Private mail", "PM", 5), [])
     row([], heading("VOTING BOOTH"))
     row(heading("FILES"), figure("Visits", "VE", 5))
-    row(figure("Files down", "DN", 3, 6) + [label, " for ", value, Field("DK", 10)],
+    row(figure("Files down", "DN", 5, 4) + [label, " for ", value, Field("DK", 10)],
         figure("New topics", "VN", 5))
-    row(figure("Files up", "UN", 3, 8) + [label, " for ", value, Field("UK", 10)],
+    row(figure("Files up", "UN", 5, 6) + [label, " for ", value, Field("UK", 10)],
         figure("New choices", "VC", 5))
     row(heading("OFFLINE MAIL"), [])
     row(figure("QWK packets out", "QD", 5), figure("REP packets in", "RU", 5))
@@ -128,21 +128,21 @@ def ledger(title, frame, label, value, accent, bar):
     box_top("Callers")
     box_row(*cell(pair("Online minutes", "TM", 6), 26), *cell(pair("Busy % ", "PA", 4), 20),
             *cell(pair("Calls", "NC", 6), 16))
-    box_row(*cell(pair("New users     ", "NU", 6), 26), *cell(pair("Hung up", "DC", 4), 20))
+    box_row(*cell(pair("New users     ", "NU", 6), 26), *cell(pair("Hung up", "DC", 5), 20))
     box_end()
     box_top("Messages & Files")
-    box_row(*cell(pair("Public posts  ", "PP", 6), 26), *cell(pair("Email  ", "PM", 4), 20))
+    box_row(*cell(pair("Public posts  ", "PP", 6), 26), *cell(pair("Email  ", "PM", 5), 20))
     box_row(*cell(pair("Files down    ", "DN", 6), 26), *cell(pair("Size   ", "DK", 10), 26))
     box_row(*cell(pair("Files up      ", "UN", 6), 26), *cell(pair("Size   ", "UK", 10), 26))
     box_end()
     box_top("Around the Board")
-    box_row(*cell(pair("Chat pages    ", "CA", 6), 26), *cell(pair("Chats  ", "CE", 4), 20),
+    box_row(*cell(pair("Chat pages    ", "CA", 6), 26), *cell(pair("Chats  ", "CE", 5), 20),
             *cell(pair("Doors", "DO", 5), 16))
-    box_row(*cell(pair("Time bank     ", "TE", 6), 26), *cell(pair("Put in ", "MD", 4), 20),
+    box_row(*cell(pair("Time bank     ", "TE", 6), 26), *cell(pair("Put in ", "MD", 5), 20),
             *cell(pair("Out  ", "MW", 5), 16))
-    box_row(*cell(pair("Booth votes   ", "VE", 6), 26), *cell(pair("Topics ", "VN", 4), 20),
+    box_row(*cell(pair("Booth votes   ", "VE", 6), 26), *cell(pair("Topics ", "VN", 5), 20),
             *cell(pair("Picks", "VC", 5), 16))
-    box_row(*cell(pair("QWK out       ", "QD", 6), 26), *cell(pair("REP in ", "RU", 4), 20))
+    box_row(*cell(pair("QWK out       ", "QD", 6), 26), *cell(pair("REP in ", "RU", 5), 20))
     box_end()
     art.line(bar, "░▒▓", label, " figures from the Renegade SysOp log, drawn fresh each night ",
              bar, "▓▒░")

@@ -18,16 +18,22 @@ struct ModeForm {
   std::initializer_list<std::string_view> options;
   bool alone;
   std::initializer_list<Role> roles;
+  /// The last role takes every word from there on.
+  bool lastRepeats = false;
 };
 
 constexpr std::initializer_list<Role> bulletinRoles = {Role::logFile, Role::outputBase,
                                                        Role::carets, Role::colour4, Role::colour5};
 
 // The day run, the last row, is what any other first word asks for.
-const std::array<ModeForm, 5>& modeForms() {
-  static const std::array<ModeForm, 5> forms = {{
+const std::array<ModeForm, 9>& modeForms() {
+  static const std::array<ModeForm, 9> forms = {{
       {Mode::help, {"--HELP", "-H", "-?", "/?"}, true, {}},
       {Mode::version, {"--VERSION"}, true, {}},
+      {Mode::codes, {"--CODES"}, true, {}},
+      {Mode::show, {"--SHOW"}, false, {Role::displayFile, Role::logFile, Role::carets}},
+      {Mode::check, {"--CHECK"}, false, {Role::templateFile}, true},
+      {Mode::html, {"--HTML"}, false, {Role::displayFile, Role::page, Role::logFile, Role::carets}},
       {Mode::history,
        {"--DAYS"},
        false,
@@ -112,6 +118,7 @@ void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
     const Argument& w = c.words[n];
     std::optional<Role> role;
     if (n >= first && n - first < form.roles.size()) role = form.roles.begin()[n - first];
+    if (n >= first && form.lastRepeats && !role) role = form.roles.end()[-1];
     using Kind = ArgumentNote::Kind;
     if (n > 0 && w.text == modeOnlyFirst) {
       if (!c.refusal) c.refusal = ArgumentNote{Kind::misplacedMode, w, role};
@@ -136,8 +143,12 @@ Command commandOf(std::vector<Argument> words) {
   const ModeForm& form = formOf(c.words);
   c.mode = form.mode;
   const std::size_t first = form.options.size() == 0 ? 0 : 1;
-  for (std::size_t n = first; n < c.words.size() && n - first < form.roles.size(); ++n) {
-    c.roles.push_back({form.roles.begin()[n - first], n});
+  for (std::size_t n = first; n < c.words.size(); ++n) {
+    if (n - first < form.roles.size()) {
+      c.roles.push_back({form.roles.begin()[n - first], n});
+    } else if (form.lastRepeats) {
+      c.roles.push_back({form.roles.end()[-1], n});
+    }
   }
   if (!form.alone) noteWhatCannotBeUsed(c, form);
   return c;
@@ -154,6 +165,9 @@ std::string_view roleName(Role role) {
     case Role::colour4: return "COLOUR4";
     case Role::colour5: return "COLOUR5";
     case Role::kitFolder: return "DIR";
+    case Role::displayFile: return "FILE";
+    case Role::page: return "PAGE";
+    case Role::templateFile: return "TEMPLATE";
     case Role::historyFile: return "DATAFILE";
   }
   return {};
@@ -168,6 +182,12 @@ const Argument& Command::operator[](Role role) const {
 }
 
 int Command::rolesGiven() const { return static_cast<int>(roles.size()); }
+
+std::vector<std::string> Command::bulletinWords() const {
+  std::vector<std::string> texts;
+  for (Role role : bulletinRoles) texts.push_back((*this)[role].text);
+  return texts;
+}
 
 namespace {
 

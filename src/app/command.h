@@ -21,11 +21,27 @@ enum class Mode {
   day,       ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
   history,   ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
   boardKit,  ///< --init DIR
+  show,      ///< --show FILE [LOGFILE [Y]]
+  check,     ///< --check [TEMPLATE...]
+  codes,     ///< --codes alone
+  html,      ///< --html FILE PAGE [LOGFILE [Y]]
   year,      ///< --year DATAFILE OUTBASE [COLOUR4] [COLOUR5]
 };
 
 /// What a word is to the mode it is given to.
-enum class Role { dayCount, logFile, outputBase, carets, colour4, colour5, kitFolder, historyFile };
+enum class Role {
+  dayCount,
+  logFile,
+  outputBase,
+  carets,
+  colour4,
+  colour5,
+  kitFolder,
+  displayFile,   ///< a template or bulletin to see
+  page,          ///< the web page to write
+  templateFile,  ///< each template to check
+  historyFile,   ///< Renegade's HISTORY.DAT
+};
 
 /// The name the help gives a role ("LOGFILE", "COLOUR4", ...).
 std::string_view roleName(Role role);
@@ -69,6 +85,8 @@ struct Command {
   const Argument& operator[](Role role) const;
   /// How many words the mode's roles took.
   int rolesGiven() const;
+  /// The words of LOGFILE, OUTBASE, Y and the colours, "" for one not given.
+  std::vector<std::string> bulletinWords() const;
 
   struct Given {
     Role role;

@@ -137,8 +137,12 @@ std::string argumentNamed(const Argument& a) {
 
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
-  const std::string_view line =
-      synopsisLines[mode == Mode::history ? 1 : mode == Mode::year ? 2 : 0];
+  const std::size_t form = mode == Mode::history                           ? 1
+                           : mode == Mode::year                            ? 2
+                           : mode == Mode::check || mode == Mode::boardKit ? 3
+                           : mode == Mode::show || mode == Mode::html      ? 4
+                                                                           : 0;
+  const std::string_view line = synopsisLines[form];
   return line.substr(line.find("vornel ") + 7);
 }
 
@@ -193,6 +197,12 @@ std::string waitingLine(const std::string& directory, const std::string& holder,
          " for it to finish";
 }
 
+std::string staleLogLine(const std::string& logName, const std::string& logDate,
+                         const std::string& today) {
+  return "vornel: warning: the log \"" + logName + "\" is of " + logDate + ", more than a day " +
+         "before today, " + today + ": has Renegade's daily maintenance stopped running?";
+}
+
 std::string kitFileLine(const std::string& path, bool kept) {
   return kept ? "vornel: kept " + path + ", which was there already" : "vornel: wrote " + path;
 }
@@ -206,6 +216,52 @@ std::string kitStopLine(std::string_view doing, const std::string& path, int num
                         const std::string& cause) {
   return "vornel: " + std::string(doing) + " " + path + ": " +
          (cause.empty() ? plainCause(number) : cause);
+}
+
+namespace {
+
+// "5, 8-99": the days, runs of them joined.
+std::string dayList(const std::vector<int>& days) {
+  std::string list;
+  for (std::size_t n = 0; n < days.size(); ++n) {
+    std::size_t last = n;
+    while (last + 1 < days.size() && days[last + 1] == days[last] + 1) ++last;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(days[n]);
+    if (last > n) list += "-" + std::to_string(days[last]);
+    n = last;
+  }
+  return list;
+}
+
+std::string daysWord(const std::vector<int>& days) {
+  return (days.size() == 1 ? "day " : "days ") + dayList(days);
+}
+
+}  // namespace
+
+std::string missingLogsLine(const std::vector<int>& missing, int asked, int shown,
+                            const std::vector<std::string>& names) {
+  const auto nameOf = [&](int day) { return names[static_cast<std::size_t>(day - 1)]; };
+  std::vector<int> inside, after;
+  for (int day : missing) (day <= shown ? inside : after).push_back(day);
+  const std::string of = " of " + std::to_string(asked);
+  if (missing.size() == 1 && after.empty()) {
+    return "vornel: warning: no log \"" + nameOf(missing[0]) + "\" for day " +
+           std::to_string(missing[0]) + of + ": it is shown as \"no log\"";
+  }
+  std::string line = "vornel: warning: no log" + std::string(missing.size() == 1 ? "" : "s") +
+                     " for " + daysWord(missing) + of + " (\"" + nameOf(missing[0]) + "\"" +
+                     (missing.size() > 1 ? ", ..." : "") + "): ";
+  if (!inside.empty()) {
+    line += daysWord(inside) + (inside.size() == 1 ? " is" : " are") + " shown as \"no log\"";
+  }
+  if (!after.empty()) {
+    if (!inside.empty()) line += "; ";
+    line += "the bulletins show the " + std::to_string(shown) +
+            " days to the oldest log there, \"" + nameOf(shown) + "\"";
+  }
+  return line;
 }
 
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName) {
@@ -231,12 +287,12 @@ namespace {
 std::string recordName(const std::string& fileName, std::int64_t number,
                        const std::optional<std::int64_t>& day) {
   std::string name = "\"" + fileName + "\" record " + std::to_string(number);
-  if (day) name += " (" + dateText(dateOfDayNumber(*day)) + ")";
+  if (day) name += " (" + logDateText(dateOfDayNumber(*day)) + ")";
   return name;
 }
 
 std::string dateOf(const std::optional<std::int64_t>& day) {
-  return day ? dateText(dateOfDayNumber(*day)) : std::string();
+  return day ? logDateText(dateOfDayNumber(*day)) : std::string();
 }
 
 std::string inAll(std::int64_t count) {

@@ -58,6 +58,11 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
 
+/// The warning for a log whose header's date `logDate` is more than a day
+/// before `today`.
+std::string staleLogLine(const std::string& logName, const std::string& logDate,
+                         const std::string& today);
+
 /// The line --init writes for each file of the board kit: `path` (as the
 /// platform writes it) written, or kept as it was found.
 std::string kitFileLine(const std::string& path, bool kept);
@@ -69,6 +74,12 @@ std::string kitUsageLine();
 /// make the folder"), the error and the cause the host named (may be empty).
 std::string kitStopLine(std::string_view doing, const std::string& path, int number,
                         const std::string& cause);
+
+/// The one line for the days of a history run whose logs are missing
+/// (`missing`, 1 the newest, ascending, of `asked`): the days up to `shown`
+/// are shown as "no log", those after it left out. `names` are the logs'.
+std::string missingLogsLine(const std::vector<int>& missing, int asked, int shown,
+                            const std::vector<std::string>& names);
 
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.

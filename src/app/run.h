@@ -1,6 +1,7 @@
 #pragma once
 // One run of the program, from the command tail to the exit status.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ namespace vornel {
 struct RunOptions {
   /// How long a run waits for another one writing the same bulletins.
   unsigned lockWaitSeconds = 60;
+  /// The day the log's date is held against, in place of the host's clock.
+  std::optional<CalendarDate> today;
 };
 
 /// Runs the program on a command tail and gives its exit status: 0 after a

@@ -1,6 +1,6 @@
 #pragma once
-// What one run keeps while it goes, and its numbered steps and channels:
-// the run's own, included by run.cpp and the history run alone.
+// What one run keeps while it goes, whatever its mode, and its numbered
+// steps and channels: included by the engine and the plans.
 
 #include <cstdint>
 #include <string>
@@ -11,13 +11,11 @@
 #include "app/diagnostics.h"
 #include "app/run.h"
 #include "app/version.h"
-#include "bulletin/placeholders.h"
 #include "bulletin/templates.h"
 #include "dos/channels.h"
 #include "dos/errors.h"
 #include "dos/run_file_system.h"
 #include "host/host.h"
-#include "log/day_stats.h"
 
 namespace vornel {
 
@@ -81,9 +79,8 @@ struct RunContext {
   Channels channels;
   RandomSequence random;
 
-  std::string logPath;
   std::string outputBase;
-  /// Argument 3 is "Y": caret codes are filtered out of the log's lines.
+  /// Y was given: caret codes are filtered out of the log's lines.
   bool stripCarets = false;
   std::string pipeColour4;
   std::string pipeColour5;
@@ -97,9 +94,6 @@ struct RunContext {
   std::string templateName;
   int templateChannel = 0;
 
-  DayStats dayStats;
-  SummaryValues summaryValues;
-
   /// The channel being opened, 0 between openings.
   int openingChannel = 0;
 
@@ -107,33 +101,9 @@ struct RunContext {
   /// worded it; empty otherwise.
   std::string stopDiagnostic;
 
-  /// What the templates of each kind are searched for by, for the diagnostic.
-  std::string_view ansiTemplatePattern = "GRAVU*.ANS";
-  std::string_view avatarTemplatePattern = "GRAVU*.AVT";
-
   /// Where the run is, for the stop report.
   int step = step::seedRandom;
   std::string_view module = programModule;
 };
-
-/// The day run's pieces that the history run (history_run.h) shares.
-namespace shared {
-void printBanner(Host& host);
-/// Opens a channel and keeps its name and role for the diagnostic after a stop.
-void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
-               std::string_view role);
-/// Takes the bulletins' lock, saying on stderr whom the run waits for.
-void lockBulletins(RunContext& run);
-/// The stop report, the diagnostic after it and the key wait at a terminal.
-void reportStop(RunContext& run, const RunError& e);
-/// Opens `name` for reading on `channel`; false when it does not exist
-/// (as opposed to existing and refusing to open, which stops the run).
-bool openIfPresent(RunContext& run, const std::string& name, int channel, std::string_view role);
-/// A frame file: the mode's own (`own`) where it exists, else the day run's.
-void openFrame(RunContext& run, const char* own, const char* day, int channel,
-               std::string_view role);
-/// "|" and the colour, nothing for a colour left out.
-std::string pipeCode(const std::string& colour);
-}  // namespace shared
 
 }  // namespace vornel

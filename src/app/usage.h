@@ -10,11 +10,12 @@
 
 namespace vornel {
 
-inline constexpr std::array<std::string_view, 4> synopsisLines = {
+inline constexpr std::array<std::string_view, 5> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --year DATAFILE OUTBASE [COLOUR4] [COLOUR5]",
-    "       vornel --init DIR | --help | --version"};
+    "       vornel --init DIR | --check [TEMPLATE...] | --codes | --help | --version",
+    "       vornel --show FILE [LOGFILE [Y]] | --html FILE PAGE [LOGFILE [Y]]"};
 
 /// Where the help names the nightly call, which depends on the platform
 /// and on where the program is installed (helpText).
@@ -26,6 +27,7 @@ inline constexpr std::array<std::string_view, 24> helpLines = {
     synopsisLines[1],
     synopsisLines[2],
     synopsisLines[3],
+    synopsisLines[4],
     "Writes the day's statistics bulletins OUTBASE.ASC, .ANS and .AVT from a",
     "Renegade SysOp log. Run it nightly, after Renegade's daily maintenance.",
     "  LOGFILE  the day's log, e.g. logs/sysop1.log or C:\\RG\\LOGS\\SYSOP1.LOG",
@@ -44,8 +46,7 @@ inline constexpr std::array<std::string_view, 24> helpLines = {
     "paths are read from the current directory: change to it first.",
     "Exit status: 0 after a complete run, after this help and after the usage",
     "line; otherwise the error's number, with the report on stdout and the",
-    "cause on stderr. Warnings go to stderr and leave the status 0.",
-    "More: man vornel, and the README.",
+    "cause on stderr. Warnings (stderr) leave the status 0. More: man vornel, README",
 };
 static_assert(helpLines.size() <= 24);
 static_assert([] {

@@ -1,51 +1,72 @@
 #include "bulletin/expand.h"
 
+#include <algorithm>
 #include <string>
-
-#include "dos/strings.h"
 
 namespace vornel {
 
 namespace {
 
-// A figure followed by the cursor move back over it, so the art after the
-// placeholder stays where it was drawn. An empty figure moves nothing: real
-// terminals read ESC[0D as ESC[1D and would pull the rest of the row left.
-std::string figureInPlace(const std::string& value) {
-  if (value.empty()) return value;
-  const auto length = static_cast<std::int16_t>(value.size());
-  return value + "\x1b[" + intToText(length) + "D";
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The cursor move back over `columns`. None for none: real terminals read
+// ESC[0D as ESC[1D and would pull the rest of the row left.
+std::string backOver(std::size_t columns) {
+  if (columns == 0) return {};
+  return "\x1b[" + std::to_string(columns) + "D";
+}
+
+std::string readWhole(Channels& channels, int channel) {
+  std::string t;
+  while (!channels.atEndOfFile(channel)) t += channels.readChars(channel, 1);
+  return t;
 }
 
 }  // namespace
 
-std::string expandText(std::string_view t, const SummaryValues& values) {
+std::int64_t fieldAt(std::string_view rest) {
+  if (rest.starts_with("\x1b[")) {
+    std::size_t i = 2;
+    std::int64_t n = 0;
+    while (i < rest.size() && isDigit(rest[i]) && n < 10000) n = n * 10 + (rest[i++] - '0');
+    if (i < rest.size() && rest[i] == 'C') return i == 2 ? 1 : n;
+  }
+  // AVATAR's cursor-right, ^V^F, once for each column.
+  std::int64_t rights = 0;
+  while (rest.substr(2 * static_cast<std::size_t>(rights)).starts_with("\x16\x06")) ++rights;
+  if (rights > 0) return rights;
+  std::size_t i = 0;
+  while (i < rest.size() && rest[i] == ' ') ++i;
+  return static_cast<std::int64_t>(i);
+}
+
+std::string expandText(std::string_view t, const Figures& figures) {
   std::string out;
   std::size_t at = 0;
   while (at < t.size()) {
-    const std::size_t next = t.find('@', at);
-    const std::size_t end = next == std::string_view::npos ? t.size() : next;
+    const std::size_t end = std::min(t.find('@', at), t.size());
     out.append(t.substr(at, end - at));
     if (end == t.size()) break;
-    // An "@" too close to the end is kept as it stands rather than
-    // stopping the run, so the bulletin is still complete.
-    if (end + 3 > t.size()) {
+    const std::string_view rest = t.substr(end + 1);
+    if (rest.size() < 2) {
       out.append(t.substr(end));
       break;
     }
-    const std::string_view code = t.substr(end + 1, 2);
-    const std::string* value = values.lookup(code);
-    out += value != nullptr ? figureInPlace(*value) : std::string(code);
-    at = end + 3;
+    if (const std::optional<CodeText> code = figures.codeAt(rest)) {
+      const std::size_t shown = code->text.size();
+      out += code->text + backOver(shown > code->covered ? shown - code->covered : 0);
+      at = end + 1 + code->length + code->covered;
+    } else {
+      out.append(rest.substr(0, 2));
+      at = end + 3;
+    }
   }
   return out;
 }
 
 void expandTemplate(Channels& channels, int templateChannel, int bulletinChannel,
-                    const SummaryValues& values) {
-  std::string t;
-  while (!channels.atEndOfFile(templateChannel)) t += channels.readChars(templateChannel, 1);
-  channels.writeText(bulletinChannel, expandText(t, values));
+                    const Figures& figures) {
+  channels.writeText(bulletinChannel, expandText(readWhole(channels, templateChannel), figures));
 }
 
 }  // namespace vornel

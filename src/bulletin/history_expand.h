@@ -1,7 +1,7 @@
 #pragma once
-// Copying a history template into a bulletin: the day codes give the
-// period's figures, and the history's own codes each day's figure, a bar
-// per day and a graph of the calls by hour.
+// The codes of a history template: the day codes give the period's
+// figures, and the history's own codes each day's figure, a bar per day
+// and a graph of the calls by hour (the period's extensions).
 //
 //   @XY        the period's figure of day code XY (and FB, ER)
 //   @XYdd      day dd's figure (01 the newest log); @LDdd its date
@@ -14,8 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
+#include "bulletin/figures.h"
 #include "bulletin/history_figures.h"
 #include "dos/channels.h"
 
@@ -39,33 +39,30 @@ std::string horizontalBar(std::int64_t halfCells);
 std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, int rows,
                          int perHour);
 
-/// `text` followed by the cursor move back over it, so the art after the
-/// code stays where it was drawn; nothing at all for an empty text.
-std::string textInPlace(const std::string& text);
+/// What a bar drawn in the field `after` its code (the code `length`
+/// bytes long) shows: over blanks it stands in their place, before a
+/// cursor-forward the cursor goes back over it.
+CodeText drawnInField(std::size_t length, std::string drawn, std::string_view after);
 
-/// A template's bytes up to its end of file (a Ctrl-Z ends it).
-std::string readTemplateText(Channels& channels, int channel);
+/// The period's figures as a template's codes show them.
+class PeriodCodes : public Figures {
+ public:
+  explicit PeriodCodes(const HistoryFigures& figures) : f_(figures) {}
+  std::optional<CodeText> codeAt(std::string_view rest) const override;
 
-/// What a history template holds at its "@" at `at`.
-struct HistoryCode {
-  enum class Kind { none, period, day, bar, graphRow } kind = Kind::none;
-  std::string code;       ///< the day code ("NC"); empty for a graph row
-  int day = 0;            ///< of a day's figure or bar, 1 the newest
-  int row = 0, rows = 0;  ///< of a graph row
-  /// The bytes from the "@" on: 3 for no code ("@" and the two after it,
-  /// fewer at the very end).
-  std::size_t length = 3;
+ private:
+  std::optional<CodeText> graphRow(std::string_view rest) const;
+  std::optional<CodeText> bar(std::string_view rest) const;
+  std::optional<CodeText> figure(std::string_view rest) const;
+
+  const HistoryFigures& f_;
 };
-HistoryCode historyCodeAt(std::string_view t, std::size_t at);
-
-/// The columns of the field that starts at `at`, right after a code.
-std::int64_t historyFieldAt(std::string_view t, std::size_t at);
 
 /// The whole expansion of a template's bytes (up to its end of file).
 std::string expandHistoryText(const std::string& t, const HistoryFigures& figures);
 
-/// Expands the template on `templateChannel` into `bulletinChannel` up to
-/// the template's end; opens and closes nothing.
+/// Expands the template on `templateChannel` into `bulletinChannel` with
+/// the period's codes (expandTemplate); opens and closes nothing.
 void expandHistoryTemplate(Channels& channels, int templateChannel, int bulletinChannel,
                            const HistoryFigures& figures);
 

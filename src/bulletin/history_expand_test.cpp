@@ -89,13 +89,19 @@ TEST(HistoryTemplates, EveryKindOfCode) {
       {"@BNC01\x1b[4C", "\xdb\xdb\x1b[2D\x1b[4C"},
       {"@BNC02\x1b[4C", "\x1b[4C"},
       {"@BNC01\x1b[C|", "\xdd" + back1 + "\x1b[C|"},
-      {"@BDO03   |", "\xdb\xdb\xdb\x1b[3D   |"},  // blanks as the field
-      {"@BNC03|", "|"},                           // no field, no bar
-      {"@BLD01", "BLD01"},                         // a date has no bar
+      // Blanks as the field: the bar stands in their place.
+      {"@BDO03   |", "\xdb\xdb\xdb|"},
+      {"@BNC01    |", "\xdb\xdb  |"},
+      {"@BNC03\x16\x06\x16\x06|", "\xdb\xdb\x1b[2D\x16\x06\x16\x06|"},  // AVATAR's cursor-right
+      {"@BNC03|", "|"},                                                 // no field, no bar
+      {"@BLD01", "BLD01"},                                              // a date has no bar
       {"@H11\x1b[24C", std::string(9, ' ') + "\xdb" + std::string(14, ' ') + "\x1b[24D\x1b[24C"},
-      {"@H12\x1b[48C", std::string(18, ' ') + "\xdb\xdb" + std::string(28, ' ') +
-                          "\x1b[48D\x1b[48C"},
+      {"@H12\x1b[48C",
+       std::string(18, ' ') + "\xdb\xdb" + std::string(28, ' ') + "\x1b[48D\x1b[48C"},
       {"@H21", "H21"},  // row 2 of 1
+      {"@H11|", "|"},   // no field, no row
+      {"@H11" + std::string(24, ' ') + "|",
+       std::string(9, ' ') + "\xdb" + std::string(14, ' ') + "|"},
       {"@FB@ER", ""},
       {"@XY@nc", "XYnc"},
       {"end @", "end @"},

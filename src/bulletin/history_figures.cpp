@@ -10,9 +10,14 @@
 
 namespace vornel {
 
-const std::array<std::string_view, historyCodeCount> historyCodes = {
-    "TM", "DK", "UK", "UN", "LD", "VC", "VN", "VE", "MW", "MD", "TE", "CE", "CA",
-    "RU", "QD", "DC", "DO", "DN", "PM", "NU", "NC", "PA", "PP", "FB", "ER"};
+// The day's codes, in the day's order, then the period's own.
+const std::array<std::string_view, historyCodeCount> historyCodes = [] {
+  std::array<std::string_view, historyCodeCount> codes{};
+  for (std::size_t i = 0; i < summaryCodeCount; ++i) codes[i] = placeholders[i].code;
+  codes[summaryCodeCount] = "FB";
+  codes[summaryCodeCount + 1] = "ER";
+  return codes;
+}();
 
 namespace {
 
@@ -77,6 +82,21 @@ std::string periodDates(const std::vector<HistoryDay>& days) {
 }
 
 }  // namespace
+
+HistoryCodeInfo historyCodeInfo(std::string_view code) {
+  // Sums of 99 days of counts that stop at 32767: 3,243,933 at most.
+  constexpr std::size_t widestSum = 7;
+  if (code == "FB") return {"feedback sent", widestCount, widestSum};
+  if (code == "ER") return {"critical errors", widestCount, widestSum};
+  for (const Placeholder& p : placeholders) {
+    if (p.code != code) continue;
+    if (code == "LD") return {p.meaning, p.widest, 24};  // "12-15-2026 to 12-21-2026"
+    if (code == "TM") return {p.meaning, p.widest, 6};   // 99 days of 1,440 minutes
+    if (isSize(code) || code == "PA") return {p.meaning, p.widest, p.widest};
+    return {p.meaning, p.widest, widestSum};
+  }
+  return {};
+}
 
 bool HistoryFigures::isCode(std::string_view code) { return indexOf(code) < historyCodeCount; }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/placeholders.h"
 #include "log/day_extras.h"
 #include "log/day_stats.h"
 
@@ -24,10 +25,19 @@ struct HistoryDay {
 /// What a day whose log is missing shows in place of its date.
 inline constexpr std::string_view noLogText = "no log";
 
-/// The day codes, then the two of the history only: "FB" feedback sent,
-/// "ER" critical errors.
-inline constexpr std::size_t historyCodeCount = 25;
+/// The day codes (placeholders.h), then the two of the history only: "FB"
+/// feedback sent, "ER" critical errors.
+inline constexpr std::size_t historyCodeCount = summaryCodeCount + 2;
 extern const std::array<std::string_view, historyCodeCount> historyCodes;
+
+/// What a history code shows and the most columns its figures take: a
+/// day's, and the period's (99 days summed).
+struct HistoryCodeInfo {
+  std::string_view meaning;
+  std::size_t dayWidest = 0;
+  std::size_t periodWidest = 0;
+};
+HistoryCodeInfo historyCodeInfo(std::string_view code);
 
 class HistoryFigures {
  public:

@@ -101,27 +101,21 @@ std::string withoutTrailingBlanks(std::string s) {
   return s;
 }
 
-void writeFramedTextBulletin(Channels& channels, int out, int header, int footer,
-                             const std::string& pipeColour5, const std::string& pipeColour4,
-                             const std::vector<std::string>& lines) {
-  channels.writeText(out, "%CL");
-  channels.endLine(out);
-  copyFrameFile(channels, header, out);
+void writeTableLines(Channels& channels, int out, const std::string& pipeColour5,
+                     const std::string& pipeColour4, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     // Long colour arguments cannot push a line past column 79 either.
     channels.writeText(out, withinTextWidth(pipeColour5 + pipeColour4 + line));
     channels.endLine(out);
   }
-  copyFrameFile(channels, footer, out);
-  channels.writeText(out, "%PA");
-  channels.endLine(out);
 }
 
 void writeHistoryTextBulletin(Channels& channels, int out, int header, int footer,
                               const std::string& pipeColour5, const std::string& pipeColour4,
                               const HistoryFigures& figures) {
-  writeFramedTextBulletin(channels, out, header, footer, pipeColour5, pipeColour4,
-                          historyTableLines(figures));
+  writeFramedBulletin(channels, out, header, footer, [&] {
+    writeTableLines(channels, out, pipeColour5, pipeColour4, historyTableLines(figures));
+  });
 }
 
 }  // namespace vornel

@@ -22,11 +22,9 @@ void writeHistoryTextBulletin(Channels& channels, int out, int header, int foote
                               const std::string& pipeColour5, const std::string& pipeColour4,
                               const HistoryFigures& figures);
 
-/// `lines` framed as every text bulletin is: "%CL", the header channel
-/// copied, each line after both colour codes, the footer, "%PA".
-void writeFramedTextBulletin(Channels& channels, int out, int header, int footer,
-                             const std::string& pipeColour5, const std::string& pipeColour4,
-                             const std::vector<std::string>& lines);
+/// The lines of a table, each after both colour codes and within 79 columns.
+void writeTableLines(Channels& channels, int out, const std::string& pipeColour5,
+                     const std::string& pipeColour4, const std::vector<std::string>& lines);
 
 /// A table's cells: a text cut or padded to `width`, a number right in it
 /// (blanks for none, stars for one too wide), a row's end blanks dropped.

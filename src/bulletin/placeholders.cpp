@@ -99,35 +99,45 @@ std::size_t codeIndex(std::string_view code) {
 
 }  // namespace
 
-const std::array<Placeholder, summaryCodeCount> placeholders = {{
-    {"TM", nullptr, totalMinutes},
-    {"DK", nullptr, downloadSize},
-    {"UK", nullptr, uploadSize},
-    {"UN", nullptr, uploadFiles},
-    {"LD", nullptr, logDate},
-    {"VC", &DayStats::newChoices},
-    {"VN", &DayStats::newTopics},
-    {"VE", &DayStats::votingBoothEntries},
-    {"MW", &DayStats::minsWithdrawn},
-    {"MD", &DayStats::minsDeposited},
-    {"TE", &DayStats::timeBankEntries},
-    {"CE", &DayStats::chatsEntered},
-    {"CA", &DayStats::chatAttempts},
-    {"RU", &DayStats::repUploads},
-    {"QD", &DayStats::qwkDownloads},
-    {"DC", &DayStats::droppedCarriers},
-    {"DO", &DayStats::doorsOpened},
-    {"DN", nullptr, downloadFiles},
-    {"PM", nullptr, afterColon<&DayStats::privateMailLine>},
-    {"NU", nullptr, afterColon<&DayStats::newUsersLine>},
-    {"NC", nullptr, callCount},
-    {"PA", nullptr, activity},
-    {"PP", nullptr, afterColon<&DayStats::publicPostsLine>},
+// The widest figures as Renegade logs them: a day has 1,440 minutes and
+// 100 percent; sizes are "1,023 KB" or one decimal of MB up ("1,023.9 MB");
+// the dates "12-21-2026"; counts and the numbers of its summary lines stop at
+// 32767 (a signed 16-bit count).
+constinit const std::array<Placeholder, summaryCodeCount> placeholders = {{
+    {"TM", nullptr, totalMinutes, "total minutes active", 4},
+    {"DK", nullptr, downloadSize, "size downloaded", 10},
+    {"UK", nullptr, uploadSize, "size uploaded", 10},
+    {"UN", nullptr, uploadFiles, "files uploaded", widestCount},
+    {"LD", nullptr, logDate, "the log's date", 10},
+    {"VC", &DayStats::newChoices, nullptr, "new voting choices", widestCount},
+    {"VN", &DayStats::newTopics, nullptr, "new voting topics", widestCount},
+    {"VE", &DayStats::votingBoothEntries, nullptr, "voting booth entries", widestCount},
+    {"MW", &DayStats::minsWithdrawn, nullptr, "minutes withdrawn from the time bank", widestCount},
+    {"MD", &DayStats::minsDeposited, nullptr, "minutes deposited in the time bank", widestCount},
+    {"TE", &DayStats::timeBankEntries, nullptr, "time bank entries", widestCount},
+    {"CE", &DayStats::chatsEntered, nullptr, "chats entered", widestCount},
+    {"CA", &DayStats::chatAttempts, nullptr, "chat attempts", widestCount},
+    {"RU", &DayStats::repUploads, nullptr, "REP packets uploaded", widestCount},
+    {"QD", &DayStats::qwkDownloads, nullptr, "QWK packets downloaded", widestCount},
+    {"DC", &DayStats::droppedCarriers, nullptr, "dropped carriers", widestCount},
+    {"DO", &DayStats::doorsOpened, nullptr, "doors opened", widestCount},
+    {"DN", nullptr, downloadFiles, "files downloaded", widestCount},
+    {"PM", nullptr, afterColon<&DayStats::privateMailLine>, "private mail sent", widestCount},
+    {"NU", nullptr, afterColon<&DayStats::newUsersLine>, "new users", widestCount},
+    {"NC", nullptr, callCount, "number of calls", widestCount},
+    {"PA", nullptr, activity, "percent of the day active", 3},
+    {"PP", nullptr, afterColon<&DayStats::publicPostsLine>, "public posts", widestCount},
 }};
 
 const std::string* SummaryValues::lookup(std::string_view code) const {
   const std::size_t i = codeIndex(code);
   return i < values_.size() ? &values_[i] : nullptr;
+}
+
+std::optional<CodeText> SummaryValues::codeAt(std::string_view rest) const {
+  const std::string* value = lookup(rest.substr(0, 2));
+  if (value == nullptr) return std::nullopt;
+  return CodeText{2, *value};
 }
 
 std::string valueAfterColon(const std::string& line) {

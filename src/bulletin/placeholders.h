@@ -4,28 +4,37 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "bulletin/figures.h"
 #include "log/day_stats.h"
 
 namespace vornel {
 
-/// One "@" code: a count shown in decimal, or a text cut from the record.
+/// One "@" code: a count shown in decimal, or a text cut from the record;
+/// what it shows, and the most columns its figure takes as Renegade logs it.
 struct Placeholder {
   std::string_view code;
   std::int16_t DayStats::*count = nullptr;
   std::string (*text)(const DayStats&) = nullptr;
+  std::string_view meaning;
+  std::size_t widest = 0;
 };
+
+/// The widest count: counts stop at 32767.
+inline constexpr std::size_t widestCount = 5;
 
 inline constexpr std::size_t summaryCodeCount = 23;
 
-/// Every code, in the order templates look them up.
-extern const std::array<Placeholder, summaryCodeCount> placeholders;
+/// Every code, in the order templates look them up; made before any code
+/// runs, so other tables may be built from it.
+extern constinit const std::array<Placeholder, summaryCodeCount> placeholders;
 
-/// The display string of every code, derived once per run.
-class SummaryValues {
+/// The day's figures: the display string of every code, derived once per run.
+class SummaryValues : public Figures {
  public:
   /// Every code's display string empty.
   SummaryValues() = default;
@@ -35,6 +44,8 @@ class SummaryValues {
 
   /// The display string of a two-byte code, or nullptr when it is no code.
   const std::string* lookup(std::string_view code) const;
+  /// A two-byte code and its display string.
+  std::optional<CodeText> codeAt(std::string_view rest) const override;
 
  private:
   std::array<std::string, summaryCodeCount> values_{};

@@ -108,12 +108,21 @@ void copyFrameFile(Channels& channels, int from, int to) {
   }
 }
 
-void writeTextBulletin(Channels& channels, int out, int header, int footer,
-                       const std::string& pipeColour5, const std::string& pipeColour4,
-                       const DayStats& stats, std::string_view credit) {
+void writeFramedBulletin(Channels& channels, int out, int header, int footer,
+                         const std::function<void()>& body) {
   channels.writeText(out, "%CL");
   channels.endLine(out);
   copyFrameFile(channels, header, out);
+  body();
+  copyFrameFile(channels, footer, out);
+  channels.writeText(out, "%PA");
+  channels.endLine(out);
+}
+
+namespace {
+
+void writeLayout(Channels& channels, int out, const std::string& pipeColour5,
+                 const std::string& pipeColour4, const DayStats& stats, std::string_view credit) {
   LayoutLine line(channels, out);
 
   openLine(line, pipeColour5, pipeColour4);
@@ -182,10 +191,15 @@ void writeTextBulletin(Channels& channels, int out, int header, int footer,
   line.tabTo(13);
   line.text(credit);
   closeLine(line);
+}
 
-  copyFrameFile(channels, footer, out);
-  channels.writeText(out, "%PA");
-  channels.endLine(out);
+}  // namespace
+
+void writeTextBulletin(Channels& channels, int out, int header, int footer,
+                       const std::string& pipeColour5, const std::string& pipeColour4,
+                       const DayStats& stats, std::string_view credit) {
+  writeFramedBulletin(channels, out, header, footer,
+                      [&] { writeLayout(channels, out, pipeColour5, pipeColour4, stats, credit); });
 }
 
 }  // namespace vornel

@@ -109,10 +109,10 @@ TEST(YearAgainstTheLog, EachDaysRecordGivesWhatItsSummaryLinesGive) {
   for (std::int64_t d = first; d < first + 90; ++d) {
     const Counters c = dayNumbers(n);
     const CalendarDate date = dateOfDayNumber(d);
-    const std::string text = dateText(date);
+    const std::string text = logDateText(date);
     for (const bool y2k : {true, false}) {
       const std::string file =
-          y2k ? testing::y2kRecord(text, c) + testing::y2kRecord(dateText(dateOfDayNumber(d + 1)), {})
+          y2k ? testing::y2kRecord(text, c) + testing::y2kRecord(logDateText(dateOfDayNumber(d + 1)), {})
               : testing::r120Day(date, c) + testing::r120Day(dateOfDayNumber(d + 1), {});
       const YearFigures year = yearOf(file);
       const HistoryFigures log(std::vector<HistoryDay>{readLog(logOf(text, c, y2k))});

@@ -80,8 +80,8 @@ std::string textOf(std::string_view code, const std::optional<std::int64_t>& n) 
 
 std::string datesOf(const Totals& t) {
   if (!t.firstDay) return {};
-  const std::string first = dateText(dateOfDayNumber(*t.firstDay));
-  const std::string last = dateText(dateOfDayNumber(*t.lastDay));
+  const std::string first = logDateText(dateOfDayNumber(*t.firstDay));
+  const std::string last = logDateText(dateOfDayNumber(*t.lastDay));
   return first == last ? first : first + " to " + last;
 }
 
@@ -148,7 +148,7 @@ YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>&
   for (const HistoryRecord& r : wholeDays) {
     const std::int64_t calls = r.counters[counter::calls];
     if (calls <= 0 || (busiestDay_ && calls <= busiestDay_->calls)) continue;
-    busiestDay_ = BusiestDay{r.day ? dateText(dateOfDayNumber(*r.day)) : std::string(), calls};
+    busiestDay_ = BusiestDay{r.day ? logDateText(dateOfDayNumber(*r.day)) : std::string(), calls};
   }
 }
 

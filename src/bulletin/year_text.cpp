@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bulletin/history_text.h"
+#include "bulletin/text_bulletin.h"
 
 namespace vornel {
 namespace {
@@ -97,8 +98,9 @@ std::vector<std::string> yearTableLines(const YearFigures& f) {
 void writeYearTextBulletin(Channels& channels, int out, int header, int footer,
                            const std::string& pipeColour5, const std::string& pipeColour4,
                            const YearFigures& figures) {
-  writeFramedTextBulletin(channels, out, header, footer, pipeColour5, pipeColour4,
-                          yearTableLines(figures));
+  writeFramedBulletin(channels, out, header, footer, [&] {
+    writeTableLines(channels, out, pipeColour5, pipeColour4, yearTableLines(figures));
+  });
 }
 
 }  // namespace vornel

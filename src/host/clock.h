@@ -9,11 +9,20 @@
 
 namespace vornel {
 
+/// A day of the calendar; year 0 when the clock cannot tell.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;  ///< 1 to 12
+  int day = 0;    ///< 1 to 31
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   /// Time of day in hundredths of a second since midnight.
   virtual std::uint32_t hundredthsSinceMidnight() = 0;
+  /// Today, in local time.
+  virtual CalendarDate today() = 0;
   /// Waits `hundredths` of a second.
   virtual void pause(unsigned hundredths) = 0;
 };

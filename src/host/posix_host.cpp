@@ -786,6 +786,7 @@ class PosixHost : public Host {
   void waitForKey() override;
   std::string platformName() override;
   std::uint32_t hundredthsSinceMidnight() override;
+  CalendarDate today() override;
   void pause(unsigned hundredths) override;
   std::uint64_t processId() override { return static_cast<std::uint64_t>(::getpid()); }
   std::string machineName() override;
@@ -939,6 +940,13 @@ std::uint32_t PosixHost::hundredthsSinceMidnight() {
   ::localtime_r(&now.tv_sec, &local);
   auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return seconds * 100 + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
+}
+
+CalendarDate PosixHost::today() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  if (::localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 void PosixHost::pause(unsigned hundredths) {

@@ -838,6 +838,12 @@ std::uint32_t WindowsHost::hundredthsSinceMidnight() {
   return seconds * 100u + now.wMilliseconds / 10u;
 }
 
+CalendarDate WindowsHost::today() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay};
+}
+
 std::string WindowsHost::platformName() { return "Windows"; }
 
 void WindowsHost::pause(unsigned hundredths) { ::Sleep(hundredths * 10u); }

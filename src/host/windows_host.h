@@ -37,6 +37,7 @@ class WindowsHost : public Host {
   void waitForKey() override;
   std::string platformName() override;
   std::uint32_t hundredthsSinceMidnight() override;
+  CalendarDate today() override;
   void pause(unsigned hundredths) override;
   std::uint64_t processId() override;
   std::string machineName() override;

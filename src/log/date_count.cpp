@@ -12,8 +12,6 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
 }
 
-std::string twoDigits(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
-
 }  // namespace
 
 int daysInMonth(int year, int month) {
@@ -50,12 +48,6 @@ CalendarDate dateOfDayNumber(std::int64_t dayNumber) {
 std::int64_t dayNumberOfCount(std::int64_t seconds) { return floorDiv(seconds, secondsPerDay); }
 
 std::int64_t countOfDayNumber(std::int64_t dayNumber) { return dayNumber * secondsPerDay + 1; }
-
-std::string dateText(const CalendarDate& date) {
-  std::string year = std::to_string(date.year);
-  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-  return twoDigits(date.month) + "-" + twoDigits(date.day) + "-" + year;
-}
 
 std::optional<CalendarDate> readDateText(std::string_view text) {
   if (text.size() != 10 || text[2] != '-' || text[5] != '-') return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 // Renegade's dates: the count of seconds since 1970 it keeps a day's
-// record under, and the MM-DD-YYYY text it writes. Its calendar has a leap
+// record under, and the MM-DD-YYYY text it writes (logDateText writes one). Its calendar has a leap
 // year in every year divisible by 4, no time zone and no leap seconds.
 
 #include <cstdint>
@@ -8,14 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace vornel {
+#include "host/clock.h"
+#include "log/log_date.h"
 
-struct CalendarDate {
-  int year = 1970;
-  int month = 1;  ///< 1 January
-  int day = 1;
-  bool operator==(const CalendarDate&) const = default;
-};
+namespace vornel {
 
 /// Days in `month` of `year` in Renegade's calendar.
 int daysInMonth(int year, int month);
@@ -30,8 +26,6 @@ std::int64_t dayNumberOfCount(std::int64_t seconds);
 /// The count Renegade gives a day: its first second, 00:00:01.
 std::int64_t countOfDayNumber(std::int64_t dayNumber);
 
-/// "12-31-1999".
-std::string dateText(const CalendarDate& date);
 /// A date written MM-DD-YYYY that names a day of the calendar; nothing otherwise.
 std::optional<CalendarDate> readDateText(std::string_view text);
 

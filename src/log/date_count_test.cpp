@@ -5,6 +5,12 @@
 #include <vector>
 
 namespace vornel {
+
+// For the expectations: the host's date has no comparison of its own.
+bool operator==(const CalendarDate& a, const CalendarDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 namespace {
 
 TEST(DateCount, TheDayOfACountAtItsEdges) {
@@ -32,7 +38,7 @@ TEST(DateCount, TheDayOfACountAtItsEdges) {
       {-2147483648, "12-13-1901"}, // the smallest
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dateText(dateOfDayNumber(dayNumberOfCount(c.seconds))), c.date) << c.seconds;
+    EXPECT_EQ(logDateText(dateOfDayNumber(dayNumberOfCount(c.seconds))), c.date) << c.seconds;
   }
 }
 
@@ -41,7 +47,7 @@ TEST(DateCount, DatesAndCountsGoBothWays) {
     const CalendarDate d = dateOfDayNumber(day);
     EXPECT_EQ(dayNumberOf(d), day);
     EXPECT_EQ(dayNumberOfCount(countOfDayNumber(day)), day);
-    EXPECT_EQ(readDateText(dateText(d)), d);
+    EXPECT_EQ(readDateText(logDateText(d)), d);
   }
   EXPECT_EQ(countOfDayNumber(dayNumberOf({2021, 10, 24})), 1635033601);
 }

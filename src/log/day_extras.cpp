@@ -51,11 +51,32 @@ bool isSummaryLine(std::string_view line, std::string_view label) {
 
 // How the lines noteExtraLine reads begin, after their blanks: a logon
 // line with or without "* " and blanks in front (three blanks and more
-// stand for any number), and the two summary lines.
+// stand for any number), the two summary lines, and, read without the
+// filter, a logon line behind a colour code ("^3Logon node", " ^9* ^5Logon").
 constexpr LineKey extraKeys[] = {
     {"logon node ", true, '\0'}, {"* logon node ", true, '\0'}, {"*  logon node ", true, '\0'},
     {"*   ", false, '\0'},       {"feedback", true, '\0'},      {"critical errors", true, '\0'},
+    {"^0lo", true, '\0'},        {"^1lo", true, '\0'},          {"^2lo", true, '\0'},
+    {"^3lo", true, '\0'},        {"^4lo", true, '\0'},          {"^5lo", true, '\0'},
+    {"^6lo", true, '\0'},        {"^7lo", true, '\0'},          {"^8lo", true, '\0'},
+    {"^9lo", true, '\0'},        {"^0* ", false, '\0'},         {"^1* ", false, '\0'},
+    {"^2* ", false, '\0'},       {"^3* ", false, '\0'},         {"^4* ", false, '\0'},
+    {"^5* ", false, '\0'},       {"^6* ", false, '\0'},         {"^7* ", false, '\0'},
+    {"^8* ", false, '\0'},       {"^9* ", false, '\0'},
 };
+
+// `line` without its colour codes ("^" and a digit).
+std::string withoutColourCodes(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '^' && i + 1 < line.size() && isDigit(line[i + 1])) {
+      ++i;
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -82,7 +103,14 @@ void noteExtraLine(std::string_view line, DayExtras& extras) {
   const std::string_view text = withoutBlanks(line);
   if (text.empty()) return;
   const char first = asciiLower(text[0]);
-  if (first == 'l' || first == '*') {
+  if (first == '^') {
+    // Only as the keys begin: a colour code, then "lo" or "* ".
+    const bool keyed = text.size() >= 4 && isDigit(text[1]) &&
+                       (startsCaseless(text.substr(2), "lo") || text.substr(2, 2) == "* ");
+    if (keyed && extras.codedLogonLine.empty() && logonHour(withoutColourCodes(text)) >= 0) {
+      extras.codedLogonLine = std::string(line);
+    }
+  } else if (first == 'l' || first == '*') {
     const int hour = logonHour(text);
     if (hour >= 0) ++extras.logonsByHour[static_cast<std::size_t>(hour)];
   } else if (first == 'f') {

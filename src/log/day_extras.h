@@ -18,6 +18,9 @@ struct DayExtras {
   /// lines, kept whole as the day's other summary lines are.
   std::string feedbackLine;
   std::string criticalErrorsLine;
+  /// Read without the caret filter: the first logon line behind a colour
+  /// code ("^3Logon node 1 [...]"), which counts only once filtered.
+  std::string codedLogonLine;
 
   friend bool operator==(const DayExtras&, const DayExtras&) = default;
 };

@@ -78,7 +78,7 @@ TEST(HistoryRecords, TheMostTheHistoryEditorKeeps) {
   const HistoryRecords h = readHistoryRecords(file);
   ASSERT_EQ(h.records.size(), 32767u);
   EXPECT_EQ(h.records.back().number, 32767);
-  EXPECT_EQ(dateText(dateOfDayNumber(*h.records.back().day)), "09-16-2009");
+  EXPECT_EQ(logDateText(dateOfDayNumber(*h.records.back().day)), "09-16-2009");
   std::vector<HistoryRecord> days;
   const HistoryFaults f = checkWholeDays(h, days);
   EXPECT_EQ(days.size(), 32766u);

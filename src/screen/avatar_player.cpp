@@ -86,6 +86,9 @@ bool AvatarPlayer::figureBack(std::uint8_t byte) {
   }
   const std::string shown = escape_;
   escape_.clear();
+  std::string seen = "ESC" + shown.substr(1);
+  if (byte >= 0x20 && byte < 0x7f) seen += static_cast<char>(byte);
+  note(seen + " is shown as text: AVATAR plays no ANSI but the figures' ESC[nD");
   for (const char c : shown) screen_.put(static_cast<std::uint8_t>(c));
   return false;
 }

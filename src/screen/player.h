@@ -35,6 +35,8 @@ class Player {
   /// Plays the next bytes of the file; every byte's cells get a stamp
   /// (its place in the file, counted from 1).
   void feed(std::string_view bytes);
+  /// Passes over bytes the program replaces (a code), playing nothing.
+  void skip(std::size_t count) { offset_ += static_cast<std::uint32_t>(count); }
   /// The file is over: a command still open is noted as cut short.
   void finish();
   bool ended() const { return ended_; }

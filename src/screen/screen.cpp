@@ -41,6 +41,7 @@ void Screen::put(std::uint8_t glyph) {
   }
   setCell(row_, column_, current(glyph));
   if (++column_ == columns) {
+    if (wrapped_.empty() || wrapped_.back() != row_) wrapped_.push_back(row_);
     column_ = 0;
     lineFeed();
   }

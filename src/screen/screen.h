@@ -52,6 +52,8 @@ class Screen {
   std::uint32_t stamp = 0;
   /// Writing a glyph pushes the rest of its row right.
   bool insertMode = false;
+  /// The rows (grid, 0-based) where writing column 80 wrapped the cursor.
+  const std::vector<int>& wrappedRows() const { return wrapped_; }
   /// True once something was to be drawn past maxRows.
   bool cutOff() const { return cutOff_; }
 
@@ -95,6 +97,7 @@ class Screen {
   int column_ = 0;
   int windowTop_ = 0;
   bool cutOff_ = false;
+  std::vector<int> wrapped_;
 };
 
 }  // namespace vornel::screen

@@ -109,6 +109,9 @@ class FakeHost : public Host {
   }
   std::string platformName() override { return "POSIX"; }
   std::uint32_t hundredthsSinceMidnight() override { return clock; }
+  /// Unknown unless a test sets it, so that no log is old to the fake.
+  CalendarDate date;
+  CalendarDate today() override { return date; }
   void pause(unsigned) override {}
   std::uint64_t processId() override { return pid; }
   std::string machineName() override { return "fake"; }

@@ -4,16 +4,12 @@
 // and writes OUTBASE.ASC, .ANS and .AVT for the board's last 12 months,
 // from the GRAVY templates, as the day run writes the day's.
 
-#include <string>
+#include <memory>
 
-#include "host/host.h"
+#include "app/run_plan.h"
 
 namespace vornel {
 
-struct Command;
-struct RunOptions;
-
-/// Runs it and gives the exit status, as runVornel does.
-int runYear(Host& host, const Command& command, const RunOptions& options);
+std::unique_ptr<RunPlan> makeYearPlan();
 
 }  // namespace vornel

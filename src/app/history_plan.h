@@ -4,13 +4,11 @@
 // (SYSOP1.LOG, SYSOP2.LOG, ...) and writes OUTBASE.ASC, .ANS and .AVT for
 // the period, from the GRAVH templates, as the day run writes the day's.
 
-#include <string>
+#include <memory>
 
-#include "host/host.h"
+#include "app/run_plan.h"
 
 namespace vornel {
-
-struct RunOptions;
 
 inline constexpr int fewestHistoryDays = 2;
 inline constexpr int mostHistoryDays = 99;
@@ -18,9 +16,6 @@ inline constexpr int mostHistoryDays = 99;
 /// The channel the log of day `day` (1 the newest) is read on.
 constexpr int historyLogChannel(int day) { return 10 + day; }
 
-struct Command;
-
-/// Runs it and gives the exit status, as runVornel does.
-int runHistory(Host& host, const Command& command, const RunOptions& options);
+std::unique_ptr<RunPlan> makeHistoryPlan();
 
 }  // namespace vornel

@@ -1,0 +1,107 @@
+#include "screen/template_codes.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "bulletin/figures.h"
+#include "bulletin/history_expand.h"
+#include "bulletin/history_figures.h"
+#include "bulletin/placeholders.h"
+
+namespace vornel::screen {
+
+namespace {
+
+const Placeholder* placeholderOf(std::string_view code) {
+  const auto at = std::find_if(placeholders.begin(), placeholders.end(),
+                               [&](const Placeholder& p) { return p.code == code; });
+  return at == placeholders.end() ? nullptr : &*at;
+}
+
+// A code as the expander finds it, from the mode's figures (any will do:
+// only the code's length is asked), and the widest text it may show.
+CodeAt codeFrom(const Figures& figures, std::string_view t, std::size_t at,
+                std::size_t (*widest)(std::string_view code, std::size_t length)) {
+  const std::string_view rest = t.substr(at + 1);
+  if (rest.size() < 2) return {false, t.size() - at, 0};
+  const std::optional<CodeText> code = figures.codeAt(rest);
+  if (!code) return {};
+  return {true, 1 + code->length + code->covered, widest(rest, code->length)};
+}
+
+std::size_t dayWidest(std::string_view rest, std::size_t) {
+  const Placeholder* p = placeholderOf(rest.substr(0, 2));
+  return p == nullptr ? 0 : p->widest;
+}
+
+CodeAt dayCodeAt(std::string_view t, std::size_t at) {
+  static const SummaryValues none;
+  return codeFrom(none, t, at, dayWidest);
+}
+
+std::vector<CodeLine> dayCodeLines() {
+  std::vector<CodeLine> lines;
+  for (const Placeholder& p : placeholders) {
+    lines.push_back({"@" + std::string(p.code), std::string(p.meaning), p.widest});
+  }
+  return lines;
+}
+
+// A period figure takes two bytes, a day's four; bars (@BXYdd) and graph
+// rows (@Hrh) fill their fields.
+std::size_t historyWidest(std::string_view rest, std::size_t length) {
+  if (length == 2) return historyCodeInfo(rest.substr(0, 2)).periodWidest;
+  if (length == 4) return historyCodeInfo(rest.substr(0, 2)).dayWidest;
+  return 0;
+}
+
+CodeAt historyCodeAtFor(std::string_view t, std::size_t at) {
+  static const HistoryFigures noDays({});
+  static const PeriodCodes codes(noDays);
+  return codeFrom(codes, t, at, historyWidest);
+}
+
+std::vector<CodeLine> historyCodeLines() {
+  std::vector<CodeLine> lines;
+  for (const std::string_view code : historyCodes) {
+    const HistoryCodeInfo info = historyCodeInfo(code);
+    lines.push_back(
+        {"@" + std::string(code), "the period's " + std::string(info.meaning), info.periodWidest});
+  }
+  for (const std::string_view code : historyCodes) {
+    const HistoryCodeInfo info = historyCodeInfo(code);
+    lines.push_back({"@" + std::string(code) + "dd",
+                     "day dd's " + std::string(info.meaning) + " (01 the newest)", info.dayWidest});
+  }
+  lines.push_back({"@BXYdd", "a bar of day dd's figure of code XY, as long as its field", 0});
+  lines.push_back({"@Hrh", "row r (1 the top) of an h-row graph of the calls by hour", 0});
+  return lines;
+}
+
+// clang-format off
+const std::array<TemplateMode, 2> modes = {{
+    {"day bulletin", "GRAVU", dayCodeAt, dayCodeLines},
+    {"history bulletin (--days)", "GRAVH", historyCodeAtFor, historyCodeLines},
+}};
+// clang-format on
+
+}  // namespace
+
+std::span<const TemplateMode> templateModes() { return modes; }
+
+const TemplateMode& modeOfName(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\:");
+  if (slash != std::string_view::npos) name = name.substr(slash + 1);
+  for (const TemplateMode& m : modes) {
+    if (name.size() < m.prefix.size()) continue;
+    const bool match =
+        std::equal(m.prefix.begin(), m.prefix.end(), name.begin(),
+                   [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
+    if (match) return m;
+  }
+  return modes.front();
+}
+
+}  // namespace vornel::screen
