@@ -16,7 +16,8 @@ namespace {
 // The record layouts written out once more from their description.
 std::int64_t le32(std::string_view b, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
   return static_cast<std::int32_t>(v);
 }
 
@@ -64,8 +65,9 @@ void checkWhole(const HistoryRecords& h, const std::vector<HistoryRecord>& days,
     require(r.counters[counter::minutes] <= mostMinutesInADay, "no impossible minutes left");
   }
   for (const FaultSeen& s : f.seen) {
-    require(s.count >= 0 && (s.count == 0 || (s.firstRecord >= 1 &&
-                                              s.firstRecord <= static_cast<std::int64_t>(days.size()))),
+    require(s.count >= 0 &&
+                (s.count == 0 ||
+                 (s.firstRecord >= 1 && s.firstRecord <= static_cast<std::int64_t>(days.size()))),
             "a fault names a whole day");
   }
 }

@@ -36,36 +36,60 @@ const std::vector<std::string> codes = {"TM", "DK", "UK", "UN", "LD", "VC", "VN"
 // more every 60 days open, 3 more on a weekend, 3 fewer in June to August,
 // 14 more from 10-12 to 10-18; the rest follow from the calls and the date.
 const std::map<std::string, std::vector<std::string>> byMonth = {
-    {"LD", {"Jan 2026", "Feb 2026", "Mar 2026", "Apr 2026", "May 2026", "Jun 2026", "Jul 2026",
-            "Aug 2026", "Sep 2026", "Oct 2026", "Nov 2026", "Dec 2026"}},
+    {"LD",
+     {"Jan 2026", "Feb 2026", "Mar 2026", "Apr 2026", "May 2026", "Jun 2026", "Jul 2026",
+      "Aug 2026", "Sep 2026", "Oct 2026", "Nov 2026", "Dec 2026"}},
     {"NC", {"226", "220", "256", "264", "291", "204", "224", "247", "339", "466", "373", "396"}},
     {"NU", {"6", "5", "6", "6", "6", "6", "6", "6", "6", "20", "6", "6"}},
     {"PP", {"136", "128", "150", "158", "169", "128", "136", "144", "192", "253", "209", "225"}},
     {"PM", {"40", "36", "48", "60", "66", "38", "39", "41", "68", "99", "80", "93"}},
     {"DN", {"71", "64", "71", "68", "85", "68", "70", "72", "98", "137", "115", "132"}},
     {"UN", {"8", "7", "8", "7", "8", "8", "8", "7", "7", "8", "8", "7"}},
-    {"TM", {"4836", "4704", "5466", "5631", "6201", "4371", "4794", "5277", "7206", "9876", "7920",
-            "8406"}},
+    {"TM",
+     {"4836", "4704", "5466", "5631", "6201", "4371", "4794", "5277", "7206", "9876", "7920",
+      "8406"}},
     {"FB", {"3", "3", "3", "3", "4", "4", "4", "4", "3", "3", "3", "3"}},
     {"ER", {"1", "0", "0", "0", "1", "0", "0", "0", "1", "0", "0", "0"}},
     {"DY", {"31", "28", "31", "30", "31", "30", "31", "31", "30", "31", "30", "31"}},
     {"PA", {"10", "11", "12", "13", "13", "10", "10", "11", "16", "22", "18", "18"}},
-    {"DK", {"43.3 MB", "38 MB", "43.4 MB", "41.1 MB", "53.2 MB", "41.3 MB", "42.7 MB", "43.9 MB",
-            "59.4 MB", "83.3 MB", "70.9 MB", "80.6 MB"}},
-    {"UK", {"4.9 MB", "4.2 MB", "5.2 MB", "5 MB", "6.1 MB", "6.3 MB", "6.5 MB", "6 MB", "6.2 MB",
-            "7.5 MB", "7.7 MB", "7.1 MB"}},
+    {"DK",
+     {"43.3 MB", "38 MB", "43.4 MB", "41.1 MB", "53.2 MB", "41.3 MB", "42.7 MB", "43.9 MB",
+      "59.4 MB", "83.3 MB", "70.9 MB", "80.6 MB"}},
+    {"UK",
+     {"4.9 MB", "4.2 MB", "5.2 MB", "5 MB", "6.1 MB", "6.3 MB", "6.5 MB", "6 MB", "6.2 MB",
+      "7.5 MB", "7.7 MB", "7.1 MB"}},
     {"DO", {"", "", "", "", "", "", "", "", "", "", "", ""}},  // no record has it
 };
 
 // The 12 months and since the first record (11-20-2025, 407 days).
-const std::map<std::string, std::string> twelve = {
-    {"LD", "01-01-2026 to 12-31-2026"}, {"NC", "3506"}, {"NU", "85"}, {"PP", "2028"},
-    {"PM", "708"}, {"DN", "1051"}, {"UN", "91"}, {"TM", "74688"}, {"FB", "40"}, {"ER", "3"},
-    {"DY", "365"}, {"PA", "14"}, {"DK", "641.7 MB"}, {"UK", "73.3 MB"}};
-const std::map<std::string, std::string> allTime = {
-    {"LD", "11-20-2025 to 12-31-2026"}, {"NC", "3794"}, {"NU", "94"}, {"PP", "2208"},
-    {"PM", "762"}, {"DN", "1147"}, {"UN", "101"}, {"TM", "80856"}, {"FB", "44"}, {"ER", "3"},
-    {"DY", "407"}, {"PA", "13"}, {"DK", "703.1 MB"}, {"UK", "83.9 MB"}};
+const std::map<std::string, std::string> twelve = {{"LD", "01-01-2026 to 12-31-2026"},
+                                                   {"NC", "3506"},
+                                                   {"NU", "85"},
+                                                   {"PP", "2028"},
+                                                   {"PM", "708"},
+                                                   {"DN", "1051"},
+                                                   {"UN", "91"},
+                                                   {"TM", "74688"},
+                                                   {"FB", "40"},
+                                                   {"ER", "3"},
+                                                   {"DY", "365"},
+                                                   {"PA", "14"},
+                                                   {"DK", "641.7 MB"},
+                                                   {"UK", "73.3 MB"}};
+const std::map<std::string, std::string> allTime = {{"LD", "11-20-2025 to 12-31-2026"},
+                                                    {"NC", "3794"},
+                                                    {"NU", "94"},
+                                                    {"PP", "2208"},
+                                                    {"PM", "762"},
+                                                    {"DN", "1147"},
+                                                    {"UN", "101"},
+                                                    {"TM", "80856"},
+                                                    {"FB", "44"},
+                                                    {"ER", "3"},
+                                                    {"DY", "407"},
+                                                    {"PA", "13"},
+                                                    {"DK", "703.1 MB"},
+                                                    {"UK", "83.9 MB"}};
 
 std::string figureOf(const std::map<std::string, std::string>& m, const std::string& code) {
   const auto at = m.find(code);
@@ -78,9 +102,10 @@ const std::vector<int> callBars = {10, 9, 11, 11, 12, 9, 10, 11, 15, 20, 16, 17}
 // other speeds, two tenths at 33,600, the rest at 57,600.
 const std::map<int, std::pair<std::string, int>> speeds = {
     {0, {"181", 2}}, {9, {"181", 2}}, {15, {"181", 2}}, {17, {"573", 5}}, {19, {"2390", 20}}};
-const std::vector<std::string> speedNames = {
-    "other", "300",   "600",   "1200",  "2400",  "4800",  "7200",  "9600",  "12000", "14400", "16800",
-    "19200", "21600", "24000", "26400", "28800", "31200", "33600", "38400", "57600", "115200"};
+const std::vector<std::string> speedNames = {"other", "300",   "600",   "1200",  "2400",  "4800",
+                                             "7200",  "9600",  "12000", "14400", "16800", "19200",
+                                             "21600", "24000", "26400", "28800", "31200", "33600",
+                                             "38400", "57600", "115200"};
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -143,7 +168,8 @@ std::string tableRow(const std::string& month, const std::vector<std::string>& f
 
 std::string monthRow(std::size_t i) {
   std::vector<std::string> f;
-  for (const char* c : {"NC", "NU", "PP", "PM", "DN", "UN", "TM", "FB"}) f.push_back(byMonth.at(c)[i]);
+  for (const char* c : {"NC", "NU", "PP", "PM", "DN", "UN", "TM", "FB"})
+    f.push_back(byMonth.at(c)[i]);
   return tableRow(byMonth.at("LD")[i], f);
 }
 
@@ -164,8 +190,8 @@ std::string textExpected() {
 }
 
 const std::string avatarTemplate = "\x16\x01\x1f@NC @BNC03" + esc + "[8C@TD\r\n";
-const std::string avatarExpected = "\x16\x01\x1f" + inPlace("3506") + " " + inPlace(bar(16)) +
-                                   esc + "[8C" + inPlace("10-17-2026") + "\r\n";
+const std::string avatarExpected = "\x16\x01\x1f" + inPlace("3506") + " " + inPlace(bar(16)) + esc +
+                                   "[8C" + inPlace("10-17-2026") + "\r\n";
 
 struct Board {
   ScratchDir dir;
@@ -200,16 +226,16 @@ TEST(YearRun, TheExampleYearGivesEveryFigureBarAndRowWorkedOutByHand) {
 
 TEST(YearRun, TheY2ka2LayoutHasNoSpeedsAndCrossesIntoTwoThousand) {
   Board b;
-  b.dir.write("GRAVY1.ANS", "@LD|@LD01|@LD12|@NC|@NC10|@ANC|@TD|@TC|@SP|@SP19|@SN19|@BSP19" +
-                                esc + "[4C|");
+  b.dir.write("GRAVY1.ANS",
+              "@LD|@LD01|@LD12|@NC|@NC10|@ANC|@TD|@TC|@SP|@SP19|@SN19|@BSP19" + esc + "[4C|");
   const RunResult r = runProgram(b.dir.path(), {"--year", "HISTY2K.DAT", "Y2K"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(b.dir.read("Y2K.ANS"),
-            inPlace("01-01-1999 to 12-31-1999") + "|" + inPlace("Dec 1999") + "|" +
-                inPlace("Jan 1999") + "|" + inPlace("3506") + "|" + inPlace("253") + "|" +
-                inPlace("3794") + "|" + inPlace("10-16-1999") + "|" + inPlace("28") +
-                "||||" + esc + "[4C|");
+  EXPECT_EQ(b.dir.read("Y2K.ANS"), inPlace("01-01-1999 to 12-31-1999") + "|" + inPlace("Dec 1999") +
+                                       "|" + inPlace("Jan 1999") + "|" + inPlace("3506") + "|" +
+                                       inPlace("253") + "|" + inPlace("3794") + "|" +
+                                       inPlace("10-16-1999") + "|" + inPlace("28") + "||||" + esc +
+                                       "[4C|");
 }
 
 TEST(YearRun, WithoutItsOwnFramesTheDayBulletinsFramesAreUsed) {

@@ -307,8 +307,8 @@ std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, Hi
   std::vector<std::string> lines;
   if (faults.strayBytes > 0) {
     lines.push_back(prefix + "\"" + fileName + "\" ends in " + std::to_string(faults.strayBytes) +
-                    " bytes that are not a whole record of " +
-                    std::to_string(recordSize(layout)) + " bytes: they are left out");
+                    " bytes that are not a whole record of " + std::to_string(recordSize(layout)) +
+                    " bytes: they are left out");
   }
   const auto say = [&](HistoryFault kind, const std::string& what) {
     const FaultSeen& s = faults.of(kind);

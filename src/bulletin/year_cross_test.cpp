@@ -112,11 +112,13 @@ TEST(YearAgainstTheLog, EachDaysRecordGivesWhatItsSummaryLinesGive) {
     const std::string text = logDateText(date);
     for (const bool y2k : {true, false}) {
       const std::string file =
-          y2k ? testing::y2kRecord(text, c) + testing::y2kRecord(logDateText(dateOfDayNumber(d + 1)), {})
+          y2k ? testing::y2kRecord(text, c) +
+                    testing::y2kRecord(logDateText(dateOfDayNumber(d + 1)), {})
               : testing::r120Day(date, c) + testing::r120Day(dateOfDayNumber(d + 1), {});
       const YearFigures year = yearOf(file);
       const HistoryFigures log(std::vector<HistoryDay>{readLog(logOf(text, c, y2k))});
-      for (const char* code : {"TM", "NC", "NU", "PP", "PM", "FB", "ER", "DN", "UN", "DK", "UK", "PA"}) {
+      for (const char* code :
+           {"TM", "NC", "NU", "PP", "PM", "FB", "ER", "DN", "UN", "DK", "UK", "PA"}) {
         EXPECT_EQ(year.monthText(code, 1), log.dayText(code, 1))
             << text << (y2k ? " Y2Ka2 " : " 1.25 ") << code;
       }

@@ -44,8 +44,8 @@ std::optional<CodeText> YearCodes::bar(std::string_view rest) const {
   if (!n) return std::nullopt;
   if (code == "SP") {
     const auto slot = static_cast<std::size_t>(*n);
-    return barText(5, std::max<std::int64_t>(0, f_.speedCalls(slot).value_or(0)),
-                   f_.busiestSpeed(), rest);
+    return barText(5, std::max<std::int64_t>(0, f_.speedCalls(slot).value_or(0)), f_.busiestSpeed(),
+                   rest);
   }
   if (!YearFigures::isCode(code) || code == "LD" || *n == 0) return std::nullopt;
   std::int64_t value = 0;

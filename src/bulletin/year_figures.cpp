@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::int64_t minutesPerDay = 1440;
 constexpr std::array<std::string_view, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::size_t indexOf(std::string_view code) {
   return static_cast<std::size_t>(std::find(yearCodes.begin(), yearCodes.end(), code) -

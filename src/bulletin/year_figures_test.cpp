@@ -32,15 +32,15 @@ YearFigures yearOf(const std::string& file) {
 TEST(YearFigures, MonthsWithoutARecordShowNothingButTheirName) {
   // Three months of a board down from March to August: only January,
   // February and September have days; the newest month is September.
-  const YearFigures y = yearOf(r120Day({2026, 1, 31}, calls(4, 1440)) +
-                               r120Day({2026, 2, 1}, calls(6)) + r120Day({2026, 9, 30}, calls(2)) +
-                               r120Day({2026, 10, 1}, {}));
+  const YearFigures y =
+      yearOf(r120Day({2026, 1, 31}, calls(4, 1440)) + r120Day({2026, 2, 1}, calls(6)) +
+             r120Day({2026, 9, 30}, calls(2)) + r120Day({2026, 10, 1}, {}));
   EXPECT_EQ(y.monthText("LD", 1), "Sep 2026");
   EXPECT_EQ(y.monthText("LD", 12), "Oct 2025");
   EXPECT_EQ(y.monthText("NC", 1), "2");
-  EXPECT_EQ(y.monthText("NC", 2), "");    // August: no record
+  EXPECT_EQ(y.monthText("NC", 2), "");  // August: no record
   EXPECT_EQ(y.monthNumber("NC", 2), std::nullopt);
-  EXPECT_EQ(y.monthText("NC", 8), "6");   // February
+  EXPECT_EQ(y.monthText("NC", 8), "6");    // February
   EXPECT_EQ(y.monthText("PA", 9), "100");  // January's one day of 1440 minutes
   EXPECT_EQ(y.monthText("DY", 12), "");
   EXPECT_EQ(y.twelveMonths("NC"), "12");
@@ -56,10 +56,9 @@ TEST(YearFigures, MonthsWithoutARecordShowNothingButTheirName) {
 TEST(YearFigures, TheNewestMonthIsTheLastWholeDaysAndOlderDaysCountSinceTheFirst) {
   // Out of order, one in the future: the newest month is March 2026, the
   // latest day not after the current one; 2024 counts in the totals only.
-  const YearFigures y =
-      yearOf(r120Day({2024, 2, 29}, calls(50)) + r120Day({2026, 3, 2}, calls(1)) +
-             r120Day({2025, 4, 1}, calls(3)) + r120Day({2030, 1, 1}, calls(7)) +
-             r120Day({2026, 3, 3}, {}));
+  const YearFigures y = yearOf(r120Day({2024, 2, 29}, calls(50)) + r120Day({2026, 3, 2}, calls(1)) +
+                               r120Day({2025, 4, 1}, calls(3)) + r120Day({2030, 1, 1}, calls(7)) +
+                               r120Day({2026, 3, 3}, {}));
   EXPECT_EQ(y.monthText("LD", 1), "Mar 2026");
   EXPECT_EQ(y.monthText("NC", 12), "3");  // April 2025
   EXPECT_EQ(y.twelveMonths("NC"), "4");
@@ -100,8 +99,8 @@ TEST(YearFigures, SpeedsFromTheReleasesThatKeepThem) {
   EXPECT_EQ(expandYearText("@SP19|@SN19|@BSP00\x1b[10C|@BSP19\x1b[2C|@SP", r120),
             "40\x1b[2D|57600\x1b[5D|\xdd\x1b[1D\x1b[10C|\xdb\xdb\x1b[2D\x1b[2C|42\x1b[2D");
 
-  const YearFigures y2k = yearOf(testing::y2kRecord("01-05-1999", calls(42)) +
-                                 testing::y2kRecord("01-06-1999", {}));
+  const YearFigures y2k =
+      yearOf(testing::y2kRecord("01-05-1999", calls(42)) + testing::y2kRecord("01-06-1999", {}));
   EXPECT_EQ(y2k.twelveMonths("NC"), "42");
   EXPECT_EQ(y2k.speedCalls(19), std::nullopt);
   EXPECT_EQ(y2k.speedName(19), "");

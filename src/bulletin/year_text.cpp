@@ -83,7 +83,8 @@ std::vector<std::string> yearTableLines(const YearFigures& f) {
   std::vector<std::string> lines;
   lines.push_back(titleLine(f));
   std::string heading = cellLeft("Month", monthWidth);
-  for (const Column& c : columns) heading += std::string(c.width - c.label.size(), ' ') + std::string(c.label);
+  for (const Column& c : columns)
+    heading += std::string(c.width - c.label.size(), ' ') + std::string(c.label);
   lines.push_back(heading);
   lines.push_back(std::string(yearTableWidth, '-'));
   for (int month = yearMonths; month >= 1; --month) lines.push_back(monthRow(f, month));

@@ -448,8 +448,10 @@ std::string Channels::readRemainingBytes(int channel) {
   if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
   std::string out;
   if (!r.moreData) return out;
-  if (r.buffer) out.append(r.buffer.get() + r.next, r.held - r.next);
-  else r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
+  if (r.buffer)
+    out.append(r.buffer.get() + r.next, r.held - r.next);
+  else
+    r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
   r.next = r.held;
   for (;;) {
     std::size_t got = 0;

@@ -26,7 +26,8 @@ std::int64_t dayNumberOf(const CalendarDate& date) {
   const std::int64_t fromCycle = date.year - 1968;
   const std::int64_t cycles = floorDiv(fromCycle, 4);
   std::int64_t days = cycles * daysPerFourYears;
-  for (int y = static_cast<int>(1968 + cycles * 4); y < date.year; ++y) days += isLeap(y) ? 366 : 365;
+  for (int y = static_cast<int>(1968 + cycles * 4); y < date.year; ++y)
+    days += isLeap(y) ? 366 : 365;
   for (int m = 1; m < date.month; ++m) days += daysInMonth(date.year, m);
   days += date.day - 1;
   return days - (365 + 366);  // 1968 and 1969

@@ -19,23 +19,23 @@ TEST(DateCount, TheDayOfACountAtItsEdges) {
     std::string date;
   };
   const std::vector<Case> cases = {
-      {1, "01-01-1970"},           // the first second of the count
+      {1, "01-01-1970"},  // the first second of the count
       {0, "01-01-1970"},
-      {86399, "01-01-1970"},       // the day's last second
+      {86399, "01-01-1970"},  // the day's last second
       {86400, "01-02-1970"},
-      {-1, "12-31-1969"},          // before 1970: the day before, not 1970 again
+      {-1, "12-31-1969"},  // before 1970: the day before, not 1970 again
       {-86400, "12-31-1969"},
       {-86401, "12-30-1969"},
       {1635033601, "10-24-2021"},  // as Renegade counts 2021-10-24
       {946598401, "12-31-1999"},
-      {946684801, "01-01-2000"},   // 2000 is a leap year
+      {946684801, "01-01-2000"},  // 2000 is a leap year
       {951782401, "02-29-2000"},
       {951868801, "03-01-2000"},
       {1709164801, "02-29-2024"},
       {1740787201, "03-01-2025"},  // 2025 is not
       {1740700801, "02-28-2025"},
-      {2147483647, "01-19-2038"},  // the largest count
-      {-2147483648, "12-13-1901"}, // the smallest
+      {2147483647, "01-19-2038"},   // the largest count
+      {-2147483648, "12-13-1901"},  // the smallest
   };
   for (const Case& c : cases) {
     EXPECT_EQ(logDateText(dateOfDayNumber(dayNumberOfCount(c.seconds))), c.date) << c.seconds;

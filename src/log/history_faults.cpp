@@ -44,7 +44,7 @@ void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
 
 std::string counterName(std::size_t c) {
   static const char* const names[counter::count] = {
-      "minutes online", "calls",     "new users", "posts",       "mail",        "feedback",
+      "minutes online",  "calls",   "new users", "posts",       "mail",         "feedback",
       "critical errors", "uploads", "downloads", "KB uploaded", "KB downloaded"};
   return names[c];
 }

@@ -22,8 +22,8 @@ TEST(HistoryRecords, ReadsBothLayoutsFromTheirFirstBytes) {
   Speeds speeds{};
   speeds[19] = 6;
   speeds[0] = 1;
-  const std::string r120 = r120Record(1635033601, someCounters, speeds) +
-                           r120Day({2021, 10, 25}, Counters{});
+  const std::string r120 =
+      r120Record(1635033601, someCounters, speeds) + r120Day({2021, 10, 25}, Counters{});
   const HistoryRecords a = readHistoryRecords(r120);
   EXPECT_EQ(a.layout, HistoryLayout::r120);
   ASSERT_EQ(a.records.size(), 2u);
@@ -94,14 +94,14 @@ TEST(HistoryFaults, EveryKindNamedOnceWithItsFirstRecord) {
   tooManyMinutes[counter::minutes] = 255 * 1440 + 1;
   Speeds negativeSpeed{};
   negativeSpeed[19] = -2;
-  const std::string file = r120Day({2026, 3, 5}, someCounters) +             // 1
-                           r120Day({2026, 3, 1}, someCounters) +             // 2 out of order
-                           r120Day({2026, 3, 1}, negative) +                 // 3 repeated
-                           r120Day({2026, 3, 6}, tooManyMinutes) +           // 4 too many minutes
-                           r120Day({2026, 3, 2}, someCounters) +             // 5 out of order
+  const std::string file = r120Day({2026, 3, 5}, someCounters) +    // 1
+                           r120Day({2026, 3, 1}, someCounters) +    // 2 out of order
+                           r120Day({2026, 3, 1}, negative) +        // 3 repeated
+                           r120Day({2026, 3, 6}, tooManyMinutes) +  // 4 too many minutes
+                           r120Day({2026, 3, 2}, someCounters) +    // 5 out of order
                            r120Day({2026, 3, 7}, someCounters, negativeSpeed) +  // 6
-                           r120Day({2027, 1, 9}, someCounters) +             // 7 in the future
-                           r120Day({2027, 1, 1}, Counters{});                // the current day
+                           r120Day({2027, 1, 9}, someCounters) +                 // 7 in the future
+                           r120Day({2027, 1, 1}, Counters{});                    // the current day
   const HistoryRecords h = readHistoryRecords(file);
   std::vector<HistoryRecord> days;
   const HistoryFaults f = checkWholeDays(h, days);
@@ -113,11 +113,11 @@ TEST(HistoryFaults, EveryKindNamedOnceWithItsFirstRecord) {
     std::int64_t first;
   };
   for (const Expected& e : std::vector<Expected>{{HistoryFault::outOfOrder, 2, 2},
-                                                {HistoryFault::repeatedDate, 1, 3},
-                                                {HistoryFault::futureDate, 1, 7},
-                                                {HistoryFault::negativeCounter, 2, 3},
-                                                {HistoryFault::impossibleCounter, 1, 4},
-                                                {HistoryFault::unreadableDate, 0, 0}}) {
+                                                 {HistoryFault::repeatedDate, 1, 3},
+                                                 {HistoryFault::futureDate, 1, 7},
+                                                 {HistoryFault::negativeCounter, 2, 3},
+                                                 {HistoryFault::impossibleCounter, 1, 4},
+                                                 {HistoryFault::unreadableDate, 0, 0}}) {
     EXPECT_EQ(f.of(e.kind).count, e.count) << static_cast<int>(e.kind);
     EXPECT_EQ(f.of(e.kind).firstRecord, e.first) << static_cast<int>(e.kind);
   }
@@ -135,8 +135,8 @@ TEST(HistoryFaults, EveryKindNamedOnceWithItsFirstRecord) {
 
 TEST(HistoryFaults, AY2ka2DateThatNamesNoDay) {
   const std::string file = y2kRecord("12-30-1999", someCounters) +
-                           y2kRecord("13-45-1999", someCounters) +
-                           y2kRecord("12-3", someCounters) + y2kRecord("01-01-2000", {});
+                           y2kRecord("13-45-1999", someCounters) + y2kRecord("12-3", someCounters) +
+                           y2kRecord("01-01-2000", {});
   std::vector<HistoryRecord> days;
   const HistoryFaults f = checkWholeDays(readHistoryRecords(file), days);
   ASSERT_EQ(days.size(), 3u);
