@@ -37,7 +37,7 @@ vornel_test_program(vornel_bulletin_tests USES vornel_bulletin
 vornel_test_program(vornel_screen_tests USES vornel_screen SOURCES ${VORNEL_screen_TESTS})
 # With whole runs on the fake host, faults injected.
 vornel_test_program(vornel_app_tests USES vornel_app
-  SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp
+  SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp tests/year_faults_test.cpp
   tests/engine_faults_test.cpp
   tests/input_guard_test.cpp)
 
