@@ -18,7 +18,7 @@ DESTDIR ?=
 # asan, fuzz, test-windows) and so in CI; never in a plain build or install.
 DEV_FLAGS = -DVORNEL_WERROR=ON
 
-.PHONY: all build dev-build test test-portable asan fuzz demo picture bench bench-history install clean windows test-windows windows32 test-windows32 dist
+.PHONY: all build dev-build test test-portable asan fuzz demo picture bench bench-history bench-year install clean windows test-windows windows32 test-windows32 dist
 
 all: build
 
@@ -103,6 +103,10 @@ bench: dev-build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCac
 # stands for.
 bench-history: dev-build
 	sh bench/history.sh $(BUILD)
+
+# The year run over ten years of HISTORY.DAT against one day run on 100 KB.
+bench-year: dev-build
+	sh bench/year.sh $(BUILD)
 
 # The binary, the man page and the board kit's files, under
 # $(DESTDIR)$(PREFIX). A release build of its own without the tests, so that

@@ -55,9 +55,9 @@ void checkRecords(std::string_view input, const HistoryRecords& h) {
   }
 }
 
-void checkWhole(const HistoryRecords& h, const std::vector<HistoryRecord>& days,
+void checkWhole(std::size_t records, const std::vector<HistoryRecord>& days,
                 const HistoryFaults& f) {
-  require(days.size() == (h.records.empty() ? 0 : h.records.size() - 1),
+  require(days.size() == (records == 0 ? 0 : records - 1),
           "every record but the current day's");
   for (const HistoryRecord& r : days) {
     for (std::int32_t c : r.counters) require(c >= 0, "no negative counter left");
@@ -98,13 +98,14 @@ const std::string everyCode =
 }  // namespace
 
 void checkHistoryRecords(std::string_view input) {
-  const HistoryRecords h = readHistoryRecords(input);
+  HistoryRecords h = readHistoryRecords(input);
   checkRecords(input, h);
+  const std::size_t records = h.records.size();
   std::vector<HistoryRecord> days;
   const HistoryFaults f = checkWholeDays(h, days);
-  checkWhole(h, days, f);
-  if (h.records.empty()) return;
-  const YearFigures y(h.layout, days, h.records.back().day);
+  checkWhole(records, days, f);
+  if (records == 0) return;
+  const YearFigures y(h.layout, days, f.lastWholeDay);
   checkFigures(y, days);
   const std::string out = expandYearText(everyCode, y);
   require(out.size() < 4096, "the expansion stays small");

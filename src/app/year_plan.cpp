@@ -45,21 +45,32 @@ class YearPlan : public RunPlan {
     openNamed(run, dataFile_, channel::log, ChannelMode::Input, "the history file");
   }
 
-  // Every record once; the whole days checked, each kind of fault one line.
+  // Every record once, as it is read: each but the last (the current
+  // day's) checked and counted; each kind of fault one line.
   void readInputs(RunContext& run) override {
-    const std::string bytes = run.channels.readRemainingBytes(channel::log);
-    const HistoryRecords file = readHistoryRecords(bytes);
-    if (file.records.empty()) {
+    HistoryReader reader(run.channels, channel::log);
+    WholeDayCheck check;
+    YearTally tally;
+    // A record is a whole day once another follows it.
+    HistoryRecord records[2];
+    std::size_t read = 0;
+    while (reader.next(records[read % 2])) {
+      if (++read > 1) {
+        HistoryRecord& day = records[read % 2];
+        check.check(day);
+        tally.add(day);
+      }
+    }
+    if (read == 0) {
       // As the day run stops for a missing log: nothing to show, nothing published.
-      run.stopDiagnostic = noWholeRecordLine(dataFile_, bytes.size(), file.layout);
+      run.stopDiagnostic = noWholeRecordLine(dataFile_, reader.bytesRead(), reader.layout());
       throw RunError(err::fileNotFound, channel::log);
     }
-    std::vector<HistoryRecord> wholeDays;
-    const HistoryFaults faults = checkWholeDays(file, wholeDays);
-    for (const std::string& line : historyFileWarningLines(faults, file.layout, dataFile_)) {
+    const HistoryFaults faults = check.finish(records[(read - 1) % 2].day, reader.strayBytes());
+    for (const std::string& line : historyFileWarningLines(faults, reader.layout(), dataFile_)) {
       run.host.writeDiagnostic(line);
     }
-    figures_.emplace(file.layout, wholeDays, file.records.back().day);
+    figures_.emplace(reader.layout(), tally, faults.lastWholeDay);
   }
 
   void writeTextBulletin(RunContext& run, int out, int header, int footer) override {

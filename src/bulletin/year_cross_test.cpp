@@ -97,10 +97,10 @@ HistoryDay readLog(const std::string& bytes) {
 }
 
 YearFigures yearOf(const std::string& file) {
-  const HistoryRecords h = readHistoryRecords(file);
+  HistoryRecords h = readHistoryRecords(file);
   std::vector<HistoryRecord> days;
-  checkWholeDays(h, days);
-  return YearFigures(h.layout, days, h.records.back().day);
+  const HistoryFaults f = checkWholeDays(h, days);
+  return YearFigures(h.layout, days, f.lastWholeDay);
 }
 
 TEST(YearAgainstTheLog, EachDaysRecordGivesWhatItsSummaryLinesGive) {

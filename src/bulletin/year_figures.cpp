@@ -25,22 +25,6 @@ std::size_t indexOf(std::string_view code) {
                                   yearCodes.begin());
 }
 
-// What a group of days adds up to.
-struct Totals {
-  std::int64_t days = 0;
-  std::array<std::int64_t, counter::count> sums{};
-  std::optional<std::int64_t> firstDay, lastDay;
-
-  void add(const HistoryRecord& r) {
-    ++days;
-    for (std::size_t c = 0; c < counter::count; ++c) sums[c] += r.counters[c];
-    if (r.day) {
-      firstDay = std::min(firstDay.value_or(*r.day), *r.day);
-      lastDay = std::max(lastDay.value_or(*r.day), *r.day);
-    }
-  }
-};
-
 // Which counter a code shows; nothing for the codes worked out otherwise.
 std::optional<std::size_t> counterOf(std::string_view code) {
   if (code == "TM") return counter::minutes;
@@ -65,7 +49,7 @@ bool isEmptyCode(std::string_view code) {
 
 // A code's number for a group of days (sizes in tenths of a KB), as
 // Renegade works a day's share out: minutes * 100 div (1440 * days).
-std::optional<std::int64_t> numberOf(std::string_view code, const Totals& t) {
+std::optional<std::int64_t> numberOf(std::string_view code, const DayTotals& t) {
   if (t.days == 0 || code == "LD" || isEmptyCode(code)) return std::nullopt;
   if (code == "DY") return t.days;
   if (code == "PA") return t.sums[counter::minutes] * 100 / (minutesPerDay * t.days);
@@ -78,7 +62,7 @@ std::string textOf(std::string_view code, const std::optional<std::int64_t>& n) 
   return isSize(code) ? renegadeSize(*n) : std::to_string(*n);
 }
 
-std::string datesOf(const Totals& t) {
+std::string datesOf(const DayTotals& t) {
   if (!t.firstDay) return {};
   const std::string first = logDateText(dateOfDayNumber(*t.firstDay));
   const std::string last = logDateText(dateOfDayNumber(*t.lastDay));
@@ -96,38 +80,83 @@ std::int64_t monthCountOf(std::int64_t day) {
   return static_cast<std::int64_t>(d.year) * 12 + (d.month - 1);
 }
 
-// The newest month is that of the last whole day: the latest date that is
-// not after the current day's record, here the latest of the dates not
-// flagged in the future (every date, with no current day to compare).
-std::optional<std::int64_t> newestMonth(const std::vector<HistoryRecord>& days,
-                                        std::optional<std::int64_t> today) {
-  std::optional<std::int64_t> latest;
-  for (const HistoryRecord& r : days) {
-    if (!r.day || (today && *r.day > *today)) continue;
-    latest = std::max(latest.value_or(*r.day), *r.day);
-  }
-  if (!latest) return std::nullopt;
-  return monthCountOf(*latest);
-}
-
 }  // namespace
 
 bool YearFigures::isCode(std::string_view code) { return indexOf(code) < yearCodeCount; }
 
-YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
-                         std::optional<std::int64_t> currentDay) {
-  Totals all, twelve;
-  std::array<Totals, yearMonths> months;
-  const std::optional<std::int64_t> newest = newestMonth(wholeDays, currentDay);
-  for (const HistoryRecord& r : wholeDays) {
-    all.add(r);
-    if (!newest || !r.day) continue;
-    const std::int64_t back = *newest - monthCountOf(*r.day);
-    if (back < 0 || back >= yearMonths) continue;
-    months[static_cast<std::size_t>(back)].add(r);
-    twelve.add(r);
-    for (std::size_t s = 0; s < speedSlots; ++s) speeds_[s] += r.speeds[s];
+void DayTotals::add(const HistoryRecord& r) {
+  ++days;
+  for (std::size_t c = 0; c < counter::count; ++c) sums[c] += r.counters[c];
+  for (std::size_t s = 0; s < speedSlots; ++s) speeds[s] += r.speeds[s];
+  if (r.day) {
+    firstDay = std::min(firstDay.value_or(*r.day), *r.day);
+    lastDay = std::max(lastDay.value_or(*r.day), *r.day);
   }
+}
+
+void DayTotals::add(const DayTotals& t) {
+  days += t.days;
+  for (std::size_t c = 0; c < counter::count; ++c) sums[c] += t.sums[c];
+  for (std::size_t s = 0; s < speedSlots; ++s) speeds[s] += t.speeds[s];
+  if (t.firstDay) {
+    firstDay = std::min(firstDay.value_or(*t.firstDay), *t.firstDay);
+    lastDay = std::max(lastDay.value_or(*t.lastDay), *t.lastDay);
+  }
+}
+
+DayTotals YearTally::all() const {
+  DayTotals all = undated_;
+  for (const auto& [month, totals] : byMonth_) all.add(totals);
+  return all;
+}
+
+void YearTally::add(const HistoryRecord& r) {
+  if (!r.day) {
+    undated_.add(r);
+  } else {
+    if (*r.day < monthFirst_ || *r.day > monthLast_) {
+      const CalendarDate d = dateOfDayNumber(*r.day);
+      monthFirst_ = *r.day - (d.day - 1);
+      monthLast_ = monthFirst_ + daysInMonth(d.year, d.month) - 1;
+      month_ = &byMonth_[static_cast<std::int64_t>(d.year) * 12 + (d.month - 1)];
+    }
+    month_->add(r);
+  }
+  const std::int64_t calls = r.counters[counter::calls];
+  if (calls > 0 && (!busiestDay_ || calls > busiestDay_->calls)) {
+    busiestDay_ = BusiestDay{r.day ? logDateText(dateOfDayNumber(*r.day)) : std::string(), calls};
+  }
+}
+
+namespace {
+
+YearTally tallyOf(const std::vector<HistoryRecord>& days) {
+  YearTally t;
+  for (const HistoryRecord& r : days) t.add(r);
+  return t;
+}
+
+}  // namespace
+
+YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
+                         std::optional<std::int64_t> lastWholeDay)
+    : YearFigures(layout, tallyOf(wholeDays), lastWholeDay) {}
+
+YearFigures::YearFigures(HistoryLayout layout, const YearTally& tally,
+                         std::optional<std::int64_t> lastWholeDay)
+    : busiestDay_(tally.busiestDay()) {
+  const DayTotals all = tally.all();
+  DayTotals twelve;
+  std::array<DayTotals, yearMonths> months;
+  std::optional<std::int64_t> newest;
+  if (lastWholeDay) newest = monthCountOf(*lastWholeDay);
+  for (std::size_t m = 0; newest && m < yearMonths; ++m) {
+    const auto at = tally.byMonth().find(*newest - static_cast<std::int64_t>(m));
+    if (at == tally.byMonth().end()) continue;
+    months[m] = at->second;
+    twelve.add(at->second);
+  }
+  speeds_ = twelve.speeds;
   hasSpeeds_ = layout == HistoryLayout::r120 && twelve.days > 0;
 
   for (std::size_t c = 0; c < yearCodeCount; ++c) {
@@ -143,12 +172,6 @@ YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>&
       code.monthNumbers[m] = numberOf(name, months[m]);
       code.monthTexts[m] = textOf(name, code.monthNumbers[m]);
     }
-  }
-
-  for (const HistoryRecord& r : wholeDays) {
-    const std::int64_t calls = r.counters[counter::calls];
-    if (calls <= 0 || (busiestDay_ && calls <= busiestDay_->calls)) continue;
-    busiestDay_ = BusiestDay{r.day ? logDateText(dateOfDayNumber(*r.day)) : std::string(), calls};
   }
 }
 

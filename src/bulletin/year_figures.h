@@ -4,6 +4,7 @@
 // them, the busiest day ever and the totals since the first record.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,11 +27,53 @@ extern const std::array<std::string_view, yearCodeCount> yearCodes;
 inline constexpr std::size_t yearEmptyCodeCount = 12;
 extern const std::array<std::string_view, yearEmptyCodeCount> yearEmptyCodes;
 
+/// What a group of whole days adds up to.
+struct DayTotals {
+  std::int64_t days = 0;
+  std::array<std::int64_t, counter::count> sums{};
+  std::array<std::int64_t, speedSlots> speeds{};
+  std::optional<std::int64_t> firstDay, lastDay;
+
+  void add(const HistoryRecord& r);
+  void add(const DayTotals& t);
+};
+
+/// The first day with the most calls, in the file's order; its date is
+/// empty when it names none.
+struct BusiestDay {
+  std::string date;
+  std::int64_t calls = 0;
+};
+
+/// The whole days as they are read, one at a time: by calendar month (the
+/// key is year * 12 + month - 1), all of them, and the busiest.
+class YearTally {
+ public:
+  void add(const HistoryRecord& day);
+
+  /// Every day: the months' and those whose date names no day.
+  DayTotals all() const;
+  const std::map<std::int64_t, DayTotals>& byMonth() const { return byMonth_; }
+  const std::optional<BusiestDay>& busiestDay() const { return busiestDay_; }
+
+ private:
+  DayTotals undated_;
+  std::map<std::int64_t, DayTotals> byMonth_;
+  std::optional<BusiestDay> busiestDay_;
+  // The month the last day fell in, its days and totals: the next day is
+  // nearly always in it.
+  std::int64_t monthFirst_ = 1, monthLast_ = 0;
+  DayTotals* month_ = nullptr;
+};
+
 class YearFigures {
  public:
-  /// `currentDay` is the date of the current day's record, left out of `wholeDays`.
+  /// The 12 months end with the month of `lastWholeDay`.
+  YearFigures(HistoryLayout layout, const YearTally& tally,
+              std::optional<std::int64_t> lastWholeDay);
+  /// The same of days read whole.
   YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
-              std::optional<std::int64_t> currentDay);
+              std::optional<std::int64_t> lastWholeDay);
 
   static bool isCode(std::string_view code);
 
@@ -54,12 +97,7 @@ class YearFigures {
   /// All calls by speed over the 12 months, empty as speedCalls.
   std::optional<std::int64_t> speedTotal() const;
 
-  /// The first day with the most calls, in the file's order; its date is
-  /// empty when it names none. Nothing when no day has a call.
-  struct BusiestDay {
-    std::string date;
-    std::int64_t calls = 0;
-  };
+  /// Nothing when no day has a call.
   const std::optional<BusiestDay>& busiestDay() const { return busiestDay_; }
 
  private:

@@ -23,10 +23,10 @@ Counters calls(std::int32_t n, std::int32_t minutes = 0) {
 }
 
 YearFigures yearOf(const std::string& file) {
-  const HistoryRecords h = readHistoryRecords(file);
+  HistoryRecords h = readHistoryRecords(file);
   std::vector<HistoryRecord> days;
-  checkWholeDays(h, days);
-  return YearFigures(h.layout, days, h.records.back().day);
+  const HistoryFaults f = checkWholeDays(h, days);
+  return YearFigures(h.layout, days, f.lastWholeDay);
 }
 
 TEST(YearFigures, MonthsWithoutARecordShowNothingButTheirName) {

@@ -443,30 +443,30 @@ std::string Channels::readChars(int channel, long count) {
   return out;
 }
 
-std::string Channels::readRemainingBytes(int channel) {
+std::size_t Channels::readRawBytes(int channel, char* to, std::size_t count) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
-  std::string out;
-  if (!r.moreData) return out;
-  if (r.buffer)
-    out.append(r.buffer.get() + r.next, r.held - r.next);
-  else
-    r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
-  r.next = r.held;
-  for (;;) {
+  if (!r.moreData) return 0;
+  std::size_t have = 0;
+  if (r.buffer && r.next < r.held) {
+    have = std::min(count, r.held - r.next);
+    std::copy_n(r.buffer.get() + r.next, have, to);
+    r.next += have;
+  }
+  while (have < count) {
     std::size_t got = 0;
     fs_.forgetFailureCause();
-    HostFailure f = r.input->read(r.buffer.get(), r.capacity, got);
+    HostFailure f = r.input->read(to + have, count - have, got);
     if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
     ++r.blocksRead;
-    r.held = 0;
-    r.next = 0;
-    if (got == 0) break;
-    out.append(r.buffer.get(), got);
+    if (got == 0) {
+      r.moreData = false;
+      r.buffer.reset();
+      break;
+    }
+    have += got;
   }
-  r.moreData = false;
-  r.buffer.reset();
-  return out;
+  return have;
 }
 
 void Channels::flush(ChannelRecord& r, int channel) {

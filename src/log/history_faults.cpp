@@ -1,6 +1,7 @@
 #include "log/history_faults.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <utility>
 
 namespace vornel {
 namespace {
@@ -17,13 +18,20 @@ void note(HistoryFaults& faults, HistoryFault kind, const HistoryRecord& r,
   s.value = value;
 }
 
+// The name of a counter in a warning: one of the eleven, or a speed slot.
+std::string counterWhat(std::size_t c, bool speed) {
+  if (!speed) return counterName(c);
+  return c == 0 ? "calls at other speeds" : "calls at " + std::to_string(slotSpeeds[c]) + " bps";
+}
+
+// The name is made only for the first of a kind, not for every counter read.
 void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& value,
-                  const std::string& what, std::int32_t most) {
+                  std::size_t c, bool speed, std::int32_t most) {
   if (value < 0) {
-    note(faults, HistoryFault::negativeCounter, r, std::nullopt, what, value);
+    note(faults, HistoryFault::negativeCounter, r, std::nullopt, counterWhat(c, speed), value);
     value = 0;
   } else if (value > most) {
-    note(faults, HistoryFault::impossibleCounter, r, std::nullopt, what, value);
+    note(faults, HistoryFault::impossibleCounter, r, std::nullopt, counterWhat(c, speed), value);
     value = 0;
   }
 }
@@ -31,13 +39,25 @@ void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& v
 void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
   for (std::size_t c = 0; c < counter::count; ++c) {
     const std::int32_t most = c == counter::minutes ? mostMinutesInADay : INT32_MAX;
-    checkCounter(faults, r, r.counters[c], counterName(c), most);
+    checkCounter(faults, r, r.counters[c], c, false, most);
   }
   for (std::size_t s = 0; s < speedSlots; ++s) {
-    const std::string what =
-        s == 0 ? "calls at other speeds" : "calls at " + std::to_string(slotSpeeds[s]) + " bps";
-    checkCounter(faults, r, r.speeds[s], what, INT32_MAX);
+    checkCounter(faults, r, r.speeds[s], s, true, INT32_MAX);
   }
+}
+
+// The first record (by number) of those `seen`, and how many there are.
+void noteFirstOf(HistoryFaults& faults, HistoryFault kind,
+                 const std::vector<std::pair<std::int64_t, std::int64_t>>& seen,
+                 std::optional<std::int64_t> otherDay) {
+  if (seen.empty()) return;
+  const auto first = std::min_element(seen.begin(), seen.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+  FaultSeen& s = faults.seen[static_cast<std::size_t>(kind)];
+  s.count = static_cast<std::int64_t>(seen.size());
+  s.firstRecord = first->second;
+  s.firstDay = first->first;
+  s.otherDay = otherDay ? otherDay : first->first;
 }
 
 }  // namespace
@@ -49,31 +69,52 @@ std::string counterName(std::size_t c) {
   return names[c];
 }
 
-HistoryFaults checkWholeDays(const HistoryRecords& file, std::vector<HistoryRecord>& wholeDays) {
-  HistoryFaults faults;
-  faults.strayBytes = file.strayBytes;
-  wholeDays.clear();
-  if (file.records.empty()) return faults;
-  wholeDays.assign(file.records.begin(), file.records.end() - 1);
-  const std::optional<std::int64_t> today = file.records.back().day;
-  std::unordered_set<std::int64_t> seenDays;
-  std::optional<std::int64_t> previous;
-  for (HistoryRecord& r : wholeDays) {
-    checkCounters(faults, r);
-    if (!r.day) {
-      note(faults, HistoryFault::unreadableDate, r);
-      continue;
-    }
-    const std::int64_t day = *r.day;
-    if (!seenDays.insert(day).second) {
-      note(faults, HistoryFault::repeatedDate, r, day);
-    } else if (previous && day < *previous) {
-      note(faults, HistoryFault::outOfOrder, r, previous);
-    }
-    if (today && day > *today) note(faults, HistoryFault::futureDate, r, today);
-    previous = day;
+void WholeDayCheck::check(HistoryRecord& r) {
+  checkCounters(faults_, r);
+  if (!r.day) {
+    note(faults_, HistoryFault::unreadableDate, r);
+    return;
   }
+  if (previous_ && *r.day < *previous_) note(faults_, HistoryFault::outOfOrder, r, previous_);
+  if (previous_ && *r.day <= *previous_) rising_ = false;
+  previous_ = r.day;
+  dated_.emplace_back(*r.day, r.number);
+}
+
+HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
+                                    std::size_t strayBytes) {
+  HistoryFaults faults = std::move(faults_);
+  faults.currentDay = currentDay;
+  faults.strayBytes = strayBytes;
+  // One sort of the dates with their numbers, whatever the file's order:
+  // a date equal to the one before it is a repeat of an earlier record.
+  if (!rising_) std::sort(dated_.begin(), dated_.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> repeats, future;
+  for (std::size_t k = 0; k < dated_.size(); ++k) {
+    const std::int64_t day = dated_[k].first;
+    if (k > 0 && day == dated_[k - 1].first) repeats.push_back(dated_[k]);
+    if (currentDay && day > *currentDay) {
+      future.push_back(dated_[k]);
+    } else {
+      faults.lastWholeDay = day;
+    }
+  }
+  noteFirstOf(faults, HistoryFault::repeatedDate, repeats, std::nullopt);
+  noteFirstOf(faults, HistoryFault::futureDate, future, currentDay);
   return faults;
+}
+
+HistoryFaults checkWholeDays(HistoryRecords& file, std::vector<HistoryRecord>& wholeDays) {
+  wholeDays = std::move(file.records);
+  file.records.clear();
+  std::optional<std::int64_t> currentDay;
+  if (!wholeDays.empty()) {
+    currentDay = wholeDays.back().day;
+    wholeDays.pop_back();
+  }
+  WholeDayCheck check;
+  for (HistoryRecord& r : wholeDays) check.check(r);
+  return check.finish(currentDay, file.strayBytes);
 }
 
 }  // namespace vornel

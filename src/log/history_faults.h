@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/history_records.h"
@@ -36,6 +37,10 @@ struct FaultSeen {
 };
 
 struct HistoryFaults {
+  /// The current day's record's date, what "in the future" is after.
+  std::optional<std::int64_t> currentDay;
+  /// The latest date of a whole day not after it: the last whole day.
+  std::optional<std::int64_t> lastWholeDay;
   std::size_t strayBytes = 0;
   std::array<FaultSeen, historyFaultKinds> seen{};
   const FaultSeen& of(HistoryFault f) const { return seen[static_cast<std::size_t>(f)]; }
@@ -44,8 +49,26 @@ struct HistoryFaults {
 /// The name of counter `c` (of counter::) in a warning.
 std::string counterName(std::size_t c);
 
-/// The whole days: every record but the last, which is the current day's.
-/// Counters below 0 or impossible are set to 0; what was found is noted.
-HistoryFaults checkWholeDays(const HistoryRecords& file, std::vector<HistoryRecord>& wholeDays);
+/// The whole days checked one at a time, as they are read: every record
+/// but the last, which is the current day's.
+class WholeDayCheck {
+ public:
+  /// The next whole day: counters below 0 or impossible are set to 0.
+  void check(HistoryRecord& day);
+  /// After the last whole day: what was found, the current day's date
+  /// (what "in the future" is after) and the bytes after the last record.
+  HistoryFaults finish(std::optional<std::int64_t> currentDay, std::size_t strayBytes);
+
+ private:
+  HistoryFaults faults_;
+  std::optional<std::int64_t> previous_;
+  /// Each readable date and its record's number, for the repeats and the
+  /// future, which need them all.
+  std::vector<std::pair<std::int64_t, std::int64_t>> dated_;
+  bool rising_ = true;  ///< every date after the one before it: dated_ is sorted
+};
+
+/// The whole days of a file read whole, taken out of `file` and checked.
+HistoryFaults checkWholeDays(HistoryRecords& file, std::vector<HistoryRecord>& wholeDays);
 
 }  // namespace vornel

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/channels.h"
+
 namespace vornel {
 
 enum class HistoryLayout { y2ka2, r120 };
@@ -64,7 +66,39 @@ struct HistoryRecords {
 /// is of 1.20 on, whose record begins with a date count.
 HistoryLayout layoutOf(std::string_view bytes);
 
+/// The record whose bytes (recordSize(layout) of them) are `bytes`; the
+/// `number`th of its file.
+HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, std::int64_t number);
+
 /// Every whole record of the file, in the file's order.
 HistoryRecords readHistoryRecords(std::string_view bytes);
+
+/// The records of the file open on a channel, one at a time: a year of
+/// them or the most the history editor keeps take no more memory than one
+/// block of them.
+class HistoryReader {
+ public:
+  /// Reads the first block: the layout is told from its first bytes.
+  HistoryReader(Channels& channels, int channel);
+
+  HistoryLayout layout() const { return layout_; }
+  /// The next whole record into `record`; false at the end of the file.
+  bool next(HistoryRecord& record);
+  /// At the end: the bytes after the last whole record, and all read.
+  std::size_t strayBytes() const { return held_ - at_; }
+  std::uint64_t bytesRead() const { return bytesRead_; }
+
+ private:
+  void fill();
+
+  Channels& channels_;
+  int channel_;
+  HistoryLayout layout_ = HistoryLayout::r120;
+  std::string block_;
+  std::size_t held_ = 0, at_ = 0;
+  std::uint64_t bytesRead_ = 0;
+  std::int64_t number_ = 0;
+  bool ended_ = false;
+};
 
 }  // namespace vornel

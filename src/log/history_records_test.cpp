@@ -75,7 +75,7 @@ TEST(HistoryRecords, TheMostTheHistoryEditorKeeps) {
   for (std::int64_t day = first; day < first + 32767; ++day) {
     file += r120Record(static_cast<std::int32_t>(countOfDayNumber(day)), someCounters);
   }
-  const HistoryRecords h = readHistoryRecords(file);
+  HistoryRecords h = readHistoryRecords(file);
   ASSERT_EQ(h.records.size(), 32767u);
   EXPECT_EQ(h.records.back().number, 32767);
   EXPECT_EQ(logDateText(dateOfDayNumber(*h.records.back().day)), "09-16-2009");
@@ -102,10 +102,11 @@ TEST(HistoryFaults, EveryKindNamedOnceWithItsFirstRecord) {
                            r120Day({2026, 3, 7}, someCounters, negativeSpeed) +  // 6
                            r120Day({2027, 1, 9}, someCounters) +                 // 7 in the future
                            r120Day({2027, 1, 1}, Counters{});                    // the current day
-  const HistoryRecords h = readHistoryRecords(file);
+  HistoryRecords h = readHistoryRecords(file);
   std::vector<HistoryRecord> days;
   const HistoryFaults f = checkWholeDays(h, days);
   ASSERT_EQ(days.size(), 7u);
+  EXPECT_EQ(f.currentDay, dayNumberOf({2027, 1, 1}));
 
   struct Expected {
     HistoryFault kind;
@@ -138,7 +139,8 @@ TEST(HistoryFaults, AY2ka2DateThatNamesNoDay) {
                            y2kRecord("13-45-1999", someCounters) + y2kRecord("12-3", someCounters) +
                            y2kRecord("01-01-2000", {});
   std::vector<HistoryRecord> days;
-  const HistoryFaults f = checkWholeDays(readHistoryRecords(file), days);
+  HistoryRecords h = readHistoryRecords(file);
+  const HistoryFaults f = checkWholeDays(h, days);
   ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(f.of(HistoryFault::unreadableDate).count, 2);
   EXPECT_EQ(f.of(HistoryFault::unreadableDate).firstRecord, 2);
@@ -148,7 +150,8 @@ TEST(HistoryFaults, AY2ka2DateThatNamesNoDay) {
 
 TEST(HistoryFaults, OneRecordIsTheCurrentDayAlone) {
   std::vector<HistoryRecord> days;
-  const HistoryFaults f = checkWholeDays(readHistoryRecords(r120Day({2026, 1, 1}, {})), days);
+  HistoryRecords h = readHistoryRecords(r120Day({2026, 1, 1}, {}));
+  const HistoryFaults f = checkWholeDays(h, days);
   EXPECT_TRUE(days.empty());
   for (const FaultSeen& s : f.seen) EXPECT_EQ(s.count, 0);
 }
