@@ -199,13 +199,16 @@ awk '
       }
     }
   }' results.t
-# The other scan paths against the first target, for processors without
-# AVX2 (or without SSE2): how far from 3 x wc -l they are at 100 MB.
+# The other scan paths against their own targets at 100 MB, for processors
+# without AVX-512, without AVX2 and without SSE2: at most 2.5, 3.5 and 6
+# times wc -l.
 awk '
+  BEGIN { limit["AVX2"] = 2.5; limit["SSE2"] = 3.5; limit["portable"] = 6 }
   { if ($2 == 100 || !(($1) in r)) r[$1] = $3 / $4; if (!(($1) in order)) order[$1] = ++n; name[order[$1]] = $1 }
   END {
     for (i = 1; i <= n; i++) {
       k = name[i]; split(k, part, "-")
-      printf "Path (%s, %s scan): whole run %.2f x wc -l at 100 MB (the target is 3 x)\n", part[1] == "colour" ? "colour codes" : "stripped", part[2], r[k]
+      at = part[2] in limit ? limit[part[2]] : 3
+      printf "Target (%s, %s scan): whole run at most %s x wc -l at 100 MB: %.2f x, %s\n", part[1] == "colour" ? "colour codes" : "stripped", part[2], at, r[k], r[k] <= at ? "met" : "MISSED"
     }
   }' paths.t

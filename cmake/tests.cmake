@@ -56,9 +56,13 @@ if(NOT WIN32)
     tests/warnings_test.cpp tests/history_run_test.cpp tests/arguments_test.cpp
     tests/year_run_test.cpp
     tests/console_test.cpp tests/terminal_support.cpp tests/terminal_test.cpp
-    tests/history_terminal_test.cpp tests/board_kit_test.cpp)
+    tests/history_terminal_test.cpp tests/board_kit_test.cpp tests/png_image.cpp
+    tests/screen_render_test.cpp)
   # forkpty, for the console tests in a pseudo-terminal.
-  target_link_libraries(vornel_e2e_tests PRIVATE vornel_app GTest::gtest GTest::gtest_main util)
+  # zlib, to read back the pictures ansilove and Chromium draw (PNG).
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(vornel_e2e_tests PRIVATE vornel_app GTest::gtest GTest::gtest_main util
+    ZLIB::ZLIB)
   target_include_directories(vornel_e2e_tests PRIVATE tests)
   target_compile_definitions(vornel_e2e_tests PRIVATE
     VORNEL_BINARY="$<TARGET_FILE:vornel>"

@@ -39,4 +39,11 @@ void checkHistoryExpansion(std::string_view input);
 /// table and a template of every kind of code over them.
 void checkHistoryRecords(std::string_view input);
 
+/// Each screen player over arbitrary bytes (check_players.cpp): no
+/// crash, the cursor and every cell inside the grid, the same cells from
+/// the same bytes fed whole or in two pieces; both renderers take it.
+void checkAnsiPlayer(std::string_view input);
+void checkAvatarPlayer(std::string_view input);
+void checkPipePlayer(std::string_view input);
+
 }  // namespace vornel::fuzz

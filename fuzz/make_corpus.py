@@ -186,6 +186,22 @@ for i, t in enumerate([b"", b"@TM", b"@tm", b"@@TM", b"@\r\n", b"x@", b"x@T", b"
                        b"@PP@NU@MW@MD", b"\x1aabc", b"@LD\x1b[5C@DN-@DK"]):
     write("expansion", f"seed-{i:02}", t)
 
+# The screen players: the bytes are the display file.
+write("ansi_player", "seed-gravu1-ans", source("examples/GRAVU1.ANS"))
+write("ansi_player", "seed-gravh1-ans", source("examples/GRAVH1.ANS"))
+write("ansi_player", "seed-sequences",
+      b"\x1b[2J\x1b[1;31;44mx\x1b[7m\x1b[5;10Hy\x1b[s\x1b[3A\x1b[99C\x1b[uz\x1b[K\x1b[1J\x1b[2K"
+      b"\x1b[?7h\x1b[5n\x1bQ" + b"=" * 81 + b"\r\n\t\b\a\x1b[")
+write("avatar_player", "seed-gravu2-avt", source("examples/GRAVU2.AVT"))
+write("avatar_player", "seed-gravh1-avt", source("examples/GRAVH1.AVT"))
+write("avatar_player", "seed-commands",
+      b"\x0c\x19\xdb\x05\x16\x01\x1e\x16\x02\x16\x03\x16\x04\x16\x05\x16\x06\x16\x07"
+      b"\x16\x08\x05\x05\x16\x09ab\x16\x0a\x01\x01\x01\x05\x50\x16\x0b\x02\x01\x01\x05\x50"
+      b"\x16\x0c\x20\x02\x02\x16\x0d\x1f#\x02\x03\x16\x0e\x16\x19\x03a\x16\x06\x04"
+      b"\x1b[3Dz\x1b[2J\x16\x19\x02\x16\x19\x05\x16")
+write("pipe_player", "seed-codes", b"|15Today|17 on blue|03|99x|3||\r\n\x01\x7f|0")
+write("pipe_player", "seed-ascii-hdr", source("examples/ascii.hdr"))
+
 # history_records: the bytes are a HISTORY.DAT.
 for layout in ("HISTORY.DAT", "HISTY2K.DAT"):
     year = source("examples/year/" + layout)

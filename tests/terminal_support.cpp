@@ -75,8 +75,8 @@ Terminal::~Terminal() { shell(tmux_ + " kill-server 2>/dev/null"); }
 
 Screen Terminal::show(const std::string& cp437) { return showUtf8(cp437ToUtf8(dir_, cp437)); }
 
-// Shows the UTF-8 text on a cleared screen and reads the screen back.
-Screen Terminal::showUtf8(const std::string& utf8) {
+// Shows the UTF-8 text on a cleared screen, waiting until it is drawn.
+void Terminal::draw(const std::string& utf8) {
   const std::string file = "shown" + std::to_string(++shown_) + ".txt";
   dir_.write(file, utf8);
   // The title is set after the cat, in the same output stream: once tmux
@@ -91,6 +91,16 @@ Screen Terminal::showUtf8(const std::string& utf8) {
     if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(drawn) << "the terminal did not finish drawing " << file;
+}
+
+std::string Terminal::captureWithColours(const std::string& utf8) {
+  draw(utf8);
+  return shell(tmux_ + " capture-pane -e -p -t caller").first;
+}
+
+// Shows the UTF-8 text on a cleared screen and reads the screen back.
+Screen Terminal::showUtf8(const std::string& utf8) {
+  draw(utf8);
   Screen screen;
   const std::u32string text = decodeUtf8(shell(tmux_ + " capture-pane -p -t caller").first);
   std::u32string row;

@@ -38,12 +38,16 @@ class Terminal {
   Screen show(const std::string& cp437);
   /// The same for text already in UTF-8 (with its colours).
   Screen showUtf8(const std::string& utf8);
+  /// Shows UTF-8 text and reads the pane back with its colours
+  /// (capture-pane -e): a line a row, SGR sequences among the characters.
+  std::string captureWithColours(const std::string& utf8);
 
  private:
   const ScratchDir& dir_;
   std::string tmux_;
   int columns_;
   int rows_;
+  void draw(const std::string& utf8);
   bool started_ = false;
   int shown_ = 0;
 };

@@ -181,8 +181,6 @@ const Argument& Command::operator[](Role role) const {
   return none;
 }
 
-int Command::rolesGiven() const { return static_cast<int>(roles.size()); }
-
 std::vector<std::string> Command::bulletinWords() const {
   std::vector<std::string> texts;
   for (Role role : bulletinRoles) texts.push_back((*this)[role].text);

@@ -83,8 +83,6 @@ struct Command {
 
   /// The word given for `role`; an empty Argument when none was.
   const Argument& operator[](Role role) const;
-  /// How many words the mode's roles took.
-  int rolesGiven() const;
   /// The words of LOGFILE, OUTBASE, Y and the colours, "" for one not given.
   std::vector<std::string> bulletinWords() const;
 

@@ -1,13 +1,10 @@
 #include "app/engine.h"
 
-#include <cstdio>
-
 #include "app/diagnostics.h"
-#include "app/run.h"
+#include "app/stop_report.h"
 #include "app/version.h"
 #include "bulletin/expand.h"
 #include "dos/errors.h"
-#include "dos/file_name.h"
 
 namespace vornel {
 
@@ -27,10 +24,12 @@ void printBanner(Host& host) {
 }
 
 // True when `name` leads to nothing on the host: the file does not exist,
-// as opposed to existing and refusing to open.
-bool isMissing(Host& host, const std::string& name) {
+// as opposed to existing and refusing to open. Asked of the run's own
+// record of the name, made when it was opened.
+bool isMissing(RunContext& run, const std::string& name) {
   try {
-    return host.inspect(resolveOnHost(host, canonicalName(host, name))).kind == EntryKind::missing;
+    const std::string path = run.channels.hostPathOf(name);
+    return !path.empty() && run.files.inspect(path).kind == EntryKind::missing;
   } catch (const RunError&) {
     return false;
   }
@@ -275,7 +274,7 @@ bool openIfPresent(RunContext& run, const std::string& name, int channel, std::s
     openNamed(run, name, channel, ChannelMode::Input, role);
     return true;
   } catch (const RunError& e) {
-    if (e.number() != err::fileNotFound || !isMissing(run.host, name)) throw;
+    if (e.number() != err::fileNotFound || !isMissing(run, name)) throw;
     run.openingChannel = 0;
     return false;
   }

@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <cstdio>
-
 #include "app/board_kit.h"
 #include "app/command.h"
 #include "app/day_plan.h"
@@ -13,7 +11,6 @@
 #include "app/usage.h"
 #include "app/version.h"
 #include "app/year_plan.h"
-#include "dos/errors.h"
 
 namespace vornel {
 
@@ -62,18 +59,6 @@ int runCommand(Host& host, const Command& command, const RunOptions& options) {
 }
 
 }  // namespace
-
-// The location names where the run stopped: the first number is the step
-// of the run (see step:: in run_context.h), the second the channel the failing
-// operation worked on (0 when none). "000C:0004" is thus a failure opening
-// ascii.hdr.
-std::string stopReportLine(int number, std::string_view module, int step, int channel) {
-  char location[16];
-  std::snprintf(location, sizeof location, "%04X:%04X", static_cast<unsigned>(step) & 0xFFFFu,
-                static_cast<unsigned>(channel) & 0xFFFFu);
-  return std::string(errorMessage(number)) + " in module " + std::string(module) +
-         " at address " + location;
-}
 
 int runVornel(Host& host, const std::string& commandTail, const RunOptions& options) {
   return runCommand(host, parseCommandTail(commandTail), options);

@@ -9,7 +9,7 @@
 
 #include "app/command.h"
 #include "app/diagnostics.h"
-#include "app/run.h"
+#include "app/run_options.h"
 #include "app/version.h"
 #include "bulletin/templates.h"
 #include "dos/channels.h"

@@ -51,7 +51,11 @@ std::string displayBytes(RunContext& run, std::string& date) {
   const std::string name = c[Role::displayFile].text;
   std::string bytes = readWhole(run, name, fileChannel, "the file to show");
   const std::string log = c[Role::logFile].text;
-  if (log.empty()) return bytes;
+  // A template without a log shows its codes where their figures go.
+  if (log.empty()) {
+    if (screen::kindOfName(name) == screen::FileKind::pipe) return bytes;
+    return screen::codesInPlace(bytes, screen::modeOfName(name));
+  }
   openNamed(run, log, logChannel, ChannelMode::Input, "the log");
   run.step = step::scanLog;
   HistoryDay day;
@@ -87,7 +91,7 @@ int runShow(RunContext& run) {
   return 0;
 }
 
-bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The first date a bulletin shows, "12-21-2026" or "12-21-96".
 std::string dateOnScreen(const screen::Screen& s) {

@@ -178,10 +178,12 @@ std::size_t BlockScan::walk(std::size_t from) {
   }
 }
 
-// The lines from `from` to fastEnd_, by the first kept bytes maskAs gave:
-// a line whose first four begin no key is passed over; any other goes
-// through judge, and so does the caller's words after a chat attempt.
-// Returns where the next line begins.
+// The lines from `from` to fastEnd_, by the first kept bytes the masks
+// give: a line whose first four begin no key is passed over; any other
+// goes through judge, and so does the caller's words after a chat attempt.
+// The first bytes are sifted a group of words at a time (siftFirsts), so
+// that passing a line over takes no branch of its own. Returns where the
+// next line begins.
 template <bool strip>
 std::size_t BlockScan::walkFirsts(std::size_t from) {
   const char* const p = base_;
@@ -191,41 +193,89 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
     from = lineAfter(judgeLineAt<strip>(from, afterCaret));
     if (from >= done) return done;
   }
-  std::size_t k = from / wordBits;
-  std::uint64_t firsts = masks_->firsts[k] & (~std::uint64_t{0} << (from % wordBits));
+  std::size_t passOverTo = from;  // the caller's words after a chat attempt end there
   const std::size_t lastWord = (fastEnd_ - 1) / wordBits;
-  for (;;) {
-    while (firsts == 0) {
-      k = nextBusyWord(k + 1);
-      if (k > lastWord) return done;
-      firsts = masks_->firsts[k];
-    }
-    const unsigned bit = static_cast<unsigned>(std::countr_zero(firsts));
-    const std::size_t first = k * wordBits + bit;
-    if (first >= fastEnd_) return done;
-    firsts &= firsts - 1;
-    std::size_t end;
-    if ((masks_->clean4[k] >> bit & 1u) != 0 && p[first] != '[') {
-      // Four bytes as they lie: the key-start table (unless the kernel
-      // asked it), then the keys themselves; only a line a key may match
-      // goes through judge, which finds the same.
-      if (!summary_.keyStartsMarked && !beginsAKey(first)) continue;
-      end = lineEnd(first);
-      if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
-      judgeMatching<strip>(lineStart(first), end, first, afterCaret);
-    } else {
-      end = lineEnd(first);
-      judge<strip>(lineStart(first), end, afterCaret);
-    }
-    if (next_ == NextLine::callersWords) {
-      // The next line, whatever it holds, is passed over.
-      const std::size_t next = lineAfter(end);
-      if (next >= done) return done;
-      const std::size_t nextEnd = judgeLineAt<strip>(next, afterCaret);
-      k = nextEnd / wordBits;
-      firsts = masks_->firsts[k] & (~std::uint64_t{0} << (nextEnd % wordBits));
+  for (std::size_t k = from / wordBits; k <= lastWord; k = (k / wordBits + 1) * wordBits) {
+    const std::size_t count = siftFirsts(k, std::min(lastWord + 1, (k / wordBits + 1) * wordBits), from);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t first = sifted_[i];
+      if (first < passOverTo) continue;
+      std::size_t end;
+      if ((masks_->clean4[first / wordBits] >> (first % wordBits) & 1u) != 0 && p[first] != '[') {
+        // Four bytes as they lie begin a key: the keys themselves; only a
+        // line a key may match goes through judge, which finds the same.
+        end = lineEnd(first);
+        if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
+        judgeMatching<strip>(lineStart(first), end, first, afterCaret);
+      } else {
+        end = lineEnd(first);
+        judge<strip>(lineStart(first), end, afterCaret);
+      }
+      if (next_ == NextLine::callersWords) {
+        // The next line, whatever it holds, is passed over.
+        const std::size_t next = lineAfter(end);
+        if (next >= done) return done;
+        passOverTo = judgeLineAt<strip>(next, afterCaret);
+      }
     }
   }
+  return done;
+}
+
+// The first bytes of words [k, last) from `from` on and before fastEnd_
+// that the walk must look at, into sifted_, in order: those whose four bytes
+// may begin a key or a time stamp, or are not all kept as they lie in one
+// line. Every first byte of the words that hold any is written out, four a
+// word without a branch (a fifth and more only in words of short lines),
+// then each is looked at and kept or not, again without a branch of its
+// own; returns how many are kept.
+std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t from) {
+  const std::size_t fromWord = from / wordBits, endWord = (fastEnd_ - 1) / wordBits;
+  std::size_t count = 0;
+  std::uint64_t busy = masks_->busy[k / wordBits];
+  if (k % wordBits != 0) busy &= ~std::uint64_t{0} << (k % wordBits);
+  if (last - last / wordBits * wordBits != 0 && last / wordBits == k / wordBits) {
+    busy &= (std::uint64_t{1} << (last % wordBits)) - 1;
+  }
+  while (busy != 0) {
+    const std::size_t j = k / wordBits * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
+    busy &= busy - 1;
+    std::uint64_t firsts = masks_->firsts[j];
+    if (j == fromWord) firsts &= ~std::uint64_t{0} << (from % wordBits);
+    if (j == endWord) firsts &= ~std::uint64_t{0} >> (wordBits - 1 - (fastEnd_ - 1) % wordBits);
+    // Counted as written: a population count is a call on processors without one.
+#pragma GCC unroll 4
+    for (unsigned i = 0; i < 4; ++i) {
+      sifted_[count] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+      count += static_cast<std::size_t>(firsts != 0);
+      firsts &= firsts - 1;
+    }
+    while (firsts != 0) [[unlikely]] {
+      sifted_[count++] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+      firsts &= firsts - 1;
+    }
+  }
+  static constexpr unsigned char none[KeyStarts::places] = {};
+  const char* const p = base_;
+  const std::uint8_t* const pairs = prefixes_->pairGroups.data();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = sifted_[i];
+    // Four bytes that cross the block's end are never clean: any group will do.
+    const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
+    std::uint16_t low, high;
+    std::memcpy(&low, q, 2);
+    std::memcpy(&high, q + 2, 2);
+    if constexpr (std::endian::native == std::endian::big) {
+      low = static_cast<std::uint16_t>(low >> 8 | low << 8);
+      high = static_cast<std::uint16_t>(high >> 8 | high << 8);
+    }
+    const unsigned g = pairs[low] & pairs[65536 + high];
+    const bool clean = (masks_->clean4[at / wordBits] >> (at % wordBits) & 1u) != 0;
+    sifted_[kept] = static_cast<std::uint16_t>(at);
+    kept += static_cast<std::size_t>((g != 0) | !clean);
+  }
+  return kept;
 }
 
 // The line that begins at `begin`, through judge (a caller's words are
@@ -235,20 +285,6 @@ std::size_t BlockScan::judgeLineAt(std::size_t begin, bool& afterCaret) {
   const std::size_t end = lineEnd(begin);
   judge<strip>(begin, end, afterCaret);
   return end;
-}
-
-// The first word from `k` on whose first bytes the walk looks at, or one
-// past the last word when none is.
-inline std::size_t BlockScan::nextBusyWord(std::size_t k) const {
-  const std::size_t words = wordCount();
-  if (k >= words) return words;
-  std::size_t j = k / wordBits;
-  std::uint64_t busy = masks_->busy[j] & (~std::uint64_t{0} << (k % wordBits));
-  while (busy == 0) {
-    if (++j * wordBits >= words) return words;
-    busy = masks_->busy[j];
-  }
-  return j * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
 }
 
 // Where the line that holds byte `at` ends and begins.
@@ -467,7 +503,7 @@ template <bool strip>
                                  (((high | key.fold[1]) ^ key.value[1]) & key.bytes[1] & knownHigh);
     if (differ != 0) continue;
     if (known < key.length && known == end - at) continue;  // the line is too short for it
-    if (key.alsoHolds != 0 && !marked(masks_->also, at, end)) continue;
+    if (key.alsoHolds != 0 && std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) continue;
     return true;
   }
   return false;

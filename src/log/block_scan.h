@@ -3,6 +3,7 @@
 // vector pass, and each line judged by its first bytes, so that only the
 // lines a key can match are filtered and classified whole.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +55,7 @@ class BlockScan {
   std::size_t lastWholeLine() const;
   template <bool strip>
   std::size_t judgeLineAt(std::size_t begin, bool& afterCaret);
-  std::size_t nextBusyWord(std::size_t k) const;
+  std::size_t siftFirsts(std::size_t k, std::size_t last, std::size_t from);
   std::size_t lineEnd(std::size_t at) const;
   std::size_t lineStart(std::size_t at) const;
   std::size_t lineAfter(std::size_t end) const;
@@ -98,6 +99,9 @@ class BlockScan {
   std::unique_ptr<LineMasks> masks_ = std::make_unique<LineMasks>();  ///< the block's, one bit per byte
   std::string filtered_;  ///< a line as the filter gives it, from the masks
   std::size_t fastEnd_ = 0;  ///< the end of the lines judged by their first bytes alone (0: none)
+  /// The first bytes siftFirsts left to the walk, of 64 words at most (a
+  /// line takes two bytes at least), and room for four more.
+  std::array<std::uint16_t, 64 * 32 + 4> sifted_;
 };
 
 }  // namespace vornel

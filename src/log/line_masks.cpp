@@ -23,12 +23,12 @@ constexpr std::size_t chunk = 64;
 
 // What a kernel's compares give for one chunk of 64 bytes: bit i for byte i.
 struct ChunkBits {
-  std::uint64_t crs, lfs, stops, carets, blanks, also;
+  std::uint64_t crs, lfs, stops, carets, blanks;
   std::uint64_t keyStarts;  ///< a key may begin here (KeyStarts), or a "[" lies here
 
   ChunkBits within(std::uint64_t inside) const {
     return {crs & inside,    lfs & inside, stops & inside, carets & inside,
-            blanks & inside, also & inside, keyStarts & inside};
+            blanks & inside, keyStarts & inside};
   }
 };
 
@@ -168,7 +168,7 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
     crlfsBefore = crlfs;
   }
   for (std::size_t k = count; k < count + L::lanes; ++k) {
-    m.ends[k] = m.crlfs[k] = m.dropped[k] = m.kept[k] = m.clean4[k] = m.firsts[k] = m.carets[k] = m.also[k] = 0;
+    m.ends[k] = m.crlfs[k] = m.dropped[k] = m.kept[k] = m.clean4[k] = m.firsts[k] = m.carets[k] = 0;
   }
   summary.holdsStops = anyStop.any();
   summary.holdsCarets = anyCaret.any();
@@ -200,7 +200,6 @@ inline void settleMasksInLanes(LineMasks& m, std::string_view bytes, bool strip,
   m.stops[k] = b.stops;
   m.carets[k] = b.carets;
   m.kept[k] = b.blanks;
-  m.also[k] = b.also;
   m.firsts[k] = b.keyStarts;
 }
 
@@ -241,7 +240,7 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return ((flags >> 7) * 0x0102040810204080u) >> 56;
 }
 
-ChunkBits portableChunk(const char* p, char alsoHeld) {
+ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
   for (unsigned i = 0; i < chunk / 8; ++i) {
     std::uint64_t w = 0;
@@ -256,15 +255,14 @@ ChunkBits portableChunk(const char* p, char alsoHeld) {
     b.stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
     b.carets |= gatherFlags(equalBytes(w, '^')) << at;
     b.blanks |= gatherFlags(equalBytes(w, ' ')) << at;
-    b.also |= gatherFlags(equalBytes(w, alsoHeld)) << at;
   }
   b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
   return b;
 }
 
-void portableMasks(std::string_view bytes, bool strip, const KeyStarts& keys, LineMasks& out,
+void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/, LineMasks& out,
                    BlockSummary& summary) {
-  compareChunks(bytes, out, [&keys](const char* p) { return portableChunk(p, keys.alsoHeld); });
+  compareChunks(bytes, out, portableChunk);
   settleMasks(out, bytes, strip, summary);
 }
 
@@ -276,10 +274,9 @@ __attribute__((target("sse2"))) inline std::uint64_t sse2Bits(__m128i equal, uns
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
-__attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p, char alsoHeld) {
+__attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
-                z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' '),
-                also = _mm_set1_epi8(alsoHeld);
+                z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
   ChunkBits b{};
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -288,15 +285,14 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p, char a
     b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
     b.carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
     b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
-    b.also |= sse2Bits(_mm_cmpeq_epi8(v, also), 16 * i);
   }
   b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys
   return b;
 }
 
-__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& keys,
+__attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/,
                                                         LineMasks& out, BlockSummary& summary) {
-  compareChunks(bytes, out, [&keys](const char* p) { return sse2Chunk(p, keys.alsoHeld); });
+  compareChunks(bytes, out, sse2Chunk);
   settleMasks(out, bytes, strip, summary);
 }
 
@@ -307,6 +303,16 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   const __m256i b = _mm256_set1_epi8(c);
   const auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, b)));
   const auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, b)));
+  return std::uint64_t{l} | (std::uint64_t{h} << 32);
+}
+
+// NULs and Ctrl-Zs, put together before their bits are taken.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m256i high) {
+  const __m256i nul = _mm256_setzero_si256(), z = _mm256_set1_epi8(ctrlZ);
+  const auto l = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, z))));
+  const auto h = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, z))));
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
@@ -384,18 +390,16 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     t.high[j] =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byHighHalf[j].data())));
   }
-  const char alsoHeld = keys.alsoHeld;
-  compareChunks(bytes, out, [&t, alsoHeld](const char* p) __attribute__((target("avx2"))) {
+  compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
     const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     ChunkBits b;
     b.crs = avx2Equal(lowHalf, highHalf, '\r');
     b.lfs = avx2Equal(lowHalf, highHalf, '\n');
-    b.stops = avx2Equal(lowHalf, highHalf, '\0') | avx2Equal(lowHalf, highHalf, ctrlZ);
+    b.stops = avx2Stops(lowHalf, highHalf);
     b.carets = avx2Equal(lowHalf, highHalf, '^');
     b.blanks = avx2Equal(lowHalf, highHalf, ' ');
-    b.also = avx2Equal(lowHalf, highHalf, alsoHeld);
-    b.keyStarts = avx2Equal(lowHalf, highHalf, '[');
+    b.keyStarts = 0;
     for (unsigned half = 0; half < 2; ++half) {
       __m256i groups = _mm256_set1_epi8(-1);
       // Three places: with half-byte tables the fourth costs more time
@@ -475,8 +479,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     t.below[j] = _mm512_loadu_si512(keys.byPlace[j].data());
     t.above[j] = _mm512_loadu_si512(keys.byPlace[j].data() + 64);
   }
-  const char alsoHeld = keys.alsoHeld;
-  compareChunks(bytes, out, [&t, alsoHeld](const char* p)
+  compareChunks(bytes, out, [&t](const char* p)
                                             __attribute__((target("avx512f,avx512bw,avx512vbmi"))) {
     const __m512i v = _mm512_loadu_si512(p);
     const auto is = [&v](char c) __attribute__((target("avx512f,avx512bw"))) {
@@ -496,8 +499,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     b.stops = is('\0') | is(ctrlZ);
     b.carets = is('^');
     b.blanks = is(' ');
-    b.also = is(alsoHeld);
-    b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups)) | is('[');
+    b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups));
     return b;
   });
   settleMasksInLanes<EightWords>(out, bytes, strip, summary);

@@ -34,9 +34,6 @@ struct KeyStarts {
     byLowHalf[j][c % 16] |= bit;
     byHighHalf[j][c / 16] |= bit;
   }
-  /// The byte some keys' lines must also hold further on, marked in
-  /// LineMasks::also (one for every such key).
-  char alsoHeld = 0;
 };
 
 /// The most bytes a kernel is given at once: one input block.
@@ -54,14 +51,13 @@ struct LineMasks {
   Words crlfs;    ///< the CR of a CR LF
   Words stops;    ///< NUL or Ctrl-Z: the byte-at-a-time rules decide
   Words carets;   ///< "^"
-  Words also;     ///< KeyStarts::alsoHeld
   Words dropped;  ///< what the filter drops: a caret and the byte after it
   Words kept;     ///< what the filter keeps but blanks (line ends too)
   /// Four bytes from here that the filter keeps as they lie, in one line.
   Words clean4;
   /// The first byte the filter keeps that is not a blank, of each line that
   /// has one and whose four bytes from there may begin a key (KeyStarts),
-  /// or begin with "[", or are not all kept as they lie. A kernel may mark
+  /// or are not all kept as they lie. A kernel may mark
   /// more lines than that, up to all, but never fewer.
   Words firsts;
   /// One bit for each word of `firsts` that is not 0, so that a walk over

@@ -11,7 +11,7 @@ namespace {
 
 // The masks byte by byte, as the rules put them, the block followed by NULs.
 struct Expected {
-  std::vector<std::uint64_t> ends, crlfs, stops, carets, also, dropped, kept, clean4;
+  std::vector<std::uint64_t> ends, crlfs, stops, carets, dropped, kept, clean4;
   std::vector<std::uint64_t> firsts;     ///< every line's first byte, as the walk may be given
   std::vector<std::uint64_t> mustFirsts;  ///< the ones it must be given
   BlockSummary summary;
@@ -20,7 +20,6 @@ struct Expected {
 void set(std::vector<std::uint64_t>& words, std::size_t i) { words[i / 64] |= std::uint64_t{1} << (i % 64); }
 
 bool beginsAKey(const std::string& b, std::size_t i, const KeyStarts& keys) {
-  if (b[i] == '[') return true;
   unsigned groups = 0xFF;
   for (std::size_t j = 0; j < KeyStarts::places; ++j) {
     const auto c = static_cast<unsigned char>(i + j < b.size() ? b[i + j] : '\0');
@@ -32,7 +31,7 @@ bool beginsAKey(const std::string& b, std::size_t i, const KeyStarts& keys) {
 Expected expectedMasks(const std::string& b, bool strip, const KeyStarts& keys) {
   const std::size_t n = b.size(), words = (n + 63) / 64;
   Expected e;
-  for (auto* v : {&e.ends, &e.crlfs, &e.stops, &e.carets, &e.also, &e.dropped, &e.kept, &e.clean4, &e.firsts,
+  for (auto* v : {&e.ends, &e.crlfs, &e.stops, &e.carets, &e.dropped, &e.kept, &e.clean4, &e.firsts,
                   &e.mustFirsts}) {
     v->assign(words, 0);
   }
@@ -51,7 +50,6 @@ Expected expectedMasks(const std::string& b, bool strip, const KeyStarts& keys) 
     if (crlf) set(e.crlfs, i);
     if (at(i) == '\0' || at(i) == '\x1A') set(e.stops, i), e.summary.holdsStops = true;
     if (at(i) == '^') set(e.carets, i), e.summary.holdsCarets = true;
-    if (at(i) == keys.alsoHeld) set(e.also, i);
     if (dropped(i)) set(e.dropped, i);
     if (kept(i)) set(e.kept, i);
     if (end(i) && dropped(i)) e.summary.caretEndsALine = true;
@@ -84,8 +82,7 @@ std::vector<std::uint64_t> wordsOf(const LineMasks::Words& w, std::size_t size) 
 
 TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
   ASSERT_EQ(usableMaskKernels().front().name, "portable");
-  KeyStarts keys;  // "Chat", "Down", "time" in either case, in two groups; and "Q"
-  keys.alsoHeld = 'Q';
+  KeyStarts keys;  // "Chat", "Down", "time" in either case, in two groups
   for (const auto& [key, group] : {std::pair{"Chat", 0}, {"Down", 1}, {"time", 1}, {"TIME", 1}}) {
     for (std::size_t j = 0; j < KeyStarts::places; ++j) {
       keys.mark(j, static_cast<unsigned char>(key[j]), static_cast<unsigned>(group));
@@ -115,7 +112,6 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
         EXPECT_EQ(wordsOf(got->crlfs, size), e.crlfs);
         EXPECT_EQ(wordsOf(got->stops, size), e.stops);
         EXPECT_EQ(wordsOf(got->carets, size), e.carets);
-        EXPECT_EQ(wordsOf(got->also, size), e.also);
         EXPECT_EQ(wordsOf(got->dropped, size), e.dropped);
         EXPECT_EQ(wordsOf(got->kept, size), e.kept);
         EXPECT_EQ(wordsOf(got->clean4, size), e.clean4);

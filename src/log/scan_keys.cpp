@@ -37,22 +37,27 @@ std::string foldedStart(const LineKey& key) {
 
 // Keys whose first four bytes are alike share a group, so that a group lets
 // few other spellings through: the distinct starts, sorted, in eight runs.
+// A time stamp's first four ("[07:") are one start more: the keys follow it.
 KeyStarts makeKeyStarts(std::span<const LineKey> keys) {
-  std::vector<std::string> starts;
+  const std::string stamp = "[00:";
+  std::vector<std::string> starts = {stamp};
   for (const LineKey& key : keys) starts.push_back(foldedStart(key));
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   constexpr unsigned groups = 8;
+  const auto groupOf = [&](const std::string& start) {
+    const auto at = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), start) - starts.begin());
+    return static_cast<unsigned>(at * groups / starts.size());
+  };
   KeyStarts table;
-  for (const LineKey& key : keys) {
-    const auto at = static_cast<std::size_t>(
-        std::lower_bound(starts.begin(), starts.end(), foldedStart(key)) - starts.begin());
-    addKeyStarts(table, key, static_cast<unsigned>(at * groups / starts.size()));
-    if (key.alsoHolds != 0) {
-      if (table.alsoHeld != 0 && table.alsoHeld != key.alsoHolds) std::abort();  // one byte for all
-      table.alsoHeld = key.alsoHolds;
-    }
+  for (const LineKey& key : keys) addKeyStarts(table, key, groupOf(foldedStart(key)));
+  const unsigned stampGroup = groupOf(stamp);
+  table.mark(0, '[', stampGroup);
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    table.mark(1, static_cast<unsigned char>(digit), stampGroup);
+    table.mark(2, static_cast<unsigned char>(digit), stampGroup);
   }
+  table.mark(3, ':', stampGroup);
   return table;
 }
 
@@ -77,6 +82,16 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
   keys.insert(keys.end(), watched.begin(), watched.end());
   if (keys.size() > 64) std::abort();  // one bit per key
   starts = makeKeyStarts(keys);
+  pairGroups.assign(2 * 65536, 0);
+  for (std::size_t pair = 0; pair < 2; ++pair) {
+    const auto& first = starts.byPlace[2 * pair];
+    const auto& second = starts.byPlace[2 * pair + 1];
+    for (std::size_t b = 0; b < second.size(); ++b) {
+      for (std::size_t a = 0; a < first.size(); ++a) {
+        pairGroups[pair * 65536 + b * 256 + a] = static_cast<std::uint8_t>(first[a] & second[b]);
+      }
+    }
+  }
   for (const LineKey& key : keys) {
     if (key.text.size() < KeyStarts::places) std::abort();  // the vector pass looks at four bytes
     const std::uint64_t bit = std::uint64_t{1} << prefixes.size();

@@ -38,6 +38,9 @@ struct ScanKeys {
   /// The first four bytes of every key, in each case where it is caseless:
   /// for the vector pass, and for a line whose four first bytes begin no key.
   KeyStarts starts;
+  /// The groups of two bytes of a line's first four together, places 0 and 1
+  /// then 2 and 3, by the two bytes as a little-endian number (none from 128 on).
+  std::vector<std::uint8_t> pairGroups;
 };
 
 /// The day rules' keys alone, made once.

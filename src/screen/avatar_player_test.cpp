@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,38 @@ TEST(AvatarPlayer, NotesCommandsCutShortOrOffTheScreen) {
     player.finish();
     ASSERT_EQ(player.notes().size(), 1u) << c.note;
     EXPECT_EQ(player.notes()[0].what, c.note);
+  }
+}
+
+}  // namespace
+}  // namespace vornel::screen
+
+namespace vornel::screen {
+namespace {
+
+std::string exampleFile(const std::string& name) {
+  std::ifstream in(std::string(VORNEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Made by examples/tools/make_avatar.py from the ANSI art.
+TEST(AvatarPlayer, EachExampleAvatarTemplatePlaysToItsAnsiScreen) {
+  for (const char* base : {"GRAVU1", "GRAVU2", "GRAVH1"}) {
+    SCOPED_TRACE(base);
+    const std::string ans = exampleFile(std::string(base) + ".ANS");
+    const std::string avt = exampleFile(std::string(base) + ".AVT");
+    ASSERT_FALSE(ans.empty());
+    EXPECT_EQ(avt.find('\x1b'), std::string::npos) << "the AVATAR template holds ANSI";
+    const Screen a = play(ans, FileKind::ansi);
+    const Screen v = play(avt, FileKind::avatar);
+    ASSERT_EQ(a.rows(), v.rows());
+    for (int r = 0; r < a.rows(); ++r) {
+      for (int c = 0; c < columns; ++c) {
+        ASSERT_EQ(a.at(r, c), v.at(r, c)) << "row " << r + 1 << ", column " << c + 1;
+      }
+    }
   }
 }
 

@@ -34,10 +34,10 @@ std::string headingText(std::string_view text) {
 
 std::string styleSheet() {
   std::string css =
-      "html{background:#202020;color:#AAAAAA;margin:0}"
+      "html{background:#202020;color:#C8C8C8;margin:0}"
       "body{margin:0;padding:16px;font-family:sans-serif}"
-      "h1{font-size:20px;margin:0 0 4px 0}"
-      "p{margin:0 0 12px 0}"
+      "h1{font-size:20px;margin:12px 0 4px 0}"
+      "p{margin:0}"
       // Line height 1 and no gaps, so block and box characters meet.
       "pre{margin:0;display:inline-block;font-family:\"DejaVu Sans Mono\",\"Liberation Mono\","
       "\"Cascadia Mono\",Consolas,\"Lucida Console\",\"Courier New\",monospace;"
@@ -69,10 +69,7 @@ std::string htmlPage(const Screen& screen, std::string_view title, std::string_v
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
-      heading + "</title>\n<style>" + styleSheet() + "</style>\n</head>\n<body>\n<h1>" + heading +
-      "</h1>\n";
-  if (!date.empty()) out += "<p>" + headingText(date) + "</p>\n";
-  out += "<pre>";
+      heading + "</title>\n<style>" + styleSheet() + "</style>\n</head>\n<body>\n<pre>";
   for (int r = 0; r < screen.rows(); ++r) {
     int last = -1;
     for (int c = 0; c < columns; ++c) {
@@ -86,7 +83,11 @@ std::string htmlPage(const Screen& screen, std::string_view title, std::string_v
     }
     out += "</span>\n";
   }
-  out += "</pre>\n</body>\n</html>\n";
+  // The title and date under the screen, which so stands at the page's
+  // top left corner, where a caller's screen starts.
+  out += "</pre>\n<h1>" + heading + "</h1>\n";
+  if (!date.empty()) out += "<p>" + headingText(date) + "</p>\n";
+  out += "</body>\n</html>\n";
   return out;
 }
 

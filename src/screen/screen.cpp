@@ -31,7 +31,7 @@ Cell* Screen::cellAt(int gridRow, int column) {
   return &cells_[static_cast<std::size_t>(gridRow * columns + column)];
 }
 
-void Screen::setCell(int gridRow, int column, const Cell& cell) {
+void Screen::setCell(int gridRow, int column, Cell cell) {
   if (Cell* c = cellAt(gridRow, column)) *c = cell;
 }
 

@@ -89,7 +89,7 @@ class Screen {
 
  private:
   Cell* cellAt(int gridRow, int column);  // grows the grid; nullptr past maxRows
-  void setCell(int gridRow, int column, const Cell& cell);
+  void setCell(int gridRow, int column, Cell cell);  // a copy: the grid may grow
   Cell current(std::uint8_t glyph) const { return {glyph, attribute, stamp}; }
 
   std::vector<Cell> cells_;

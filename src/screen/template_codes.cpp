@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 
+#include "bulletin/expand.h"
 #include "bulletin/figures.h"
 #include "bulletin/history_expand.h"
 #include "bulletin/history_figures.h"
@@ -28,7 +29,7 @@ CodeAt codeFrom(const Figures& figures, std::string_view t, std::size_t at,
   if (rest.size() < 2) return {false, t.size() - at, 0};
   const std::optional<CodeText> code = figures.codeAt(rest);
   if (!code) return {};
-  return {true, 1 + code->length + code->covered, widest(rest, code->length)};
+  return {true, 1 + code->length + code->covered, widest(rest, code->length), code->covered};
 }
 
 std::size_t dayWidest(std::string_view rest, std::size_t) {
@@ -87,9 +88,29 @@ const std::array<TemplateMode, 2> modes = {{
 }};
 // clang-format on
 
+// Each code's own text as its figure.
+class CodeNames : public Figures {
+ public:
+  explicit CodeNames(const TemplateMode& mode) : mode_(mode) {}
+  std::optional<CodeText> codeAt(std::string_view rest) const override {
+    const std::string t = "@" + std::string(rest);
+    const CodeAt code = mode_.codeAt(t, 0);
+    if (!code.known) return std::nullopt;
+    const std::size_t length = code.length - 1 - code.covered;
+    return CodeText{length, t.substr(0, length + 1), 0};
+  }
+
+ private:
+  const TemplateMode& mode_;
+};
+
 }  // namespace
 
 std::span<const TemplateMode> templateModes() { return modes; }
+
+std::string codesInPlace(std::string_view t, const TemplateMode& mode) {
+  return expandText(t, CodeNames(mode));
+}
 
 const TemplateMode& modeOfName(std::string_view name) {
   const std::size_t slash = name.find_last_of("/\\:");

@@ -17,6 +17,8 @@ struct CodeAt {
   std::size_t length = 3;
   /// The most columns its text takes; 0 for one that fills its field (a bar).
   std::size_t widest = 0;
+  /// Of `length`, the blanks of its field its text stands in place of.
+  std::size_t covered = 0;
 };
 
 /// One line of --codes.
@@ -35,6 +37,11 @@ struct TemplateMode {
 };
 
 std::span<const TemplateMode> templateModes();
+
+/// The template as its art stands: each code written in place of its
+/// figure (the cursor back over it, as after a figure), so the fields show
+/// where they are and the art after them stays where it was drawn.
+std::string codesInPlace(std::string_view t, const TemplateMode& mode);
 
 /// The mode whose prefix begins the file name (a path's last part, any
 /// case); the day run's for any other name.

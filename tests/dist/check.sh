@@ -3,7 +3,7 @@
 # - the ZIP: every name 8.3 and upper case, the board kit the .deb installs,
 #   FILE_ID.DIZ's shape, text files with CR LF, NIGHTLY.BAT the README's,
 #   VORNEL.TXT a Windows manual (79 columns, CP437 text, no Unix words),
-#   VORNEL.EXE the 32-bit one;
+#   VORNEL.EXE the 32-bit one; make dist without zip stops and says so;
 # - nothing in dist/ names the directory it was built in;
 # - the .deb: lintian clean, installed with dpkg gives /usr/bin/vornel that
 #   runs the demo board, the manual man finds and the kit in
@@ -115,6 +115,20 @@ done
 for f in "$deb" "$zip" "$tarball"; do
   grep -qF "$(basename "$f")" "$root/README.md" || fail "the README does not name $(basename "$f")"
 done
+
+step "make dist without zip"
+# A machine that lacks a tool gets no release at all, and is told which.
+tools=$scratch/tools
+mkdir -p "$tools"
+for tool in sh dirname cmake dpkg-buildpackage dpkg-parsechangelog dh fakeroot gzip tar sed \
+            i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix; do
+  ln -s "$(command -v "$tool")" "$tools/$tool"
+done
+if PATH=$tools sh "$root/packaging/dist.sh" >"$scratch/nozip.out" 2>&1; then
+  fail "make dist without zip succeeded"
+fi
+grep -q '^dist: missing:.* zip ' "$scratch/nozip.out" || { cat "$scratch/nozip.out"; fail "make dist did not name zip"; }
+[ -f "$zip" ] || fail "make dist without zip removed the release"
 
 step "dist/: no build paths"
 mkdir -p "$scratch/src"
