@@ -22,8 +22,9 @@ constexpr std::int64_t lastDay = 20818;
 void putDay(std::string& out, std::int64_t day, std::int64_t n, bool whole) {
   put32(out, day * 86400 + 1);
   const std::int64_t calls = whole ? 5 + n % 23 : 0;
-  const std::int64_t counters[11] = {calls * 21, calls,      calls / 7, calls / 2, calls / 4, n % 2,
-                                     0,          calls / 9,  calls / 3, calls * 40, calls * 300};
+  const std::int64_t counters[11] = {calls * 21, calls,      calls / 7,  calls / 2,
+                                     calls / 4,  n % 2,      0,          calls / 9,
+                                     calls / 3,  calls * 40, calls * 300};
   for (const std::int64_t c : counters) put32(out, whole ? c : 0);
   for (int slot = 0; slot < 21; ++slot) put32(out, slot == 19 ? calls : 0);
 }

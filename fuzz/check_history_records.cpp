@@ -57,8 +57,7 @@ void checkRecords(std::string_view input, const HistoryRecords& h) {
 
 void checkWhole(std::size_t records, const std::vector<HistoryRecord>& days,
                 const HistoryFaults& f) {
-  require(days.size() == (records == 0 ? 0 : records - 1),
-          "every record but the current day's");
+  require(days.size() == (records == 0 ? 0 : records - 1), "every record but the current day's");
   for (const HistoryRecord& r : days) {
     for (std::int32_t c : r.counters) require(c >= 0, "no negative counter left");
     for (std::int32_t s : r.speeds) require(s >= 0, "no negative speed left");

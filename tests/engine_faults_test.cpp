@@ -19,10 +19,16 @@ using namespace fault_table;
 const std::string dayLog = "Renegade SysOp Log for 12-21-2026\r\nTotal mins active..: 6\r\n";
 
 const Inputs board = {
-    {"/work/SYSOP1.LOG", dayLog},   {"/work/SYSOP2.LOG", dayLog},   {"/work/ascii.hdr", ""},
-    {"/work/ascii.ftr", ""},        {"/work/GRAVU1.ANS", "day"},    {"/work/GRAVU1.AVT", "day"},
-    {"/work/GRAVH1.ANS", "period"}, {"/work/GRAVH1.AVT", "period"},
-    {"/work/GRAVY1.ANS", "year"},   {"/work/GRAVY1.AVT", "year"},
+    {"/work/SYSOP1.LOG", dayLog},
+    {"/work/SYSOP2.LOG", dayLog},
+    {"/work/ascii.hdr", ""},
+    {"/work/ascii.ftr", ""},
+    {"/work/GRAVU1.ANS", "day"},
+    {"/work/GRAVU1.AVT", "day"},
+    {"/work/GRAVH1.ANS", "period"},
+    {"/work/GRAVH1.AVT", "period"},
+    {"/work/GRAVY1.ANS", "year"},
+    {"/work/GRAVY1.AVT", "year"},
     {"/work/HISTORY.DAT", std::string(264, '\0')},
 };
 

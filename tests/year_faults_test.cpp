@@ -36,8 +36,8 @@ const std::string filler = [] {
 }();
 
 const Inputs inputs = {
-    {"/work/HISTORY.DAT", history}, {"/work/ascii.hdr", "Header\r\n"},
-    {"/work/ascii.ftr", "Footer\r\n"}, {"/work/GRAVY1.ANS", "@NC" + filler},
+    {"/work/HISTORY.DAT", history},       {"/work/ascii.hdr", "Header\r\n"},
+    {"/work/ascii.ftr", "Footer\r\n"},    {"/work/GRAVY1.ANS", "@NC" + filler},
     {"/work/GRAVY1.AVT", "@LD" + filler},
 };
 
@@ -47,11 +47,12 @@ std::string row(const std::string& label, const std::string& calls) {
 }
 const std::string rule = std::string(71, '-') + "\r\n";
 const std::string asc = [] {
-  std::string t = "%CL\r\nHeader\r\nThe last 12 months, Jan 2026 to Dec 2026\r\n"
-                  "Month       Calls    New  Posts   Mail  Downs    Ups   Minutes Feedback\r\n" +
-                  rule;
-  for (const char* month : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
-                            "Nov"}) {
+  std::string t =
+      "%CL\r\nHeader\r\nThe last 12 months, Jan 2026 to Dec 2026\r\n"
+      "Month       Calls    New  Posts   Mail  Downs    Ups   Minutes Feedback\r\n" +
+      rule;
+  for (const char* month :
+       {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov"}) {
     t += std::string(month) + " 2026\r\n";
   }
   return t + row("Dec 2026", "5") + rule + row("Total", "5") + row("All time", "5") +
@@ -82,8 +83,8 @@ TEST(YearFaults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
        "Permission denied" + at + "000C:0001", oldAsc, oldAns, oldAvt},
       {"media error in the header", readFails("/work/ascii.hdr", 0, HostFailure::media), 72,
        "Disk-media error" + at + "000E:0004", oldAsc, oldAns, oldAvt},
-      {"invalid unit for the template", openFails("/work/GRAVY1.ANS", HostFailure::invalidUnit),
-       68, "Device unavailable" + at + "0010:0006", oldAsc, oldAns, oldAvt},
+      {"invalid unit for the template", openFails("/work/GRAVY1.ANS", HostFailure::invalidUnit), 68,
+       "Device unavailable" + at + "0010:0006", oldAsc, oldAns, oldAvt},
       {"no file handle for a bulletin", [](FakeHost& h) { h.handleLimit = 2; }, 67,
        "Too many files" + at + "000C:0003", oldAsc, oldAns, oldAvt},
       {"another run writes the bulletins", [](FakeHost& h) { h.lockHeldElsewhere = true; }, 70,
@@ -93,8 +94,8 @@ TEST(YearFaults, EachStopsTheRunWithItsErrorAndKeepsEveryInput) {
       {"publishing the ANSI bulletin refused", publishFails("OUT.ANS", HostFailure::refused), 75,
        "Path/File access error" + at + "0011:0003", asc, oldAns, oldAvt},
       {"write fault publishing the AVATAR bulletin",
-       publishFails("OUT.AVT", HostFailure::writeFault), 25, "Device fault" + at + "0018:0002",
-       asc, ans, oldAvt},
+       publishFails("OUT.AVT", HostFailure::writeFault), 25, "Device fault" + at + "0018:0002", asc,
+       ans, oldAvt},
   };
   for (const Case& c : cases) {
     FakeHost host;

@@ -4,8 +4,8 @@
 // them, the busiest day ever and the totals since the first record.
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>

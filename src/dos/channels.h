@@ -148,10 +148,9 @@ class Channels {
   /// `onWait`, when given, hears when the run starts to wait: the
   /// directory as the platform writes it and who holds the lock (empty
   /// when the host cannot tell).
-  void lockOutputDirectory(
-      const std::string& name, unsigned waitSeconds,
-      const std::function<void(const std::string& directory, const std::string& holder)>& onWait =
-          {});
+  void lockOutputDirectory(const std::string& name, unsigned waitSeconds,
+                           const std::function<void(const std::string& directory,
+                                                    const std::string& holder)>& onWait = {});
 
   /// Refuses, with error 55, any later opening for output, and any
   /// publishing over, of these files (by canonical name, by host identity

@@ -25,8 +25,8 @@ std::string counterWhat(std::size_t c, bool speed) {
 }
 
 // The name is made only for the first of a kind, not for every counter read.
-void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& value,
-                  std::size_t c, bool speed, std::int32_t most) {
+void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& value, std::size_t c,
+                  bool speed, std::int32_t most) {
   if (value < 0) {
     note(faults, HistoryFault::negativeCounter, r, std::nullopt, counterWhat(c, speed), value);
     value = 0;
@@ -51,8 +51,8 @@ void noteFirstOf(HistoryFaults& faults, HistoryFault kind,
                  const std::vector<std::pair<std::int64_t, std::int64_t>>& seen,
                  std::optional<std::int64_t> otherDay) {
   if (seen.empty()) return;
-  const auto first = std::min_element(seen.begin(), seen.end(),
-                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto first = std::min_element(
+      seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   FaultSeen& s = faults.seen[static_cast<std::size_t>(kind)];
   s.count = static_cast<std::int64_t>(seen.size());
   s.firstRecord = first->second;

@@ -64,8 +64,7 @@ void readY2ka2(std::string_view b, HistoryRecord& r) {
   readCounters(b, y2kDateBytes + 2 * y2kSpeedSlots, r);
 }
 
-void readInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
-              HistoryRecord& r) {
+void readInto(std::string_view bytes, HistoryLayout layout, std::int64_t number, HistoryRecord& r) {
   if (layout == HistoryLayout::y2ka2) {
     readY2ka2(bytes, r);
   } else {
@@ -98,8 +97,8 @@ HistoryRecords readHistoryRecords(std::string_view bytes) {
   h.strayBytes = bytes.size() % size;
   h.records.reserve(whole);
   for (std::size_t i = 0; i < whole; ++i) {
-    h.records.push_back(
-        readHistoryRecord(bytes.substr(i * size, size), h.layout, static_cast<std::int64_t>(i) + 1));
+    h.records.push_back(readHistoryRecord(bytes.substr(i * size, size), h.layout,
+                                          static_cast<std::int64_t>(i) + 1));
   }
   return h;
 }
@@ -122,7 +121,8 @@ void HistoryReader::fill() {
   held_ -= at_;
   at_ = 0;
   while (!ended_ && held_ < block_.size()) {
-    const std::size_t got = channels_.readRawBytes(channel_, block_.data() + held_, block_.size() - held_);
+    const std::size_t got =
+        channels_.readRawBytes(channel_, block_.data() + held_, block_.size() - held_);
     if (got == 0) ended_ = true;
     held_ += got;
     bytesRead_ += got;
