@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,43 @@ TEST(InputGuard, AFileSystemWithAnIdentityPerSpellingFallsBackToNames) {
     plain.cwd = "/Work";
     EXPECT_EQ(runVornel(plain, "sysop.log out"), 0) << what(w) << plain.console.back();
     EXPECT_TRUE(plain.exists("/work/OUT.AVT")) << what(w);
+  }
+}
+
+// A run killed (SIGKILL, a power loss) between swapping an input away and
+// swapping it back leaves the input under a hidden name. The next run, with
+// other inputs, recognises that name by what it is and leaves it alone.
+TEST(InputGuard, AnInputLeftUnderAHiddenNameByAKilledRunIsKept) {
+  for (const bool unnamed : {true, false}) {
+    FakeHost host;
+    board(host, {unnamed, true});
+    for (const char* b : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) host.addFile(std::string("/work/") + b, "old");
+    std::optional<FakeHost> killed;
+    int swaps = 0;
+    host.beforePublish = [&](FakeHost& h, const std::string& to) {
+      if (to != "/work/OUT.ASC") return;
+      if (++swaps == 1) {
+        // The log goes under the bulletin's name as the run publishes it.
+        h.addLink("/work/OUT.ASC", "/work/SYSOP.LOG");
+        h.remove("/work/SYSOP.LOG");
+      } else if (!killed) {
+        killed = h;  // the machine stops just before the swap is undone
+      }
+    };
+    EXPECT_EQ(runVornel(host, "sysop.log out"), 55);
+    ASSERT_TRUE(killed);
+    FakeHost& next = *killed;
+    next.beforePublish = {};
+    next.pid = 5151;  // the killed run, 4242, is gone
+    next.addFile("/work/OTHER.LOG", "Total mins active..: 9\r\n");
+    std::vector<std::string> holding;
+    for (const std::string& name : hiddenLeft(next, "/work")) {
+      if (next.contents("/work/" + name) == logText) holding.push_back(name);
+    }
+    ASSERT_EQ(holding.size(), 1u) << unnamed;
+    EXPECT_EQ(runVornel(next, "other.log out"), 0) << unnamed << next.console.back();
+    EXPECT_EQ(next.contents("/work/" + holding[0]), logText) << unnamed;
+    EXPECT_EQ(next.contents("/work/OUT.AVT"), "<9\x1b[1D>") << unnamed;
   }
 }
 

@@ -189,6 +189,47 @@ std::string argumentRefusalLine(const Command& command, const ArgumentNote& note
          std::to_string(note.argument.position) + "; nothing was opened: " + moved;
 }
 
+namespace {
+
+std::string seconds(unsigned count) {
+  return std::to_string(count) + (count == 1 ? " second" : " seconds");
+}
+
+// What the lock file's name held, and what the sysop does about it.
+std::string strangeLockFileWords(StrangeLockFile found) {
+  switch (found) {
+    case StrangeLockFile::symbolicLink: return "is a symbolic link: remove it";
+    case StrangeLockFile::directory: return "is a directory: remove it";
+    case StrangeLockFile::notAFile: return "is not a plain file (a pipe or a device): remove it";
+    case StrangeLockFile::otherNames:
+      return "is another name of a file (a hard link): remove that name";
+    case StrangeLockFile::otherOwner:
+      return "belongs to a user who owns neither the run nor the directory: remove it";
+    case StrangeLockFile::input: return "is a file this run reads: give it another name";
+    case StrangeLockFile::unopenable: return "cannot be opened for writing: remove it";
+    case StrangeLockFile::none: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string strangeLockFileLine(const Channels::LockReport& report) {
+  return "vornel: warning: " + report.lockFile + " " + strangeLockFileWords(report.found) +
+         " (it was left as it is; runs take turns by a lock on the directory meanwhile)";
+}
+
+std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSeconds) {
+  if (report.found != StrangeLockFile::none) {
+    return "another process kept its lock on " + report.directory + " for " +
+           seconds(waitSeconds) + ", and " + report.lockFile + " " +
+           strangeLockFileWords(report.found);
+  }
+  return "another vornel run" + (report.holder.empty() ? "" : " (" + report.holder + ")") +
+         " is writing bulletins in " + report.directory + " and kept its lock for " +
+         seconds(waitSeconds);
+}
+
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds) {
   return "vornel: another vornel run" + (holder.empty() ? std::string() : " (" + holder + ")") +
@@ -258,8 +299,9 @@ std::string missingLogsLine(const std::vector<int>& missing, int asked, int show
   }
   if (!after.empty()) {
     if (!inside.empty()) line += "; ";
-    line += "the bulletins show the " + std::to_string(shown) +
-            " days to the oldest log there, \"" + nameOf(shown) + "\"";
+    line += shown == 1 ? "the bulletins show the one day of \"" + nameOf(1) + "\""
+                       : "the bulletins show the " + std::to_string(shown) +
+                             " days to the oldest log there, \"" + nameOf(shown) + "\"";
   }
   return line;
 }

@@ -58,6 +58,14 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
 
+/// The warning line when the lock file's name held something no run may
+/// take as its lock: what it is, and what to do.
+std::string strangeLockFileLine(const Channels::LockReport& report);
+
+/// The cause of a stop when the bulletins' directory stayed locked for the
+/// whole wait of `waitSeconds`.
+std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSeconds);
+
 /// The warning for a log whose header's date `logDate` is more than a day
 /// before `today`.
 std::string staleLogLine(const std::string& logName, const std::string& logDate,

@@ -124,11 +124,7 @@ int runHtml(RunContext& run) {
   if (date.empty()) date = dateOnScreen(s);
   const std::string page = c[Role::page].text;
   const std::string title = lastPart(c[Role::displayFile].text);
-  run.channels.lockOutputDirectory(
-      page, run.options.lockWaitSeconds,
-      [&](const std::string& directory, const std::string& holder) {
-        run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
-      });
+  takeTurns(run, page, 0);
   openNamed(run, page, pageChannel, ChannelMode::Output, "the web page");
   run.step = step::expandAnsi;
   run.channels.writeText(pageChannel, screen::htmlPage(s, title, date, false));

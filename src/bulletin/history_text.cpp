@@ -62,7 +62,9 @@ std::string busiestLine(const HistoryFigures& f) {
 }
 
 std::string titleLine(const HistoryFigures& f) {
-  std::string title = "The last " + std::to_string(f.dayCount()) + " days";
+  // One day shown when the board kept no other.
+  std::string title =
+      f.dayCount() == 1 ? "The last day" : "The last " + std::to_string(f.dayCount()) + " days";
   const std::string& dates = f.period("LD");
   if (!dates.empty()) title += ", " + dates.substr(0, 50);
   return title;

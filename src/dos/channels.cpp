@@ -538,9 +538,10 @@ void Channels::closeAllQuietly() {
   lock_.reset();
 }
 
-void Channels::lockOutputDirectory(
+Channels::LockReport Channels::lockOutputDirectory(
     const std::string& name, unsigned waitSeconds,
     const std::function<void(const std::string& directory, const std::string& holder)>& onWait) {
+  LockReport report;
   EntryPlace place;
   Directory* dir = nullptr;
   try {
@@ -548,24 +549,27 @@ void Channels::lockOutputDirectory(
   } catch (const RunError&) {
     // No directory to write in: the opening of the bulletin says so with
     // its own error.
-    return;
+    return report;
   }
-  std::unique_ptr<DirectoryLock> held;
-  HostFailure f = dir->lock(0, held);
-  const std::string shown = fs_.shownPath(place.directoryPath);
-  if (f == HostFailure::sharingConflict && waitSeconds > 0) {
+  report.directory = fs_.shownPath(place.directoryPath);
+  report.lockFile = fs_.shownPath(fs_.childPath(place.directoryPath, lockFileName));
+  const EntryPlace lockPlace{place.directory, place.directoryPath, lockFileName};
+  const InputTest isInput = [&](const FileId& id) {
+    return guard_.isInput(lockPlace, EntryKind::regular, id);
+  };
+  LockOutcome o = dir->takeLock(0, isInput);
+  if (o.failure == HostFailure::sharingConflict && waitSeconds > 0) {
     // A sysop watching a run that seems to hang hears why at once.
-    if (onWait) onWait(shown, dir->lockHolder());
-    f = dir->lock(waitSeconds, held);
+    if (onWait && o.found == StrangeLockFile::none) onWait(report.directory, dir->lockHolder());
+    o = dir->takeLock(waitSeconds, isInput);
   }
-  if (f == HostFailure::sharingConflict) {
-    const std::string holder = dir->lockHolder();
-    throw RunError(err::permissionDenied, 0,
-                   "another vornel run" + (holder.empty() ? "" : " (" + holder + ")") +
-                       " is writing bulletins in " + shown + " and kept its lock for " +
-                       std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds"));
+  report.failure = o.failure;
+  report.found = o.found;
+  if (o.failure == HostFailure::sharingConflict && o.found == StrangeLockFile::none) {
+    report.holder = dir->lockHolder();
   }
-  if (f == HostFailure::none && !lock_) lock_ = std::move(held);
+  if (o.failure == HostFailure::none && !lock_) lock_ = std::move(o.held);
+  return report;
 }
 
 }  // namespace vornel

@@ -141,16 +141,28 @@ class Channels {
   /// way out of a run.
   void closeAllQuietly();
 
+  /// What taking the lock came to, for the run to word.
+  struct LockReport {
+    /// sharingConflict when another kept the lock for the whole wait.
+    HostFailure failure = HostFailure::none;
+    /// What lay under the lock file's name, when the run could not take it.
+    StrangeLockFile found = StrangeLockFile::none;
+    std::string directory;  ///< as the platform writes it
+    std::string lockFile;   ///< the lock file's path, as the platform writes it
+    std::string holder;     ///< who kept it ("process 1234"), when the host can tell
+  };
   /// Takes the lock that makes runs writing into the directory of `name`
-  /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
-  /// Held until closeAllQuietly or the end of this object. A name that
-  /// cannot be resolved is left to its opening to report.
+  /// take turns, waiting up to `waitSeconds`. Held until closeAllQuietly or
+  /// the end of this object. A lock file that is one of the inputs, by
+  /// identity or by place, is never taken over. A name that cannot be
+  /// resolved is left to its opening to report.
   /// `onWait`, when given, hears when the run starts to wait: the
   /// directory as the platform writes it and who holds the lock (empty
   /// when the host cannot tell).
-  void lockOutputDirectory(const std::string& name, unsigned waitSeconds,
-                           const std::function<void(const std::string& directory,
-                                                    const std::string& holder)>& onWait = {});
+  LockReport lockOutputDirectory(
+      const std::string& name, unsigned waitSeconds,
+      const std::function<void(const std::string& directory, const std::string& holder)>& onWait =
+          {});
 
   /// Refuses, with error 55, any later opening for output, and any
   /// publishing over, of these files (by canonical name, by host identity

@@ -353,6 +353,8 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
+  bool mayExchange() override { return host_.exchanges; }
+
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     if (!host_.exchanges) return HostFailure::unsupported;
     if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
@@ -379,11 +381,19 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+  // As the real hosts do: what lies under the lock file's name is taken
+  // over only when it is a plain file of one name, the run's user's, and
+  // not an input; anything else is left alone, and reported.
+  LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) override {
     host_.lockWaitAsked = waitSeconds;
-    if (host_.lockHeldElsewhere) return HostFailure::sharingConflict;
-    held = std::make_unique<FakeLock>(host_);
-    return HostFailure::none;
+    LockOutcome out;
+    out.found = strangeLockFile(isInput);
+    if (host_.lockHeldElsewhere) {
+      out.failure = HostFailure::sharingConflict;
+      return out;
+    }
+    out.held = std::make_unique<FakeLock>(host_);
+    return out;
   }
 
   std::string lockHolder() override { return host_.lockHeldElsewhere ? host_.lockHolder : ""; }
@@ -393,6 +403,24 @@ class FakeHost::FakeDirectory : public Directory {
     const std::string dir = host_.pathOfInode(inode_);
     if (name.empty()) return dir;
     return dir == "/" ? "/" + name : dir + "/" + name;
+  }
+
+  StrangeLockFile strangeLockFile(const InputTest& isInput) {
+    const std::string path = host_.normal(at(lockFileName));
+    if (host_.symlinks_.count(path) != 0) return StrangeLockFile::symbolicLink;
+    const auto named = host_.names_.find(path);
+    if (named == host_.names_.end()) return StrangeLockFile::none;
+    const Node& n = host_.nodes_.at(named->second);
+    if (n.kind == EntryKind::directory) return StrangeLockFile::directory;
+    if (n.kind == EntryKind::device) return StrangeLockFile::notAFile;
+    int names = 0;
+    for (const auto& [name, inode] : host_.names_) names += inode == n.inode ? 1 : 0;
+    if (names != 1) return StrangeLockFile::otherNames;
+    if (n.owner != host_.userId()) return StrangeLockFile::otherOwner;
+    if (isInput && isInput(host_.idOf(n.inode, spelling_ + "/" + lockFileName))) {
+      return StrangeLockFile::input;
+    }
+    return StrangeLockFile::none;
   }
 
   // The hook runs at the first step that gives a bulletin its name.
