@@ -28,7 +28,7 @@ GRID = [
     ("Calls", "NC", 6), ("New users", "NU", 6), ("Public posts", "PP", 6),
     ("Private mail", "PM", 6), ("Feedback", "FB", 6), ("Crit. errors", "ER", 6),
     ("Minutes", "TM", 7), ("Busy % of day", "PA", 6), ("Files down", "DN", 6),
-    ("Sent", "DK", 9), ("Files up", "UN", 6), ("Taken", "UK", 9), ("Days online", "DY", 6),
+    ("Sent", "DK", 10), ("Files up", "UN", 6), ("Taken", "UK", 10), ("Days online", "DY", 6),
 ]
 
 

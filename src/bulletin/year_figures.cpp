@@ -82,6 +82,26 @@ std::int64_t monthCountOf(std::int64_t day) {
 
 }  // namespace
 
+YearCodeInfo yearCodeInfo(std::string_view code) {
+  if (isEmptyCode(code)) return {"nothing: a HISTORY.DAT record has no such figure", 0, 0, 0, true};
+  if (code == "LD") return {"first and last date (a month: its name)", 8, 24, 24};
+  if (code == "DY") return {"days online", 2, 3, 5};
+  if (code == "PA") return {"share of the day's minutes online", 3, 3, 3};
+  if (isSize(code)) {
+    // Up to the terabytes Renegade writes: "1,023.9 TB" and more.
+    return {code == "DK" ? "KB downloaded" : "KB uploaded", 10, 10, 10};
+  }
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> counts = {{
+      {"TM", "minutes online"}, {"NC", "calls"}, {"NU", "new users"},
+      {"PP", "public posts"}, {"PM", "private mail"}, {"FB", "feedback sent"},
+      {"ER", "critical errors"}, {"UN", "files uploaded"}, {"DN", "files downloaded"},
+  }};
+  for (const auto& [c, meaning] : counts) {
+    if (c == code) return {meaning};
+  }
+  return {};
+}
+
 bool YearFigures::isCode(std::string_view code) { return indexOf(code) < yearCodeCount; }
 
 void DayTotals::add(const HistoryRecord& r) {

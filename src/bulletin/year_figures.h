@@ -27,6 +27,19 @@ extern const std::array<std::string_view, yearCodeCount> yearCodes;
 inline constexpr std::size_t yearEmptyCodeCount = 12;
 extern const std::array<std::string_view, yearEmptyCodeCount> yearEmptyCodes;
 
+/// What a year code shows and the most columns its texts take, for a
+/// month, the 12 months and since the first record (0: a count, whose
+/// width a HISTORY.DAT does not bound); `alwaysEmpty` for a day code a
+/// record has no figure for.
+struct YearCodeInfo {
+  std::string_view meaning;
+  std::size_t monthWidest = 0;
+  std::size_t twelveWidest = 0;
+  std::size_t allTimeWidest = 0;
+  bool alwaysEmpty = false;
+};
+YearCodeInfo yearCodeInfo(std::string_view code);
+
 /// What a group of whole days adds up to.
 struct DayTotals {
   std::int64_t days = 0;
