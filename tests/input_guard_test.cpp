@@ -143,6 +143,43 @@ TEST(InputGuard, AFileSystemWithAnIdentityPerSpellingFallsBackToNames) {
   }
 }
 
+// On such a file system every way of reaching the board is a file of its
+// own: a link from outside, /proc/self/cwd, a detour through a
+// subdirectory, the other case. Each is caught by its place, links and
+// aliases resolved, whichever side (input or bulletin) takes the detour.
+TEST(InputGuard, OnAFileSystemWithAnIdentityPerSpellingEveryAliasIsCaught) {
+  struct Case {
+    const char* args;
+    const char* input;  ///< the input the run would replace
+  } cases[] = {
+      {"/elsewhere/alias/STATS.ASC stats Y", "/work/STATS.ASC"},
+      {"stats.asc /elsewhere/alias/stats Y", "/work/STATS.ASC"},
+      {"stats.asc /proc/self/cwd/gravu1 Y", "/work/GRAVU1.ANS"},
+      {"/proc/self/cwd/stats.asc stats Y", "/work/STATS.ASC"},
+      {"sub/../stats.asc stats Y", "/work/STATS.ASC"},
+      {"stats.asc sub/../gravu1 Y", "/work/GRAVU1.ANS"},
+      {"/WORK/stats.asc stats Y", "/work/STATS.ASC"},
+      {"/elsewhere/alias/SUB/../stats.asc /proc/self/cwd/stats Y", "/work/STATS.ASC"},
+  };
+  for (const Ways& w : everyWay) {
+    for (const Case& c : cases) {
+      const std::string name = what(w) + ": " + c.args;
+      FakeHost host;
+      host.identityPerSpelling = true;
+      board(host, w);
+      host.addFile("/work/STATS.ASC", logText);
+      host.addDirectory("/work/SUB");
+      host.addSymlink("/elsewhere/alias", "/work");
+      host.cwd = "/Work";
+      host.addSymlink("/proc/self/cwd", host.cwd);
+      const std::string bytes = *host.contents(c.input);
+      EXPECT_EQ(runVornel(host, c.args), 55) << name << ": " << host.console.back();
+      EXPECT_EQ(host.contents(c.input), bytes) << name;
+      EXPECT_EQ(host.contents("/work/STATS.ASC"), logText) << name;
+    }
+  }
+}
+
 // A run killed (SIGKILL, a power loss) between swapping an input away and
 // swapping it back leaves the input under a hidden name. The next run, with
 // other inputs, recognises that name by what it is and leaves it alone.

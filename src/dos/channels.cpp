@@ -242,6 +242,9 @@ EntryPlace Channels::placeOf(const std::string& hostPath) {
   EntryPlace place;
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
   place.directory = directoryId(place.directoryPath);
+  // Where a file has an identity per spelling, only its place can tell:
+  // the one the system reaches, not the path as given.
+  if (guard_.manyIdentities()) place.resolvedPath = fs_.resolvedPath(hostPath);
   return place;
 }
 
@@ -273,6 +276,11 @@ Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place)
     }
   }
   place.directory = dir->identity();
+  if (guard_.manyIdentities()) {
+    std::string own = dir->path();
+    if (own.empty()) own = fs_.resolvedPath(place.directoryPath);
+    place.resolvedPath = fs_.childPath(own, place.name);
+  }
   return *dir;
 }
 
@@ -542,6 +550,7 @@ Channels::LockReport Channels::lockOutputDirectory(
     const std::string& name, unsigned waitSeconds,
     const std::function<void(const std::string& directory, const std::string& holder)>& onWait) {
   LockReport report;
+  guardOnce();
   EntryPlace place;
   Directory* dir = nullptr;
   try {
@@ -553,7 +562,14 @@ Channels::LockReport Channels::lockOutputDirectory(
   }
   report.directory = fs_.shownPath(place.directoryPath);
   report.lockFile = fs_.shownPath(fs_.childPath(place.directoryPath, lockFileName));
-  const EntryPlace lockPlace{place.directory, place.directoryPath, lockFileName};
+  EntryPlace lockPlace = place;
+  lockPlace.name = lockFileName;
+  if (!place.resolvedPath.empty()) {
+    std::string resolvedDirectory;
+    std::string bulletin;
+    splitHostPath(fs_, place.resolvedPath, resolvedDirectory, bulletin);
+    lockPlace.resolvedPath = fs_.childPath(resolvedDirectory, lockFileName);
+  }
   const InputTest isInput = [&](const FileId& id) {
     return guard_.isInput(lockPlace, EntryKind::regular, id);
   };

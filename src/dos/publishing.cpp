@@ -95,7 +95,7 @@ void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guar
     // Another user's file under such a name was put there, not left: it stays.
     const EntryStatus e = dir.entry(name);
     if (e.kind != EntryKind::regular || e.symbolicLink || e.permissions.owner != user) continue;
-    if (guard && guard->isInput({std::nullopt, {}, name}, e.kind, e.id)) continue;
+    if (guard && guard->isInput({std::nullopt, {}, name, {}}, e.kind, e.id)) continue;
     dir.remove(name);
   }
 }

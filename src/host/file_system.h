@@ -139,6 +139,9 @@ class Directory {
  public:
   virtual ~Directory() = default;
   virtual FileId identity() = 0;
+  /// The directory's own path as the system resolves its handle, every
+  /// link and alias behind it; empty where the system cannot tell.
+  virtual std::string path() { return {}; }
   /// The entry `name`, not following it when it is a link.
   virtual EntryStatus entry(const std::string& name) = 0;
   /// Every name in it but "." and "..", hidden ones included.
@@ -209,6 +212,11 @@ class FileSystem {
   virtual HostFailure makeDirectory(const std::string& path) = 0;
   /// What lies at `path` now; kind is missing when nothing does.
   virtual EntryInfo inspect(const std::string& path) = 0;
+  /// `path` with every symbolic link, "." and ".." and alias (such as
+  /// /proc/self/cwd) resolved, as the system reaches what it names (its
+  /// directory's, when the last part names nothing); as given where the
+  /// system cannot tell.
+  virtual std::string resolvedPath(const std::string& path) { return path; }
   /// The current directory as an absolute host path.
   virtual HostFailure currentDirectory(std::string& path) = 0;
   /// Every entry of a directory but "." and "..", in the host's own order.

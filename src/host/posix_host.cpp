@@ -894,6 +894,25 @@ HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& he
   return HostFailure::none;
 }
 
+// The path the system gives an open directory, every link behind it.
+std::string pathOfDirectory(int fd) {
+#ifdef VORNEL_PORTABLE_POSIX
+  // Asked of the process's own current directory, which is put back.
+  const Descriptor here(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!here.valid() || ::fchdir(fd) != 0) return {};
+  char buffer[PATH_MAX];
+  const bool got = ::getcwd(buffer, sizeof buffer) != nullptr;
+  if (::fchdir(here.get()) != 0 || !got) return {};
+  return buffer;
+#else
+  char buffer[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer) || buffer[0] != '/') return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+#endif
+}
+
 class PosixDirectory : public Directory {
  public:
   PosixDirectory(int fd, std::shared_ptr<HostState> state)
@@ -909,6 +928,8 @@ class PosixDirectory : public Directory {
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
   FileId identity() override { return identity_.of(fd_); }
+
+  std::string path() override { return pathOfDirectory(fd_); }
 
   EntryStatus entry(const std::string& name) override {
     EntryStatus e;
@@ -1156,6 +1177,7 @@ class PosixHost : public Host {
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
   HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
+  std::string resolvedPath(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
@@ -1245,6 +1267,17 @@ EntryInfo inspectAt(int directory, const char* name) {
 }
 
 EntryInfo PosixHost::inspect(const std::string& path) { return inspectAt(AT_FDCWD, path.c_str()); }
+
+std::string PosixHost::resolvedPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
+  // Nothing there (yet): where its directory is.
+  const std::string parent = parentOf(path);
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || ::realpath(parent.c_str(), buffer) == nullptr) return path;
+  const std::string directory = buffer;
+  return (directory == "/" ? "" : directory) + path.substr(slash);
+}
 
 HostFailure PosixHost::currentDirectory(std::string& path) {
   char buffer[PATH_MAX];

@@ -70,13 +70,15 @@ std::vector<CodeLine> historyCodeLines() {
   std::vector<CodeLine> lines;
   for (const std::string_view code : historyCodes) {
     const HistoryCodeInfo info = historyCodeInfo(code);
-    lines.push_back(
-        {"@" + std::string(code), "the period's " + std::string(info.meaning), info.periodWidest});
+    const std::string meaning = code == "LD" ? "the dates of the period's first and last log"
+                                             : "the period's " + std::string(info.meaning);
+    lines.push_back({"@" + std::string(code), meaning, info.periodWidest});
   }
   for (const std::string_view code : historyCodes) {
     const HistoryCodeInfo info = historyCodeInfo(code);
-    lines.push_back({"@" + std::string(code) + "dd",
-                     "day dd's " + std::string(info.meaning) + " (01 the newest)", info.dayWidest});
+    const std::string meaning =
+        code == "LD" ? "day dd's log date, or \"no log\"" : "day dd's " + std::string(info.meaning);
+    lines.push_back({"@" + std::string(code) + "dd", meaning + " (01 the newest)", info.dayWidest});
   }
   lines.push_back({"@BXYdd", "a bar of day dd's figure of code XY, as long as its field", 0});
   lines.push_back({"@Hrh", "row r (1 the top) of an h-row graph of the calls by hour", 0});

@@ -33,14 +33,33 @@ std::string FakeHost::normal(const std::string& path) const {
   return out.empty() ? "/" : out;
 }
 
+// Every link on the way followed, as the system does: a link to a
+// directory leads the rest of the path with it.
 std::string FakeHost::followed(const std::string& path) const {
   std::string p = normal(path);
-  for (int hops = 0; hops < 8; ++hops) {
-    auto link = symlinks_.find(p);
-    if (link == symlinks_.end()) break;
-    p = normal(link->second);
+  for (int hops = 0; hops < 16; ++hops) {
+    bool moved = false;
+    for (std::size_t end = p.find('/', 1);; end = p.find('/', end + 1)) {
+      const std::string prefix = p.substr(0, end);
+      if (auto link = symlinks_.find(prefix); link != symlinks_.end()) {
+        const std::string target = link->second.empty() || link->second[0] == '/'
+                                       ? link->second
+                                       : prefix.substr(0, prefix.find_last_of('/')) + "/" +
+                                             link->second;
+        p = normal(target + (end == std::string::npos ? "" : p.substr(end)));
+        moved = true;
+        break;
+      }
+      if (end == std::string::npos) break;
+    }
+    if (!moved) break;
   }
   return p;
+}
+
+std::string FakeHost::resolvedPath(const std::string& path) {
+  const std::string p = followed(path);
+  return names_.count(stored(p)) != 0 ? stored(p) : p;
 }
 
 FakeHost::Node* FakeHost::parentOf(const std::string& path) {
@@ -247,6 +266,7 @@ class FakeHost::FakeDirectory : public Directory {
       : host_(host), inode_(inode), spelling_(std::move(spelling)) {}
 
   FileId identity() override { return host_.idOf(inode_, spelling_); }
+  std::string path() override { return host_.pathOfInode(inode_); }
 
   EntryStatus entry(const std::string& name) override {
     EntryStatus e;
