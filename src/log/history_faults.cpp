@@ -37,6 +37,11 @@ void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& v
 }
 
 void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
+  // Nearly every record is sound: one pass finds that, without a branch a counter.
+  std::int32_t lowest = r.counters[counter::minutes] > mostMinutesInADay ? -1 : 0;
+  for (const std::int32_t c : r.counters) lowest = std::min(lowest, c);
+  for (const std::int32_t s : r.speeds) lowest = std::min(lowest, s);
+  if (lowest >= 0) return;
   for (std::size_t c = 0; c < counter::count; ++c) {
     const std::int32_t most = c == counter::minutes ? mostMinutesInADay : INT32_MAX;
     checkCounter(faults, r, r.counters[c], c, false, most);

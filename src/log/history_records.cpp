@@ -48,6 +48,12 @@ void readCounters(std::string_view b, std::size_t at, HistoryRecord& r) {
 
 void readR120(std::string_view b, HistoryRecord& r) {
   r.day = dayNumberOfCount(signed32(b, 0));
+  if constexpr (std::endian::native == std::endian::little) {
+    // The counters lie as the record's arrays hold them.
+    std::memcpy(r.counters.data(), b.data() + 4, sizeof r.counters);
+    std::memcpy(r.speeds.data(), b.data() + 48, sizeof r.speeds);
+    return;
+  }
   readCounters(b, 4, r);
   for (std::size_t s = 0; s < speedSlots; ++s) r.speeds[s] = signed32(b, 48 + 4 * s);
 }
