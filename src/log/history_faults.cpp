@@ -53,7 +53,7 @@ void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
 
 // The first record (by number) of those `seen`, and how many there are.
 void noteFirstOf(HistoryFaults& faults, HistoryFault kind,
-                 const std::vector<std::pair<std::int64_t, std::int64_t>>& seen,
+                 const std::vector<std::pair<std::int32_t, std::int32_t>>& seen,
                  std::optional<std::int64_t> otherDay) {
   if (seen.empty()) return;
   const auto first = std::min_element(
@@ -83,7 +83,11 @@ void WholeDayCheck::check(HistoryRecord& r) {
   if (previous_ && *r.day < *previous_) note(faults_, HistoryFault::outOfOrder, r, previous_);
   if (previous_ && *r.day <= *previous_) rising_ = false;
   previous_ = r.day;
-  dated_.emplace_back(*r.day, r.number);
+  // Every date a record can give (a 32-bit count, or a year of four
+  // digits) is a 32-bit day number.
+  if (r.number <= INT32_MAX) {
+    dated_.emplace_back(static_cast<std::int32_t>(*r.day), static_cast<std::int32_t>(r.number));
+  }
 }
 
 HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
@@ -94,7 +98,7 @@ HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
   // One sort of the dates with their numbers, whatever the file's order:
   // a date equal to the one before it is a repeat of an earlier record.
   if (!rising_) std::sort(dated_.begin(), dated_.end());
-  std::vector<std::pair<std::int64_t, std::int64_t>> repeats, future;
+  std::vector<std::pair<std::int32_t, std::int32_t>> repeats, future;
   for (std::size_t k = 0; k < dated_.size(); ++k) {
     const std::int64_t day = dated_[k].first;
     if (k > 0 && day == dated_[k - 1].first) repeats.push_back(dated_[k]);

@@ -63,8 +63,9 @@ class WholeDayCheck {
   HistoryFaults faults_;
   std::optional<std::int64_t> previous_;
   /// Each readable date and its record's number, for the repeats and the
-  /// future, which need them all.
-  std::vector<std::pair<std::int64_t, std::int64_t>> dated_;
+  /// future, which need them all; held small, as a file may hold 32,767.
+  /// Records past the 2,147,483,647th (a file of 283 GB) are not held.
+  std::vector<std::pair<std::int32_t, std::int32_t>> dated_;
   bool rising_ = true;  ///< every date after the one before it: dated_ is sorted
 };
 
