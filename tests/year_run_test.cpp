@@ -5,6 +5,7 @@
 // worked out from the rules of examples/tools/make_year.py, day by day.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -312,6 +313,31 @@ TEST(YearRun, EachKindOfBadRecordIsOneWarningNamingTheFirst) {
             "vornel: warning: \"BAD.DAT\" record 6 (11-24-2025) has 268435456 minutes online, "
             "more than 255 nodes have in a day: it is counted as 0\n");
   EXPECT_TRUE(b.dir.read("OUT.ASC"));
+}
+
+TEST(YearRun, NoBulletinIsAnotherNameOfAnyInput) {
+  // Each bulletin made a hard link to each input before the run: refused
+  // when it is opened, every input kept.
+  const std::vector<std::pair<std::string, std::string>> bulletins = {
+      {"YEAR.ASC", "000C:0002"}, {"YEAR.ANS", "000C:0003"}, {"YEAR.AVT", "0016:0002"}};
+  for (const auto& [bulletin, address] : bulletins) {
+    for (const char* input : {"HISTORY.DAT", "year.hdr", "year.ftr", "ascii.hdr", "ascii.ftr",
+                              "GRAVY1.ANS", "GRAVY1.AVT"}) {
+      Board b;
+      const std::string what = bulletin + " = " + input;
+      const std::vector<std::string> before = b.dir.names();
+      std::vector<std::string> bytes;
+      for (const auto& name : before) bytes.push_back(*b.dir.read(name));
+      ASSERT_EQ(::link(b.dir.at(input).c_str(), b.dir.at(bulletin).c_str()), 0) << what;
+      const RunResult r = runProgram(b.dir.path(), {"--year", "HISTORY.DAT", "year"});
+      EXPECT_EQ(r.status, 55) << what;
+      EXPECT_EQ(r.out, stopped("File already open in module VORNEL30 at address " + address))
+          << what;
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(b.dir.read(before[i]), bytes[i]) << what << ": " << before[i];
+      }
+    }
+  }
 }
 
 }  // namespace
