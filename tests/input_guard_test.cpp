@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,80 @@ TEST(InputGuard, AFileSystemWithAnIdentityPerSpellingFallsBackToNames) {
     plain.cwd = "/Work";
     EXPECT_EQ(runVornel(plain, "sysop.log out"), 0) << what(w) << plain.console.back();
     EXPECT_TRUE(plain.exists("/work/OUT.AVT")) << what(w);
+  }
+}
+
+// On such a file system every way of reaching the board is a file of its
+// own: a link from outside, /proc/self/cwd, a detour through a
+// subdirectory, the other case. Each is caught by its place, links and
+// aliases resolved, whichever side (input or bulletin) takes the detour.
+TEST(InputGuard, OnAFileSystemWithAnIdentityPerSpellingEveryAliasIsCaught) {
+  struct Case {
+    const char* args;
+    const char* input;  ///< the input the run would replace
+  } cases[] = {
+      {"/elsewhere/alias/STATS.ASC stats Y", "/work/STATS.ASC"},
+      {"stats.asc /elsewhere/alias/stats Y", "/work/STATS.ASC"},
+      {"stats.asc /proc/self/cwd/gravu1 Y", "/work/GRAVU1.ANS"},
+      {"/proc/self/cwd/stats.asc stats Y", "/work/STATS.ASC"},
+      {"sub/../stats.asc stats Y", "/work/STATS.ASC"},
+      {"stats.asc sub/../gravu1 Y", "/work/GRAVU1.ANS"},
+      {"/WORK/stats.asc stats Y", "/work/STATS.ASC"},
+      {"/elsewhere/alias/SUB/../stats.asc /proc/self/cwd/stats Y", "/work/STATS.ASC"},
+  };
+  for (const Ways& w : everyWay) {
+    for (const Case& c : cases) {
+      const std::string name = what(w) + ": " + c.args;
+      FakeHost host;
+      host.identityPerSpelling = true;
+      board(host, w);
+      host.addFile("/work/STATS.ASC", logText);
+      host.addDirectory("/work/SUB");
+      host.addSymlink("/elsewhere/alias", "/work");
+      host.cwd = "/Work";
+      host.addSymlink("/proc/self/cwd", host.cwd);
+      const std::string bytes = *host.contents(c.input);
+      EXPECT_EQ(runVornel(host, c.args), 55) << name << ": " << host.console.back();
+      EXPECT_EQ(host.contents(c.input), bytes) << name;
+      EXPECT_EQ(host.contents("/work/STATS.ASC"), logText) << name;
+    }
+  }
+}
+
+// A run killed (SIGKILL, a power loss) between swapping an input away and
+// swapping it back leaves the input under a hidden name. The next run, with
+// other inputs, recognises that name by what it is and leaves it alone.
+TEST(InputGuard, AnInputLeftUnderAHiddenNameByAKilledRunIsKept) {
+  for (const bool unnamed : {true, false}) {
+    FakeHost host;
+    board(host, {unnamed, true});
+    for (const char* b : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) host.addFile(std::string("/work/") + b, "old");
+    std::optional<FakeHost> killed;
+    int swaps = 0;
+    host.beforePublish = [&](FakeHost& h, const std::string& to) {
+      if (to != "/work/OUT.ASC") return;
+      if (++swaps == 1) {
+        // The log goes under the bulletin's name as the run publishes it.
+        h.addLink("/work/OUT.ASC", "/work/SYSOP.LOG");
+        h.remove("/work/SYSOP.LOG");
+      } else if (!killed) {
+        killed = h;  // the machine stops just before the swap is undone
+      }
+    };
+    EXPECT_EQ(runVornel(host, "sysop.log out"), 55);
+    ASSERT_TRUE(killed);
+    FakeHost& next = *killed;
+    next.beforePublish = {};
+    next.pid = 5151;  // the killed run, 4242, is gone
+    next.addFile("/work/OTHER.LOG", "Total mins active..: 9\r\n");
+    std::vector<std::string> holding;
+    for (const std::string& name : hiddenLeft(next, "/work")) {
+      if (next.contents("/work/" + name) == logText) holding.push_back(name);
+    }
+    ASSERT_EQ(holding.size(), 1u) << unnamed;
+    EXPECT_EQ(runVornel(next, "other.log out"), 0) << unnamed << next.console.back();
+    EXPECT_EQ(next.contents("/work/" + holding[0]), logText) << unnamed;
+    EXPECT_EQ(next.contents("/work/OUT.AVT"), "<9\x1b[1D>") << unnamed;
   }
 }
 

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,17 @@ std::string lockHolderOf(const std::string& directory) {
   std::unique_ptr<Directory> dir;
   if (makePlatformHost()->openDirectory(directory, dir) != HostFailure::none) return "no directory";
   return dir->lockHolder();
+}
+
+// When process `pid` started, as /proc gives it (the portable build's
+// signatures carry a start nobody checks: any will do there).
+std::string processStartOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t at = text.rfind(')');
+  for (int field = 0; field < 20 && at != std::string::npos; ++field) at = text.find(' ', at + 1);
+  if (at == std::string::npos) return "1";
+  return text.substr(at + 1, text.find(' ', at + 1) - at - 1);
 }
 
 mode_t modeOf(const std::string& path) {
@@ -445,8 +458,12 @@ TEST(Publishing, ALockFileSignedByALiveRunIsHeldEvenUnlocked) {
     int status;
     std::string holder;
   } cases[] = {
-      {self + "\n", 70, "process " + std::to_string(live)},
+      {self + " " + processStartOf(live) + "\n", 70, "process " + std::to_string(live)},
+      // No start: anyone can write a live process's id (1 always lives).
+      {self + "\n", 0, ""},
+#ifndef VORNEL_PORTABLE_POSIX
       {self + " 1\n", 0, ""},  // the id taken by another process since
+#endif
       // Another machine's: its own lock tells, and there is none.
       {std::to_string(live) + " elsewhere\n", 0, ""},
   };

@@ -3,6 +3,7 @@
 #include "app/usage.h"
 #include "dos/errors.h"
 #include "dos/file_name.h"
+#include "log/date_count.h"
 
 namespace vornel {
 
@@ -137,8 +138,9 @@ std::string argumentNamed(const Argument& a) {
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
   const std::size_t form = mode == Mode::history                           ? 1
-                           : mode == Mode::check || mode == Mode::boardKit ? 2
-                           : mode == Mode::show || mode == Mode::html      ? 3
+                           : mode == Mode::year                            ? 2
+                           : mode == Mode::check || mode == Mode::boardKit ? 3
+                           : mode == Mode::show || mode == Mode::html      ? 4
                                                                            : 0;
   const std::string_view line = synopsisLines[form];
   return line.substr(line.find("vornel ") + 7);
@@ -185,6 +187,47 @@ std::string argumentRefusalLine(const Command& command, const ArgumentNote& note
   }
   return "vornel: --days must be the first argument, not argument " +
          std::to_string(note.argument.position) + "; nothing was opened: " + moved;
+}
+
+namespace {
+
+std::string seconds(unsigned count) {
+  return std::to_string(count) + (count == 1 ? " second" : " seconds");
+}
+
+// What the lock file's name held, and what the sysop does about it.
+std::string strangeLockFileWords(StrangeLockFile found) {
+  switch (found) {
+    case StrangeLockFile::symbolicLink: return "is a symbolic link: remove it";
+    case StrangeLockFile::directory: return "is a directory: remove it";
+    case StrangeLockFile::notAFile: return "is not a plain file (a pipe or a device): remove it";
+    case StrangeLockFile::otherNames:
+      return "is another name of a file (a hard link): remove that name";
+    case StrangeLockFile::otherOwner:
+      return "belongs to a user who owns neither the run nor the directory: remove it";
+    case StrangeLockFile::input: return "is a file this run reads: give it another name";
+    case StrangeLockFile::unopenable: return "cannot be opened for writing: remove it";
+    case StrangeLockFile::none: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string strangeLockFileLine(const Channels::LockReport& report) {
+  return "vornel: warning: " + report.lockFile + " " + strangeLockFileWords(report.found) +
+         " (it was left as it is; runs take turns by a lock on the directory meanwhile)";
+}
+
+std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSeconds) {
+  if (report.found != StrangeLockFile::none) {
+    return "another process kept its lock on " + report.directory + " for " +
+           seconds(waitSeconds) + ", and " + report.lockFile + " " +
+           strangeLockFileWords(report.found);
+  }
+  return "another vornel run" + (report.holder.empty() ? "" : " (" + report.holder + ")") +
+         " is writing bulletins in " + report.directory + " and kept its lock for " +
+         seconds(waitSeconds);
 }
 
 std::string waitingLine(const std::string& directory, const std::string& holder,
@@ -256,8 +299,9 @@ std::string missingLogsLine(const std::vector<int>& missing, int asked, int show
   }
   if (!after.empty()) {
     if (!inside.empty()) line += "; ";
-    line += "the bulletins show the " + std::to_string(shown) +
-            " days to the oldest log there, \"" + nameOf(shown) + "\"";
+    line += shown == 1 ? "the bulletins show the one day of \"" + nameOf(1) + "\""
+                       : "the bulletins show the " + std::to_string(shown) +
+                             " days to the oldest log there, \"" + nameOf(shown) + "\"";
   }
   return line;
 }
@@ -278,6 +322,65 @@ std::vector<std::string> warningLines(const LogWarnings& warnings, const std::st
                     "argument is not Y: those lines are not counted (vornel LOG BASE Y)");
   }
   return lines;
+}
+
+namespace {
+
+std::string recordName(const std::string& fileName, std::int64_t number,
+                       const std::optional<std::int64_t>& day) {
+  std::string name = "\"" + fileName + "\" record " + std::to_string(number);
+  if (day) name += " (" + logDateText(dateOfDayNumber(*day)) + ")";
+  return name;
+}
+
+std::string dateOf(const std::optional<std::int64_t>& day) {
+  return day ? logDateText(dateOfDayNumber(*day)) : std::string();
+}
+
+std::string inAll(std::int64_t count) {
+  return count > 1 ? "; " + std::to_string(count) + " records in all" : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, HistoryLayout layout,
+                                                 const std::string& fileName) {
+  const std::string prefix = "vornel: warning: ";
+  std::vector<std::string> lines;
+  if (faults.strayBytes > 0) {
+    lines.push_back(prefix + "\"" + fileName + "\" ends in " + std::to_string(faults.strayBytes) +
+                    " bytes that are not a whole record of " + std::to_string(recordSize(layout)) +
+                    " bytes: they are left out");
+  }
+  const auto say = [&](HistoryFault kind, const std::string& what) {
+    const FaultSeen& s = faults.of(kind);
+    if (s.count == 0) return;
+    lines.push_back(prefix + recordName(fileName, s.firstRecord, s.firstDay) + " " + what +
+                    inAll(s.count));
+  };
+  say(HistoryFault::unreadableDate,
+      "has a date that names no day: it counts in the totals since the first record only");
+  say(HistoryFault::outOfOrder, "is dated before the record before it (" +
+                                    dateOf(faults.of(HistoryFault::outOfOrder).otherDay) +
+                                    "): dates are out of order");
+  say(HistoryFault::repeatedDate, "has the date of an earlier record: the day is counted twice");
+  say(HistoryFault::futureDate, "is dated after the current day's record (" +
+                                    dateOf(faults.of(HistoryFault::futureDate).otherDay) +
+                                    "): it is in the future");
+  const FaultSeen& negative = faults.of(HistoryFault::negativeCounter);
+  say(HistoryFault::negativeCounter, "has a negative count of " + negative.what + " (" +
+                                         std::to_string(negative.value) + "): it is counted as 0");
+  const FaultSeen& impossible = faults.of(HistoryFault::impossibleCounter);
+  say(HistoryFault::impossibleCounter,
+      "has " + std::to_string(impossible.value) + " " + impossible.what +
+          ", more than 255 nodes have in a day: it is counted as 0");
+  return lines;
+}
+
+std::string noWholeRecordLine(const std::string& fileName, std::size_t size, HistoryLayout layout) {
+  return "vornel: \"" + fileName + "\" holds no whole record (" + std::to_string(size) +
+         (size == 1 ? " byte" : " bytes") + ", a record is " + std::to_string(recordSize(layout)) +
+         "): there is no day to show";
 }
 
 }  // namespace vornel

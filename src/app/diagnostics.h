@@ -10,6 +10,7 @@
 #include "app/command.h"
 #include "dos/channels.h"
 #include "host/host.h"
+#include "log/history_faults.h"
 #include "log/log_scan.h"
 
 namespace vornel {
@@ -57,6 +58,14 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string waitingLine(const std::string& directory, const std::string& holder,
                         unsigned waitSeconds);
 
+/// The warning line when the lock file's name held something no run may
+/// take as its lock: what it is, and what to do.
+std::string strangeLockFileLine(const Channels::LockReport& report);
+
+/// The cause of a stop when the bulletins' directory stayed locked for the
+/// whole wait of `waitSeconds`.
+std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSeconds);
+
 /// The warning for a log whose header's date `logDate` is more than a day
 /// before `today`.
 std::string staleLogLine(const std::string& logName, const std::string& logDate,
@@ -83,5 +92,14 @@ std::string missingLogsLine(const std::vector<int>& missing, int asked, int show
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);
+
+/// One line, starting "vornel: warning: ", for each kind of fault found
+/// in the history file named `fileName` (of `layout`), naming the first
+/// record that shows it.
+std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, HistoryLayout layout,
+                                                 const std::string& fileName);
+
+/// The line after a run stopped on a history file without a whole record.
+std::string noWholeRecordLine(const std::string& fileName, std::size_t size, HistoryLayout layout);
 
 }  // namespace vornel

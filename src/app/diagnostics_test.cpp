@@ -39,6 +39,38 @@ TEST(CodedKeysLine, NamesTheLineAndTheCommandThatWouldWork) {
   }
 }
 
+// The days of a history run without their logs, in one line.
+TEST(MissingLogsLine, NamesEveryDayAndWhatIsShown) {
+  std::vector<std::string> names;
+  for (int d = 1; d <= 99; ++d) names.push_back("S" + std::to_string(d) + ".LOG");
+  const std::string w = "vornel: warning: ";
+  struct Case {
+    std::vector<int> missing;
+    int asked, shown;
+    std::string line;
+  } cases[] = {
+      {{5}, 7, 7, w + "no log \"S5.LOG\" for day 5 of 7: it is shown as \"no log\""},
+      {{3},
+       3,
+       2,
+       w + "no log for day 3 of 3 (\"S3.LOG\"): the bulletins show the 2 days to "
+           "the oldest log there, \"S2.LOG\""},
+      {{2, 4},
+       5,
+       5,
+       w + "no logs for days 2, 4 of 5 (\"S2.LOG\", ...): days 2, 4 are shown as "
+           "\"no log\""},
+      {{2, 3, 4},
+       4,
+       1,
+       w + "no logs for days 2-4 of 4 (\"S2.LOG\", ...): the bulletins show the "
+           "one day of \"S1.LOG\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(missingLogsLine(c.missing, c.asked, c.shown, names), c.line) << c.line;
+  }
+}
+
 // Each cause the host or the step knows is named, alone, in the line after
 // the stop report.
 TEST(Diagnostics, NameTheOneCauseTheRunKnows) {

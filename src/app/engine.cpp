@@ -86,17 +86,7 @@ void protectInputs(RunContext& run, const RunPlan& plan) {
 // Runs writing the same bulletins take turns, from the first bulletin
 // opened to the last published. A run that has to wait says so at once,
 // so that a nightly event that seems to hang shows why.
-void lockBulletins(RunContext& run) {
-  try {
-    run.channels.lockOutputDirectory(
-        run.ascName, run.options.lockWaitSeconds,
-        [&](const std::string& directory, const std::string& holder) {
-          run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
-        });
-  } catch (const RunError& e) {
-    throw RunError(e.number(), channel::textBulletin, e.cause());
-  }
-}
+void lockBulletins(RunContext& run) { takeTurns(run, run.ascName, channel::textBulletin); }
 
 void openFrame(RunContext& run, const FrameFile& frame, int channel, std::string_view role) {
   for (std::size_t n = 0; n + 1 < frame.names.size(); ++n) {
@@ -277,6 +267,21 @@ bool openIfPresent(RunContext& run, const std::string& name, int channel, std::s
     if (e.number() != err::fileNotFound || !isMissing(run, name)) throw;
     run.openingChannel = 0;
     return false;
+  }
+}
+
+void takeTurns(RunContext& run, const std::string& bulletin, int channel) {
+  const Channels::LockReport report = run.channels.lockOutputDirectory(
+      bulletin, run.options.lockWaitSeconds,
+      [&](const std::string& directory, const std::string& holder) {
+        run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
+      });
+  if (report.found != StrangeLockFile::none && report.failure == HostFailure::none) {
+    run.host.writeDiagnostic(strangeLockFileLine(report));
+  }
+  if (report.failure == HostFailure::sharingConflict) {
+    throw RunError(err::permissionDenied, channel,
+                   lockKeptCause(report, run.options.lockWaitSeconds));
   }
 }
 

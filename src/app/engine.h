@@ -22,6 +22,12 @@ void openNamed(RunContext& run, const std::string& name, int channel, ChannelMod
 /// (as opposed to existing and refusing to open, which stops the run).
 bool openIfPresent(RunContext& run, const std::string& name, int channel, std::string_view role);
 
+/// Takes the lock that makes runs writing into the directory of `bulletin`
+/// take turns, saying at once when it has to wait and what it found when
+/// the lock file cannot be its own; stops with 70, on `channel`, when
+/// another kept the lock for the whole wait.
+void takeTurns(RunContext& run, const std::string& bulletin, int channel);
+
 /// Stops the run at the current step as for an illegal function call,
 /// with `reason` as the line after the report.
 [[noreturn]] void refuseArguments(RunContext& run, std::string reason);

@@ -115,28 +115,6 @@ std::string lastPart(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-int runHtml(RunContext& run) {
-  const Command& c = run.command;
-  std::string date;
-  run.step = step::openFiles;
-  run.channels.protectFromOutput({c[Role::displayFile].text, c[Role::logFile].text});
-  const screen::Screen s = displayScreen(run, date);
-  if (date.empty()) date = dateOnScreen(s);
-  const std::string page = c[Role::page].text;
-  const std::string title = lastPart(c[Role::displayFile].text);
-  run.channels.lockOutputDirectory(
-      page, run.options.lockWaitSeconds,
-      [&](const std::string& directory, const std::string& holder) {
-        run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
-      });
-  openNamed(run, page, pageChannel, ChannelMode::Output, "the web page");
-  run.step = step::expandAnsi;
-  run.channels.writeText(pageChannel, screen::htmlPage(s, title, date, false));
-  run.step = step::end;
-  run.channels.closeAllChannels();
-  return 0;
-}
-
 std::vector<std::string> templatesHere(RunContext& run) {
   std::vector<std::string> names;
   for (const screen::TemplateMode& m : screen::templateModes()) {
@@ -150,6 +128,28 @@ std::vector<std::string> templatesHere(RunContext& run) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+int runHtml(RunContext& run) {
+  const Command& c = run.command;
+  std::string date;
+  run.step = step::openFiles;
+  // The page may replace no input: the file, the log, a template or a frame file.
+  std::vector<std::string> inputs = templatesHere(run);
+  inputs.insert(inputs.end(), {c[Role::displayFile].text, c[Role::logFile].text, "ascii.hdr",
+                               "ascii.ftr", "hist.hdr", "hist.ftr"});
+  run.channels.protectFromOutput(inputs);
+  const screen::Screen s = displayScreen(run, date);
+  if (date.empty()) date = dateOnScreen(s);
+  const std::string page = c[Role::page].text;
+  const std::string title = lastPart(c[Role::displayFile].text);
+  takeTurns(run, page, 0);
+  openNamed(run, page, pageChannel, ChannelMode::Output, "the web page");
+  run.step = step::expandAnsi;
+  run.channels.writeText(pageChannel, screen::htmlPage(s, title, date, false));
+  run.step = step::end;
+  run.channels.closeAllChannels();
+  return 0;
 }
 
 int runCheck(RunContext& run) {

@@ -73,25 +73,41 @@ TEST(HistoryTable, DaysMissingAnywhere) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"none", {c, b, a},
+      {"none",
+       {c, b, a},
        {"The last 3 days, 12-19-2026 to 12-21-2026", heading, rule, row("12-19-2026", "3", "100"),
         row("12-20-2026", "9", "200"), row("12-21-2026", "4", "50"), rule,
-        "Total          16" + std::string(21, ' ') + "      0" + std::string(7, ' ') + "    350      3      0",
+        "Total          16" + std::string(21, ' ') + "      0" + std::string(7, ' ') +
+            "    350      3      0",
         "Busiest day: 12-20-2026, 9 calls"}},
-      {"the first (oldest)", {c, b, noLog},
+      {"the first (oldest)",
+       {c, b, noLog},
        {"The last 3 days, 12-20-2026 to 12-21-2026", heading, rule, "no log",
         row("12-20-2026", "9", "200"), row("12-21-2026", "4", "50"), rule,
-        "Total          13" + std::string(21, ' ') + "      0" + std::string(7, ' ') + "    250      2      0",
+        "Total          13" + std::string(21, ' ') + "      0" + std::string(7, ' ') +
+            "    250      2      0",
         "Busiest day: 12-20-2026, 9 calls"}},
-      {"the last (newest)", {noLog, b, a},
+      {"the last (newest)",
+       {noLog, b, a},
        {"The last 3 days, 12-19-2026 to 12-20-2026", heading, rule, row("12-19-2026", "3", "100"),
         row("12-20-2026", "9", "200"), "no log", rule,
-        "Total          12" + std::string(21, ' ') + "      0" + std::string(7, ' ') + "    300      2      0",
+        "Total          12" + std::string(21, ' ') + "      0" + std::string(7, ' ') +
+            "    300      2      0",
         "Busiest day: 12-20-2026, 9 calls"}},
-      {"all but one", {noLog, a, noLog},
+      {"all but one",
+       {noLog, a, noLog},
        {"The last 3 days, 12-19-2026", heading, rule, "no log", row("12-19-2026", "3", "100"),
-        "no log", rule, "Total           3" + std::string(21, ' ') + "      0" + std::string(7, ' ') + "    100      1      0",
+        "no log", rule,
+        "Total           3" + std::string(21, ' ') + "      0" + std::string(7, ' ') +
+            "    100      1      0",
         "Busiest day: 12-19-2026, 3 calls"}},
+      // The days the board did not keep left out: the newest alone.
+      {"every day but the newest",
+       {c},
+       {"The last day, 12-21-2026", heading, rule, row("12-21-2026", "4", "50"), rule,
+        "Total           4" + std::string(21, ' ') + "      0" + std::string(7, ' ') +
+            "     50      1      0",
+        "Busiest day: 12-21-2026, 4 calls"}},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(historyTableLines(HistoryFigures(k.days)), k.lines) << k.what;

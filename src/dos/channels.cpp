@@ -242,6 +242,9 @@ EntryPlace Channels::placeOf(const std::string& hostPath) {
   EntryPlace place;
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
   place.directory = directoryId(place.directoryPath);
+  // Where a file has an identity per spelling, only its place can tell:
+  // the one the system reaches, not the path as given.
+  if (guard_.manyIdentities()) place.resolvedPath = fs_.resolvedPath(hostPath);
   return place;
 }
 
@@ -273,6 +276,11 @@ Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place)
     }
   }
   place.directory = dir->identity();
+  if (guard_.manyIdentities()) {
+    std::string own = dir->path();
+    if (own.empty()) own = fs_.resolvedPath(place.directoryPath);
+    place.resolvedPath = fs_.childPath(own, place.name);
+  }
   return *dir;
 }
 
@@ -443,6 +451,32 @@ std::string Channels::readChars(int channel, long count) {
   return out;
 }
 
+std::size_t Channels::readRawBytes(int channel, char* to, std::size_t count) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
+  if (!r.moreData) return 0;
+  std::size_t have = 0;
+  if (r.buffer && r.next < r.held) {
+    have = std::min(count, r.held - r.next);
+    std::copy_n(r.buffer.get() + r.next, have, to);
+    r.next += have;
+  }
+  while (have < count) {
+    std::size_t got = 0;
+    fs_.forgetFailureCause();
+    HostFailure f = r.input->read(to + have, count - have, got);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
+    ++r.blocksRead;
+    if (got == 0) {
+      r.moreData = false;
+      r.buffer.reset();
+      break;
+    }
+    have += got;
+  }
+  return have;
+}
+
 void Channels::flush(ChannelRecord& r, int channel) {
   if (r.held == 0) return;
   std::size_t written = 0;
@@ -512,9 +546,11 @@ void Channels::closeAllQuietly() {
   lock_.reset();
 }
 
-void Channels::lockOutputDirectory(
+Channels::LockReport Channels::lockOutputDirectory(
     const std::string& name, unsigned waitSeconds,
     const std::function<void(const std::string& directory, const std::string& holder)>& onWait) {
+  LockReport report;
+  guardOnce();
   EntryPlace place;
   Directory* dir = nullptr;
   try {
@@ -522,24 +558,34 @@ void Channels::lockOutputDirectory(
   } catch (const RunError&) {
     // No directory to write in: the opening of the bulletin says so with
     // its own error.
-    return;
+    return report;
   }
-  std::unique_ptr<DirectoryLock> held;
-  HostFailure f = dir->lock(0, held);
-  const std::string shown = fs_.shownPath(place.directoryPath);
-  if (f == HostFailure::sharingConflict && waitSeconds > 0) {
+  report.directory = fs_.shownPath(place.directoryPath);
+  report.lockFile = fs_.shownPath(fs_.childPath(place.directoryPath, lockFileName));
+  EntryPlace lockPlace = place;
+  lockPlace.name = lockFileName;
+  if (!place.resolvedPath.empty()) {
+    std::string resolvedDirectory;
+    std::string bulletin;
+    splitHostPath(fs_, place.resolvedPath, resolvedDirectory, bulletin);
+    lockPlace.resolvedPath = fs_.childPath(resolvedDirectory, lockFileName);
+  }
+  const InputTest isInput = [&](const FileId& id) {
+    return guard_.isInput(lockPlace, EntryKind::regular, id);
+  };
+  LockOutcome o = dir->takeLock(0, isInput);
+  if (o.failure == HostFailure::sharingConflict && waitSeconds > 0) {
     // A sysop watching a run that seems to hang hears why at once.
-    if (onWait) onWait(shown, dir->lockHolder());
-    f = dir->lock(waitSeconds, held);
+    if (onWait && o.found == StrangeLockFile::none) onWait(report.directory, dir->lockHolder());
+    o = dir->takeLock(waitSeconds, isInput);
   }
-  if (f == HostFailure::sharingConflict) {
-    const std::string holder = dir->lockHolder();
-    throw RunError(err::permissionDenied, 0,
-                   "another vornel run" + (holder.empty() ? "" : " (" + holder + ")") +
-                       " is writing bulletins in " + shown + " and kept its lock for " +
-                       std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds"));
+  report.failure = o.failure;
+  report.found = o.found;
+  if (o.failure == HostFailure::sharingConflict && o.found == StrangeLockFile::none) {
+    report.holder = dir->lockHolder();
   }
-  if (f == HostFailure::none && !lock_) lock_ = std::move(held);
+  if (o.failure == HostFailure::none && !lock_) lock_ = std::move(o.held);
+  return report;
 }
 
 }  // namespace vornel

@@ -121,6 +121,12 @@ class Channels {
   void skipHeldInput(int channel, std::size_t count);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
+  /// Up to `count` of the bytes left in the file into `to`, a Ctrl-Z as
+  /// any other (for a file of fixed records rather than text); fewer only
+  /// at the end, 0 there and once a Ctrl-Z ended the input. Read straight
+  /// from the file past what the buffer holds, so a large file costs no
+  /// buffer's memory.
+  std::size_t readRawBytes(int channel, char* to, std::size_t count);
   /// Writes the bytes as they are, no line end.
   void writeText(int channel, std::string_view text);
   /// Writes CR LF.
@@ -135,14 +141,25 @@ class Channels {
   /// way out of a run.
   void closeAllQuietly();
 
+  /// What taking the lock came to, for the run to word.
+  struct LockReport {
+    /// sharingConflict when another kept the lock for the whole wait.
+    HostFailure failure = HostFailure::none;
+    /// What lay under the lock file's name, when the run could not take it.
+    StrangeLockFile found = StrangeLockFile::none;
+    std::string directory;  ///< as the platform writes it
+    std::string lockFile;   ///< the lock file's path, as the platform writes it
+    std::string holder;     ///< who kept it ("process 1234"), when the host can tell
+  };
   /// Takes the lock that makes runs writing into the directory of `name`
-  /// take turns, waiting up to `waitSeconds`; 70 when another run keeps it.
-  /// Held until closeAllQuietly or the end of this object. A name that
-  /// cannot be resolved is left to its opening to report.
+  /// take turns, waiting up to `waitSeconds`. Held until closeAllQuietly or
+  /// the end of this object. A lock file that is one of the inputs, by
+  /// identity or by place, is never taken over. A name that cannot be
+  /// resolved is left to its opening to report.
   /// `onWait`, when given, hears when the run starts to wait: the
   /// directory as the platform writes it and who holds the lock (empty
   /// when the host cannot tell).
-  void lockOutputDirectory(
+  LockReport lockOutputDirectory(
       const std::string& name, unsigned waitSeconds,
       const std::function<void(const std::string& directory, const std::string& holder)>& onWait =
           {});

@@ -29,6 +29,7 @@ std::optional<std::string> otherCase(const FileSystem& fs, const std::string& pa
 }
 
 std::string upperPathOf(const EntryPlace& place) {
+  if (!place.resolvedPath.empty()) return upperAscii(place.resolvedPath);
   return upperAscii(place.directoryPath) + "/" + upperAscii(place.name);
 }
 

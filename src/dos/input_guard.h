@@ -17,14 +17,19 @@ struct EntryPlace {
   std::optional<FileId> directory;
   std::string directoryPath;
   std::string name;
+  /// Where a file system with many identities per file compares it: its
+  /// path with every link and alias resolved (through the directory's
+  /// handle where the run holds one); empty elsewhere.
+  std::string resolvedPath = {};
 };
 
 class InputGuard {
  public:
   /// Looks once whether the file system gives one file several identities
   /// (the current directory spelled in another case is another file to
-  /// it, as FAT through FUSE does); every comparison is then by the names,
-  /// case ignored.
+  /// it, as FAT through FUSE does); every comparison is then by the places
+  /// with every link and alias resolved (`EntryPlace::resolvedPath`), case
+  /// ignored.
   void detectManyIdentities(FileSystem& fs);
   bool manyIdentities() const { return manyIdentities_; }
 

@@ -42,6 +42,15 @@ std::optional<std::uint64_t> deadRunsFile(const std::string& name, const std::st
   return pid;
 }
 
+// The marker of a hidden name that a bulletin takes just before it is
+// swapped with what its name holds: from then on the name may hold that
+// (an input, when the swap is about to be undone), so no later run sweeps it.
+constexpr const char* swapMarker = ".vornel-swap-";
+
+bool swappedAway(const std::string& name) {
+  return !name.empty() && name[0] == '.' && name.find(swapMarker) != std::string::npos;
+}
+
 }  // namespace
 
 std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel-"; }
@@ -49,6 +58,11 @@ std::string hiddenPrefix(const std::string& name) { return "." + name + ".vornel
 std::string hiddenName(const std::string& name, const std::string& machine, std::uint64_t pid,
                        const std::string& tail) {
   return hiddenPrefix(name) + machineTag(machine) + "-" + std::to_string(pid) + "-" + tail;
+}
+
+std::string swapName(const std::string& name, const std::string& machine, std::uint64_t pid,
+                     const std::string& tail) {
+  return "." + name + swapMarker + machineTag(machine) + "-" + std::to_string(pid) + "-" + tail;
 }
 
 Refusal refusalOf(const EntryStatus& entry, const EntryPlace& place, const InputGuard& guard) {
@@ -73,12 +87,15 @@ void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guar
   const std::uint64_t self = processes.processId();
   const std::uint32_t user = processes.userId();
   for (const std::string& name : names) {
+    // What a run killed between a swap and its undoing leaves: a hidden
+    // name that may hold an input, which stays where it is.
+    if (swappedAway(name)) continue;
     const std::optional<std::uint64_t> run = deadRunsFile(name, machine);
     if (!run || *run == self || processes.processLives(*run)) continue;
     // Another user's file under such a name was put there, not left: it stays.
     const EntryStatus e = dir.entry(name);
     if (e.kind != EntryKind::regular || e.symbolicLink || e.permissions.owner != user) continue;
-    if (guard && guard->isInput({std::nullopt, {}, name}, e.kind, e.id)) continue;
+    if (guard && guard->isInput({std::nullopt, {}, name, {}}, e.kind, e.id)) continue;
     dir.remove(name);
   }
 }
@@ -103,11 +120,12 @@ PendingBulletin::~PendingBulletin() {
 
 // Random, so that nobody can put a file under it beforehand; made
 // exclusively, so that a name somebody did take is never written into.
-std::string PendingBulletin::newHiddenName() {
+std::string PendingBulletin::newHiddenName(bool forSwap) {
   char tail[17];
   std::snprintf(tail, sizeof tail, "%016llx",
                 static_cast<unsigned long long>(processes_.unpredictableNumber()));
-  return hiddenName(place_.name, processes_.machineName(), processes_.processId(), tail);
+  return (forSwap ? swapName : hiddenName)(place_.name, processes_.machineName(),
+                                           processes_.processId(), tail);
 }
 
 HostFailure PendingBulletin::createHidden() {
@@ -125,9 +143,9 @@ HostFailure PendingBulletin::createHidden() {
 }
 
 // Gives the nameless file a hidden name, so that one step can publish it.
-HostFailure PendingBulletin::linkHidden() {
+HostFailure PendingBulletin::linkHidden(bool forSwap) {
   for (int attempt = 0;; ++attempt) {
-    const std::string name = newHiddenName();
+    const std::string name = newHiddenName(forSwap);
     const HostFailure f = dir_.link(*file_, name);
     if (f == HostFailure::none) {
       hidden_ = name;
@@ -159,7 +177,7 @@ HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
   // An interrupt now waits until the name is the bulletin's or yesterday's.
   const auto held = processes_.holdInterrupts();
   if (hidden_.empty()) {
-    if (HostFailure f = linkHidden(); f != HostFailure::none) return f;
+    if (HostFailure f = linkHidden(dir_.mayExchange()); f != HostFailure::none) return f;
   }
   HostFailure f = takeName(guard, refusal);
   if (f != HostFailure::none || refusal != Refusal::none) return f;
@@ -167,6 +185,22 @@ HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
   hidden_.clear();
   names.add(dir_);
   return HostFailure::none;
+}
+
+// A hidden name that a swap may leave holding what the bulletin's name
+// held, so that no sweep takes that for a dead run's bulletin.
+HostFailure PendingBulletin::renameForSwap() {
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = newHiddenName(true);
+    const HostFailure f = dir_.renameUnpublished(hidden_, name);
+    if (f == HostFailure::none) {
+      hidden_ = name;
+      return f;
+    }
+    // A file system that cannot tell a free name in one step cannot swap either.
+    if (f == HostFailure::unsupported) return HostFailure::none;
+    if (f != HostFailure::nameTaken || attempt == attempts) return f;
+  }
 }
 
 HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
@@ -178,7 +212,7 @@ HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
   }
   const auto held = processes_.holdInterrupts();
   if (hidden_.empty()) {
-    if (HostFailure f = linkHidden(); f != HostFailure::none) return f;
+    if (HostFailure f = linkHidden(false); f != HostFailure::none) return f;
   }
   HostFailure f = dir_.renameIfFree(hidden_, place_.name);
   if (f == HostFailure::unsupported) {
@@ -201,6 +235,9 @@ HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
 }
 
 HostFailure PendingBulletin::takeName(const InputGuard& guard, Refusal& refusal) {
+  if (dir_.mayExchange() && !swappedAway(hidden_)) {
+    if (HostFailure f = renameForSwap(); f != HostFailure::none) return f;
+  }
   for (int attempt = 0; attempt < attempts; ++attempt) {
     HostFailure f = swapIn(guard, refusal);
     if (f != HostFailure::missingFile) return f;

@@ -39,10 +39,16 @@ std::string hiddenPrefix(const std::string& name);
 std::string hiddenName(const std::string& name, const std::string& machine, std::uint64_t pid,
                        const std::string& tail);
 
+/// The hidden name a bulletin takes just before it is swapped with what
+/// its name holds; a swap undone (an input came away) passes through it too.
+std::string swapName(const std::string& name, const std::string& machine, std::uint64_t pid,
+                     const std::string& tail);
+
 /// Removes from `dir` the hidden files of runs on this machine that died
 /// before publishing; another's are left alone, and so is one that is an
-/// input of this run (a run killed in the instant an input was swapped
-/// away and not yet back leaves it under a hidden name).
+/// input of this run. A name a swap may have left holding what a bulletin's
+/// name held (a run killed between a swap and its undoing leaves an input
+/// there) is never removed, whatever the run's inputs.
 void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guard = nullptr);
 
 /// The directories bulletins took names in and that are yet to be flushed.
@@ -84,12 +90,13 @@ class PendingBulletin {
   PendingBulletin(Directory& dir, EntryPlace place, Processes& processes)
       : dir_(dir), place_(std::move(place)), processes_(processes) {}
   HostFailure createHidden();
-  HostFailure linkHidden();
+  HostFailure linkHidden(bool forSwap);
   HostFailure takeName(const InputGuard& guard, Refusal& refusal);
   HostFailure swapIn(const InputGuard& guard, Refusal& refusal);
   HostFailure replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard,
                                    Refusal& refusal);
-  std::string newHiddenName();
+  HostFailure renameForSwap();
+  std::string newHiddenName(bool forSwap = false);
 
   Directory& dir_;
   EntryPlace place_;

@@ -29,6 +29,7 @@ class RunFileSystem : public FileSystem {
   }
   HostFailure makeDirectory(const std::string& path) override { return host_.makeDirectory(path); }
   EntryInfo inspect(const std::string& path) override { return host_.inspect(path); }
+  std::string resolvedPath(const std::string& path) override { return host_.resolvedPath(path); }
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   std::vector<std::string> splitPath(const std::string& path) const override {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,10 +98,39 @@ class File {
   virtual void setPermissions(const Permissions& permissions) = 0;
 };
 
+/// The name of the file in a bulletins' directory that runs take turns by.
+inline constexpr char lockFileName[] = ".vornel.lock";
+
+/// What lay under the lock file's name that a run may not take as its own
+/// lock file: never written, moved or removed, the run takes turns by the
+/// directory's own lock instead.
+enum class StrangeLockFile : std::uint8_t {
+  none,
+  symbolicLink,  ///< a symbolic link, whatever it points to
+  directory,
+  notAFile,      ///< a pipe, a device or a socket
+  otherNames,    ///< a file with other names (a hard link)
+  otherOwner,    ///< a file of a user who is neither the run's nor the directory's owner
+  input,         ///< one of the run's inputs
+  unopenable,    ///< a file the run may not open for writing
+};
+
 /// A directory lock; let go when destroyed (or when the process ends).
 class DirectoryLock {
  public:
   virtual ~DirectoryLock() = default;
+};
+
+/// Whether a file, by its identity, is one of the run's inputs.
+using InputTest = std::function<bool(const FileId&)>;
+
+/// What a lock request came to.
+struct LockOutcome {
+  HostFailure failure = HostFailure::none;
+  /// Set when the lock file's name held something the run may not take
+  /// (then `held`, when taken, is the directory's own lock).
+  StrangeLockFile found = StrangeLockFile::none;
+  std::unique_ptr<DirectoryLock> held;
 };
 
 /// An open directory. Every request names an entry of this directory, never
@@ -109,6 +139,9 @@ class Directory {
  public:
   virtual ~Directory() = default;
   virtual FileId identity() = 0;
+  /// The directory's own path as the system resolves its handle, every
+  /// link and alias behind it; empty where the system cannot tell.
+  virtual std::string path() { return {}; }
   /// The entry `name`, not following it when it is a link.
   virtual EntryStatus entry(const std::string& name) = 0;
   /// Every name in it but "." and "..", hidden ones included.
@@ -128,6 +161,14 @@ class Directory {
   /// Swaps the files under two names in one step; missingFile when `b` does
   /// not exist; unsupported where the file system cannot.
   virtual HostFailure exchange(const std::string& a, const std::string& b) = 0;
+  /// False once the directory is known to refuse exchange (and where it
+  /// never swaps): a caller can then skip what it does only for a swap.
+  virtual bool mayExchange() { return true; }
+  /// Moves an unpublished file from one hidden name to another, replacing
+  /// nothing; an interrupt of the run then removes it under the new one.
+  virtual HostFailure renameUnpublished(const std::string& from, const std::string& to) {
+    return rename(from, to);
+  }
   /// Moves `from` to `to` only if `to` is free (nameTaken otherwise);
   /// unsupported where the file system cannot tell in one step.
   virtual HostFailure renameIfFree(const std::string& from, const std::string& to) = 0;
@@ -140,7 +181,16 @@ class Directory {
   /// cannot keep a run from its bulletins. It leaves nothing in the
   /// directory once let go (the POSIX host's lock file stays after a kill
   /// that nothing can catch, with no lock on it, for the next run to take).
-  virtual HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) = 0;
+  /// A file the run did not just make is never written: what lies under the
+  /// lock file's name is taken over only when it is a plain file of one
+  /// name, the run's user's or the directory owner's, that `isInput` does
+  /// not claim, and left by a run that is gone.
+  virtual LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) = 0;
+  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) {
+    LockOutcome o = takeLock(waitSeconds, {});
+    held = std::move(o.held);
+    return o.failure;
+  }
   /// Who holds the lock, in words for a message ("process 1234"), while
   /// another run holds it and the host can tell; empty otherwise.
   virtual std::string lockHolder() { return {}; }
@@ -162,6 +212,11 @@ class FileSystem {
   virtual HostFailure makeDirectory(const std::string& path) = 0;
   /// What lies at `path` now; kind is missing when nothing does.
   virtual EntryInfo inspect(const std::string& path) = 0;
+  /// `path` with every symbolic link, "." and ".." and alias (such as
+  /// /proc/self/cwd) resolved, as the system reaches what it names (its
+  /// directory's, when the last part names nothing); as given where the
+  /// system cannot tell.
+  virtual std::string resolvedPath(const std::string& path) { return path; }
   /// The current directory as an absolute host path.
   virtual HostFailure currentDirectory(std::string& path) = 0;
   /// Every entry of a directory but "." and "..", in the host's own order.

@@ -2,6 +2,7 @@
 // The host of the platform the program was built for; the build picks the
 // one source file that defines it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct PlatformOptions {
   /// cleared, they are made under a hidden name as on file systems that
   /// cannot (FAT, CIFS, NFS). A switch for the tests of both ways.
   bool unnamedFiles = true;
+  /// For the tests: called with the system call's name before each system
+  /// call that makes, signs, names or examines the lock file, so that a
+  /// signal can be sent at each of them.
+  std::function<void(const char* call)> beforeLockCall;
 };
 
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options = {});

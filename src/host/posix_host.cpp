@@ -2,6 +2,8 @@
 
 #include "host/platform_host.h"
 
+#include "host/descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -277,11 +279,21 @@ bool cannotDoIt(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
+// What the host and everything it opened share: how it was asked to
+// behave, the machine's name (asked of the system once) and the words of
+// the last failure.
+struct HostState {
+  PlatformOptions options;
+  std::string machine;
+  FailureCause cause;
+};
+
 class PosixFile : public File {
  public:
-  PosixFile(int fd, FailureCause* cause) : fd_(fd), cause_(cause) {}
-  PosixFile(int fd, const struct stat& st, FailureCause* cause)
-      : fd_(fd), cause_(cause), identity_(st) {}
+  PosixFile(int fd, std::shared_ptr<HostState> state)
+      : fd_(fd), state_(std::move(state)), cause_(&state_->cause) {}
+  PosixFile(int fd, const struct stat& st, std::shared_ptr<HostState> state)
+      : fd_(fd), state_(std::move(state)), cause_(&state_->cause), identity_(st) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -334,6 +346,7 @@ class PosixFile : public File {
 
  private:
   int fd_;
+  std::shared_ptr<HostState> state_;  ///< outlives the host when the file does
   FailureCause* cause_;
   HandleIdentity identity_;
 };
@@ -341,15 +354,22 @@ class PosixFile : public File {
 // The lock that makes runs writing into one directory take turns. Only a
 // process that may write into the directory can hold it: it is a write
 // lock (an open file description lock, which the kernel grants only on a
-// file open for writing) on a lock file in the directory, which a process
-// must create, needing write permission in the directory, or open for
-// writing, which its bits give only to those who may write there. A reader
-// can neither create it nor open it at all, so it can hold no lock on it,
-// of any kind. The file lives only while a run holds it: the holder
-// removes it before letting go (an interrupt too), and a waiter that gets
-// a file no longer under the name starts over. After a kill -9 it stays,
-// with no lock on it, and the next run takes it over and removes it.
-constexpr const char* lockFileName = ".vornel.lock";
+// file open for writing; `flock` in the portable build) on a lock file in
+// the directory, which a process must create, needing write permission in
+// the directory, or open for writing, which its bits give only to those
+// who may write there. A reader can neither create it nor open it at all,
+// so it can hold no lock on it, of any kind.
+//
+// The file is only ever the run's own: it is made nameless (or under a
+// hidden name), signed and locked before it takes the lock file's name, so
+// another run never sees it unsigned, and never written after. A file found
+// under the name is never written either: a dead run's (a plain file of one
+// name, the run's user's or the directory owner's, not an input, with no
+// lock on it and no live signer) is replaced by the run's own in one
+// rename; anything else is left alone and the run takes turns by the
+// directory's own lock. The holder removes its file as it lets go (an
+// interrupt too); after a kill -9 it stays, with no lock on it, for the
+// next run to replace.
 
 // Writers of the directory may open the lock file; nobody else. In a
 // sticky directory only its owner: anyone may create files there, but not
@@ -362,37 +382,58 @@ mode_t lockFileMode(const struct stat& directory) {
   return mode;
 }
 
-int lockRequest(int fd, bool query, struct flock& lock) {
-  lock = {};
+// One try at the write lock on an open lock file; false when another holds it.
+bool lockOpenFile(int fd) {
+#ifdef VORNEL_PORTABLE_POSIX
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+#else
+  struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLK
-  const int r = ::fcntl(fd, query ? F_OFD_GETLK : F_OFD_SETLK, &lock);
-  if (r == 0 || errno != EINVAL) return r;
-#endif
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno != EINVAL) return false;
   // A kernel without them: the process's own lock, which is all a run needs.
-  return ::fcntl(fd, query ? F_GETLK : F_SETLK, &lock);
+  return ::fcntl(fd, F_SETLK, &lock) == 0;
+#endif
+}
+
+// Whether another holds the lock on the lock file open on `fd` (read only).
+bool lockedByAnother(int fd) {
+#ifdef VORNEL_PORTABLE_POSIX
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return true;
+  ::flock(fd, LOCK_UN);
+  return false;
+#else
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) {
+    lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &lock) != 0) return false;
+  }
+  return lock.l_type != F_UNLCK;
+#endif
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string thisMachine() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
-}
-
-// When a process started, in the kernel's clock ticks since boot: a
-// process id used again is then not taken for the run that wrote a lock
-// file. Empty where /proc cannot tell.
+// When a process started, so that a process id used again is not taken
+// for the run that signed a lock file: in the kernel's clock ticks since
+// boot where /proc tells; empty where it cannot.
 std::string processStart(pid_t pid) {
-  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+#ifdef VORNEL_PORTABLE_POSIX
+  (void)pid;
+  return {};
+#else
+  const Descriptor fd(::open(("/proc/" + std::to_string(pid) + "/stat").c_str(),
+                             O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return {};
   std::string text(1024, '\0');
-  const ssize_t got = ::read(fd, text.data(), text.size());
-  ::close(fd);
+  const ssize_t got = ::read(fd.get(), text.data(), text.size());
   if (got <= 0) return {};
   text.resize(static_cast<std::size_t>(got));
   // The fields after the command's closing parenthesis; the start is the 20th.
@@ -400,6 +441,18 @@ std::string processStart(pid_t pid) {
   for (int field = 0; field < 20 && at != std::string::npos; ++field) at = text.find(' ', at + 1);
   if (at == std::string::npos) return {};
   return text.substr(at + 1, text.find(' ', at + 1) - at - 1);
+#endif
+}
+
+// This run's start as its signature gives it: the kernel's, or where no
+// system can tell another process's, the second it first signed (which a
+// waiting run cannot check, but which tells a signature from a plant).
+const std::string& ownStart() {
+  static const std::string start = [] {
+    std::string s = processStart(::getpid());
+    return s.empty() ? "t" + std::to_string(static_cast<long long>(::time(nullptr))) : s;
+  }();
+  return start;
 }
 
 // What a lock file says of the run that holds it: "PID MACHINE START".
@@ -432,153 +485,441 @@ std::optional<LockSignature> signatureOf(int fd) {
 // A file system that gives each spelling of a name an identity of its own
 // (FAT through FUSE) gives each run a lock of its own on one file: there
 // the signature of a run of this machine that still lives tells that the
-// lock is held.
-bool signedByAnotherLiveRun(const LockSignature& s) {
-  if (s.machine != thisMachine()) return false;  // its own lock must tell
+// lock is held. A signature with no start names no run: anyone may write
+// "1 host", and process 1 always lives.
+bool signedByAnotherLiveRun(const LockSignature& s, const std::string& machine) {
+  if (s.machine != machine || s.start.empty()) return false;  // its own lock must tell
   const auto pid = static_cast<pid_t>(std::stol(s.pid));
   if (pid <= 0 || pid == ::getpid()) return false;
   if (::kill(pid, 0) != 0 && errno != EPERM) return false;
   const std::string start = processStart(pid);
-  return start.empty() || s.start.empty() || start == s.start;
+  return start.empty() || start == s.start;
 }
 
-// The lock file as its holder leaves it: owned as the directory is, open
-// to the directory's writers, and signed with its process and machine.
-// Only the file of a killed run holds a signature to empty first (asked
-// once the lock is held): emptying a file makes ext4 write its new bytes
-// out at the close, a disk write for a file that is removed unread.
-void signLockFile(int fd, const struct stat& directory) {
-  if (::fchown(fd, directory.st_uid, directory.st_gid) != 0 &&
-      ::fchown(fd, static_cast<uid_t>(-1), directory.st_gid) != 0) {
-    // Not ours to give away: the run's own group writes the directory.
-  }
-  ::fchmod(fd, lockFileMode(directory));
-  const std::string signature =
-      std::to_string(::getpid()) + " " + thisMachine() + " " + processStart(::getpid()) + "\n";
-  struct stat file {};
-  const bool empty = ::fstat(fd, &file) == 0 && file.st_size == 0;
-  if (empty || ::ftruncate(fd, 0) == 0) writeAll(fd, signature);
+// What the entry `st` under the lock file's name is to a run of user
+// `user` in the directory `dir`, when it is not a file the run may take.
+StrangeLockFile strangeness(const struct stat& st, const struct stat& dir, uid_t user) {
+  if (S_ISLNK(st.st_mode)) return StrangeLockFile::symbolicLink;
+  if (S_ISDIR(st.st_mode)) return StrangeLockFile::directory;
+  if (!S_ISREG(st.st_mode)) return StrangeLockFile::notAFile;
+  if (st.st_nlink != 1) return StrangeLockFile::otherNames;
+  if (st.st_uid != user && st.st_uid != dir.st_uid) return StrangeLockFile::otherOwner;
+  return StrangeLockFile::none;
 }
 
-// One try at the lock file of `directory`: sharingConflict while another
-// run holds it (or something this run may not open lies under its name).
-HostFailure takeLockFile(int directory, int& fd) {
-  struct stat dir {};
-  if (::fstat(directory, &dir) != 0) return classifyErrno(errno, "");
-  fd = ::openat(directory, lockFileName,
-                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat there {};
-    if (::fstatat(directory, lockFileName, &there, AT_SYMLINK_NOFOLLOW) == 0) {
-      return HostFailure::sharingConflict;
-    }
-    // No file and none can be made: the bulletin's own creation says why.
-    return creationFailure(error);
-  }
-  struct stat st {};
-  struct flock lock {};
-  struct stat named {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || lockRequest(fd, false, lock) != 0 ||
-      // Its holder took it away as it let go: the next try takes the new one.
-      ::fstatat(directory, lockFileName, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !sameFile(named, st)) {
-    ::close(fd);
-    fd = -1;
-    return HostFailure::sharingConflict;
-  }
-  if (const auto s = signatureOf(fd); s && signedByAnotherLiveRun(*s)) {
-    ::close(fd);
-    fd = -1;
-    return HostFailure::sharingConflict;
-  }
-  signLockFile(fd, dir);
-  return HostFailure::none;
-}
-
-// "process 1234" (and "on bbs2" when another machine's) while a run holds
-// the lock file of `directory`; empty when none does or it cannot be read.
-std::string holderOfLockFile(int directory) {
-  const int fd = ::openat(directory, lockFileName,
-                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {};
-  struct flock lock {};
-  const bool locked = lockRequest(fd, true, lock) == 0 && lock.l_type != F_UNLCK;
-  const std::optional<LockSignature> s = signatureOf(fd);
-  ::close(fd);
-  if (!s || (!locked && !signedByAnotherLiveRun(*s))) return {};
-  return "process " + s->pid + (s->machine == thisMachine() ? "" : " on " + s->machine);
-}
-
-// In a sticky directory anyone may create a file but not replace another's:
-// a lock file there that neither the directory's owner, nor root, nor this
-// run's user made was put there by another user, who may not write these
-// bulletins. It is left alone and does not stop the run, which takes turns
-// by the directory's own lock instead (any reader of such a directory may
-// take that one, as any user may create a file in it).
-bool plantedLockFile(int directory) {
-  struct stat dir {};
-  struct stat file {};
-  if (::fstat(directory, &dir) != 0 || (dir.st_mode & S_ISVTX) == 0) return false;
-  if (::fstatat(directory, lockFileName, &file, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  return file.st_uid != dir.st_uid && file.st_uid != 0 && file.st_uid != ::geteuid();
-}
-
-// The directory's own lock, for a sticky directory with a planted lock file.
+// The directory's own lock, where the lock file's name holds something
+// the run may not take.
 class PosixDirectoryFlock : public DirectoryLock {
  public:
-  explicit PosixDirectoryFlock(int fd) : fd_(fd) {}
-  ~PosixDirectoryFlock() override { ::close(fd_); }
-  PosixDirectoryFlock(const PosixDirectoryFlock&) = delete;
-  PosixDirectoryFlock& operator=(const PosixDirectoryFlock&) = delete;
+  explicit PosixDirectoryFlock(Descriptor fd) : fd_(std::move(fd)) {}
 
  private:
-  int fd_;
+  Descriptor fd_;
 };
-
-// One try at it; sharingConflict while another run holds it.
-HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& held) {
-  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return classifyErrno(errno, "");
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return HostFailure::sharingConflict;
-  }
-  held = std::make_unique<PosixDirectoryFlock>(fd);
-  return HostFailure::none;
-}
 
 class PosixLock : public DirectoryLock {
  public:
-  // `directory` is the lock's own descriptor of the directory.
-  PosixLock(int directory, int fd) : directory_(directory), fd_(fd) {
-    rememberPending(directory_, lockFileName);
-  }
+  // `directory` is the lock's own descriptor of the directory, under which
+  // the lock file's name is already the interrupt's to remove.
+  PosixLock(Descriptor directory, Descriptor file)
+      : directory_(std::move(directory)), file_(std::move(file)) {}
   ~PosixLock() override {
     InterruptsHeld held;
     struct stat st {};
     struct stat named {};
-    if (::fstat(fd_, &st) == 0 &&
-        ::fstatat(directory_, lockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstat(file_.get(), &st) == 0 &&
+        ::fstatat(directory_.get(), lockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFile(st, named)) {
-      ::unlinkat(directory_, lockFileName, 0);
+      ::unlinkat(directory_.get(), lockFileName, 0);
     }
-    forgetPendingIn(directory_);
-    ::close(fd_);
-    ::close(directory_);
+    forgetPendingIn(directory_.get());
   }
   PosixLock(const PosixLock&) = delete;
   PosixLock& operator=(const PosixLock&) = delete;
 
  private:
-  int directory_;
-  int fd_;
+  Descriptor directory_;
+  Descriptor file_;
 };
+
+bool cannotLink(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+         error == EMLINK || error == EXDEV || error == EINVAL;
+}
+
+// One run's making of its lock: its own file, signed and locked before it
+// takes the name, or what lies under the name examined.
+class LockMaking {
+ public:
+  LockMaking(Descriptor directory, const struct stat& dirStat, const std::string& machine,
+             const PlatformOptions& options, const InputTest& isInput)
+      : dir_(std::move(directory)),
+        dirStat_(dirStat),
+        machine_(machine),
+        options_(options),
+        isInput_(isInput) {}
+  ~LockMaking() { dropHidden(); }
+  LockMaking(const LockMaking&) = delete;
+  LockMaking& operator=(const LockMaking&) = delete;
+
+  enum class Result : std::uint8_t { taken, held, again, strange, failed };
+  Result take();
+  HostFailure failure() const { return failure_; }
+  StrangeLockFile found() const { return found_; }
+  std::unique_ptr<DirectoryLock> lock() {
+    return std::make_unique<PosixLock>(std::move(dir_), std::move(own_));
+  }
+
+ private:
+  void step(const char* call) const {
+    if (options_.beforeLockCall) options_.beforeLockCall(call);
+  }
+  Result failedWith(int error) {
+    failure_ = creationFailure(error);
+    return Result::failed;
+  }
+  bool makeOwn();
+  bool makeNameless();
+  bool makeHidden();
+  bool sign();
+  enum class Naming : std::uint8_t { named, taken, cannot, failed };
+  Naming nameOwn();
+  Naming nameIfFree();
+  Result claimThenRename();
+  Result examineTaken();
+  bool giveHiddenName();
+  Result replace();
+  void dropHidden();
+
+  Descriptor dir_;
+  struct stat dirStat_;
+  const std::string& machine_;
+  const PlatformOptions& options_;
+  const InputTest& isInput_;
+  Descriptor own_;      ///< the run's own lock file
+  std::string hidden_;  ///< the name it lies under before it takes the lock's; empty: none
+  Descriptor foundFile_;
+  HostFailure failure_ = HostFailure::none;
+  StrangeLockFile found_ = StrangeLockFile::none;
+};
+
+// The hidden name goes, with the interrupt's claim on it.
+void LockMaking::dropHidden() {
+  if (hidden_.empty()) return;
+  InterruptsHeld held;
+  step("unlinkat");
+  ::unlinkat(dir_.get(), hidden_.c_str(), 0);
+  forgetPending(dir_.get(), hidden_);
+  hidden_.clear();
+}
+
+bool LockMaking::makeNameless() {
+#ifdef VORNEL_PORTABLE_POSIX
+  return false;
+#else
+  // Naming it later needs /proc/self/fd (or a privilege).
+  if (!options_.unnamedFiles || ::access("/proc/self/fd", X_OK) != 0) return false;
+  step("openat");
+  own_.reset(::openat(dir_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  return own_.valid();
+#endif
+}
+
+bool LockMaking::makeHidden() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t random = 0;
+    std::random_device device;
+    random = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    char tail[17];
+    std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(random));
+    const std::string name =
+        std::string(lockFileName) + ".vornel-" + std::to_string(::getpid()) + "-" + tail;
+    // The name is the interrupt's to remove before it exists.
+    InterruptsHeld held;
+    rememberPending(dir_.get(), name);
+    step("openat");
+    own_.reset(::openat(dir_.get(), name.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (own_.valid()) {
+      hidden_ = name;
+      return true;
+    }
+    const int error = errno;
+    forgetPending(dir_.get(), name);
+    if (error != EEXIST) {
+      failure_ = creationFailure(error);
+      return false;
+    }
+  }
+  failure_ = HostFailure::noDirectoryRoom;
+  return false;
+}
+
+// Owned as the directory is, open to the directory's writers, signed with
+// its process, machine and start, and locked.
+bool LockMaking::sign() {
+  step("fchown");
+  if (::fchown(own_.get(), dirStat_.st_uid, dirStat_.st_gid) != 0 &&
+      ::fchown(own_.get(), static_cast<uid_t>(-1), dirStat_.st_gid) != 0) {
+    // Not ours to give away: the run's own group writes the directory.
+  }
+  step("fchmod");
+  ::fchmod(own_.get(), lockFileMode(dirStat_));
+  const std::string signature = std::to_string(::getpid()) + " " + machine_ + " " + ownStart() + "\n";
+  step("write");
+  writeAll(own_.get(), signature);
+  step("fcntl");
+  if (!lockOpenFile(own_.get())) {
+    failure_ = HostFailure::sharingConflict;
+    return false;
+  }
+  return true;
+}
+
+bool LockMaking::makeOwn() {
+  if (!makeNameless() && !makeHidden()) return false;
+  return sign();
+}
+
+// Gives the run's file the lock file's name if it is free, in one step.
+LockMaking::Naming LockMaking::nameIfFree() {
+  int result = -1;
+  if (hidden_.empty()) {
+#ifndef VORNEL_PORTABLE_POSIX
+    step("linkat");
+    result = ::linkat(own_.get(), "", dir_.get(), lockFileName, AT_EMPTY_PATH);
+    if (result != 0 && errno != EEXIST) {
+      const std::string path = "/proc/self/fd/" + std::to_string(own_.get());
+      step("linkat");
+      result = ::linkat(AT_FDCWD, path.c_str(), dir_.get(), lockFileName, AT_SYMLINK_FOLLOW);
+    }
+#endif
+  } else {
+    step("linkat");
+    result = ::linkat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName, 0);
+#ifndef VORNEL_PORTABLE_POSIX
+    if (result != 0 && cannotLink(errno)) {
+      step("renameat2");
+      result = renameAt2(dir_.get(), hidden_.c_str(), lockFileName, RENAME_NOREPLACE);
+      if (result == 0) {
+        forgetPending(dir_.get(), hidden_);
+        hidden_.clear();
+      }
+    }
+#endif
+  }
+  if (result == 0) return Naming::named;
+  if (errno == EEXIST) return Naming::taken;
+  if (cannotLink(errno)) return Naming::cannot;
+  failure_ = creationFailure(errno);
+  return Naming::failed;
+}
+
+LockMaking::Naming LockMaking::nameOwn() {
+  // The lock file's name is the interrupt's before the file takes it.
+  InterruptsHeld held;
+  rememberPending(dir_.get(), lockFileName);
+  const Naming n = nameIfFree();
+  if (n != Naming::named) forgetPending(dir_.get(), lockFileName);
+  return n;
+}
+
+// Where the file system can neither link nor rename only to a free name
+// (FAT): the name is claimed by an empty file made exclusively, which the
+// run's own signed file then replaces. The empty one is a run's in the
+// making to the others for a moment (see examineTaken).
+LockMaking::Result LockMaking::claimThenRename() {
+  if (hidden_.empty() && !giveHiddenName()) return Result::failed;
+  InterruptsHeld held;
+  rememberPending(dir_.get(), lockFileName);
+  step("openat");
+  const Descriptor claim(::openat(dir_.get(), lockFileName,
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                  0600));
+  if (!claim.valid()) {
+    const int error = errno;
+    forgetPending(dir_.get(), lockFileName);
+    return error == EEXIST ? examineTaken() : failedWith(error);
+  }
+  step("renameat");
+  if (::renameat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName) != 0) {
+    const int error = errno;
+    ::unlinkat(dir_.get(), lockFileName, 0);
+    forgetPending(dir_.get(), lockFileName);
+    return failedWith(error);
+  }
+  forgetPending(dir_.get(), hidden_);
+  hidden_.clear();
+  return Result::taken;
+}
+
+// A nameless file takes a hidden name, to replace a dead run's file by.
+bool LockMaking::giveHiddenName() {
+#ifdef VORNEL_PORTABLE_POSIX
+  return false;
+#else
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::random_device device;
+    const std::uint64_t random = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    char tail[17];
+    std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(random));
+    const std::string name =
+        std::string(lockFileName) + ".vornel-" + std::to_string(::getpid()) + "-" + tail;
+    InterruptsHeld held;
+    rememberPending(dir_.get(), name);
+    const std::string path = "/proc/self/fd/" + std::to_string(own_.get());
+    step("linkat");
+    if (::linkat(own_.get(), "", dir_.get(), name.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, path.c_str(), dir_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      hidden_ = name;
+      return true;
+    }
+    const int error = errno;
+    forgetPending(dir_.get(), name);
+    if (error != EEXIST) {
+      failure_ = creationFailure(error);
+      return false;
+    }
+  }
+  failure_ = HostFailure::noDirectoryRoom;
+  return false;
+#endif
+}
+
+// What lies under the lock file's name: a live run's (held), a dead run's
+// (replaced by the run's own), or something no run may take (strange).
+LockMaking::Result LockMaking::examineTaken() {
+  struct stat there {};
+  step("fstatat");
+  if (::fstatat(dir_.get(), lockFileName, &there, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? Result::again : failedWith(errno);
+  }
+  found_ = strangeness(there, dirStat_, ::geteuid());
+  if (found_ != StrangeLockFile::none) return Result::strange;
+  // Open only to lock it: nothing of it is ever written.
+  step("openat");
+  foundFile_.reset(::openat(dir_.get(), lockFileName,
+                           O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!foundFile_.valid()) {
+    if (errno == ENOENT || errno == ELOOP) return Result::again;
+    found_ = StrangeLockFile::unopenable;
+    return Result::strange;
+  }
+  struct stat opened {};
+  step("fstat");
+  if (::fstat(foundFile_.get(), &opened) != 0 || !sameFile(opened, there)) return Result::again;
+  found_ = strangeness(opened, dirStat_, ::geteuid());
+  if (found_ == StrangeLockFile::none && isInput_ && isInput_(idOf(opened))) {
+    found_ = StrangeLockFile::input;
+  }
+  if (found_ != StrangeLockFile::none) return Result::strange;
+  step("fcntl");
+  if (!lockOpenFile(foundFile_.get())) return Result::held;
+  // Its holder took it away as it let go: the next try meets the new one.
+  struct stat named {};
+  step("fstatat");
+  if (::fstatat(dir_.get(), lockFileName, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !sameFile(named, opened)) {
+    return Result::again;
+  }
+  step("pread");
+  const std::optional<LockSignature> s = signatureOf(foundFile_.get());
+  if (s && signedByAnotherLiveRun(*s, machine_)) return Result::held;
+  // Unsigned and new: a run claiming the name where it cannot be given in
+  // one step, about to put its signed file there.
+  const time_t age = ::time(nullptr) - opened.st_mtime;
+  if (!s && age >= 0 && age < 3) return Result::held;
+  return replace();
+}
+
+// A dead run's lock file gives way to the run's own in one rename; it is
+// kept locked until then, so a run that opened it too waits and meets the
+// new one.
+LockMaking::Result LockMaking::replace() {
+  if (hidden_.empty() && !giveHiddenName()) return Result::failed;
+  InterruptsHeld held;
+  rememberPending(dir_.get(), lockFileName);
+  step("renameat");
+  if (::renameat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName) != 0) {
+    const int error = errno;
+    forgetPending(dir_.get(), lockFileName);
+    return failedWith(error);
+  }
+  forgetPending(dir_.get(), hidden_);
+  hidden_.clear();
+  foundFile_.reset();
+  return Result::taken;
+}
+
+LockMaking::Result LockMaking::take() {
+  if (!makeOwn()) return Result::failed;
+  switch (nameOwn()) {
+    case Naming::named:
+      dropHidden();
+      return Result::taken;
+    case Naming::taken:
+      return examineTaken();
+    case Naming::cannot:
+      return claimThenRename();
+    case Naming::failed:
+      break;
+  }
+  return Result::failed;
+}
+
+// "process 1234" (and "on bbs2" when another machine's) while a run holds
+// the lock file of `directory`; empty when none does or it cannot be read.
+std::string holderOfLockFile(int directory, const std::string& machine) {
+  struct stat there {};
+  if (::fstatat(directory, lockFileName, &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(there.st_mode) || there.st_nlink != 1) {
+    return {};
+  }
+  const Descriptor fd(::openat(directory, lockFileName,
+                               O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat opened {};
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return {};
+  const bool locked = lockedByAnother(fd.get());
+  const std::optional<LockSignature> s = signatureOf(fd.get());
+  if (!s || (!locked && !signedByAnotherLiveRun(*s, machine))) return {};
+  return "process " + s->pid + (s->machine == machine ? "" : " on " + s->machine);
+}
+
+// One try at the directory's own lock; sharingConflict while another holds it.
+HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& held) {
+  Descriptor fd(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return classifyErrno(errno, "");
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return HostFailure::sharingConflict;
+  held = std::make_unique<PosixDirectoryFlock>(std::move(fd));
+  return HostFailure::none;
+}
+
+// The path the system gives an open directory, every link behind it.
+std::string pathOfDirectory(int fd) {
+#ifdef VORNEL_PORTABLE_POSIX
+  // Asked of the process's own current directory, which is put back.
+  const Descriptor here(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!here.valid() || ::fchdir(fd) != 0) return {};
+  char buffer[PATH_MAX];
+  const bool got = ::getcwd(buffer, sizeof buffer) != nullptr;
+  if (::fchdir(here.get()) != 0 || !got) return {};
+  return buffer;
+#else
+  char buffer[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer) || buffer[0] != '/') return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+#endif
+}
 
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(int fd, bool unnamedFiles, FailureCause* cause)
-      : fd_(fd), unnamedFiles_(unnamedFiles), cause_(cause) {}
+  PosixDirectory(int fd, std::shared_ptr<HostState> state)
+      : fd_(fd),
+        unnamedFiles_(state->options.unnamedFiles),
+        state_(std::move(state)),
+        cause_(&state_->cause) {}
   ~PosixDirectory() override {
     forgetPendingIn(fd_);
     ::close(fd_);
@@ -587,6 +928,8 @@ class PosixDirectory : public Directory {
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
   FileId identity() override { return identity_.of(fd_); }
+
+  std::string path() override { return pathOfDirectory(fd_); }
 
   EntryStatus entry(const std::string& name) override {
     EntryStatus e;
@@ -642,7 +985,7 @@ class PosixDirectory : public Directory {
       unnamedFiles_ = false;  // the file system cannot
       return HostFailure::unsupported;
     }
-    file = std::make_unique<PosixFile>(fd, cause_);
+    file = std::make_unique<PosixFile>(fd, state_);
     return HostFailure::none;
   }
 
@@ -651,7 +994,7 @@ class PosixDirectory : public Directory {
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     rememberPending(fd_, name);
-    file = std::make_unique<PosixFile>(fd, cause_);
+    file = std::make_unique<PosixFile>(fd, state_);
     return HostFailure::none;
   }
 
@@ -673,18 +1016,58 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure exchange(const std::string& a, const std::string& b) override {
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)a;
+    (void)b;
+    return HostFailure::unsupported;
+#else
     if (renameAt2(fd_, a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return HostFailure::none;
     if (errno == ENOENT) return HostFailure::missingFile;
-    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
+    if (!cannotDoIt(errno)) return notedCreation(cause_, errno);
+    exchanges_ = false;
+    return HostFailure::unsupported;
+#endif
+  }
+
+#ifdef VORNEL_PORTABLE_POSIX
+  bool mayExchange() override { return false; }
+#else
+  bool mayExchange() override { return exchanges_; }
+#endif
+
+  HostFailure renameUnpublished(const std::string& from, const std::string& to) override {
+    // The new name is the interrupt's before it exists (the caller holds
+    // interrupts); the old one is forgotten once it is gone.
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)from;
+    (void)to;
+    return HostFailure::unsupported;
+#else
+    rememberPending(fd_, to);
+    if (renameAt2(fd_, from.c_str(), to.c_str(), RENAME_NOREPLACE) != 0) {
+      const int error = errno;
+      forgetPending(fd_, to);
+      if (error == EEXIST) return HostFailure::nameTaken;
+      return cannotDoIt(error) ? HostFailure::unsupported : notedCreation(cause_, error);
+    }
+#endif
+    forgetPending(fd_, from);
+    return HostFailure::none;
   }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)from;
+    (void)to;
+    return HostFailure::unsupported;
+#else
     if (renameAt2(fd_, from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) {
       forgetPending(fd_, from);
       return HostFailure::none;
     }
     if (errno == EEXIST) return HostFailure::nameTaken;
     return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
+#endif
   }
 
   HostFailure remove(const std::string& name) override {
@@ -698,44 +1081,60 @@ class PosixDirectory : public Directory {
     return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
   }
 
-  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
-    held.reset();
+  LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) override {
+    LockOutcome out;
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-      int fd = -1;
-      const HostFailure f =
-          plantedLockFile(fd_) ? takeDirectoryFlock(fd_, held) : takeLockFile(fd_, fd);
-      if (f == HostFailure::none && held) return f;
-      if (f == HostFailure::none) {
-        InterruptsHeld interrupts;  // from here an interrupt takes the file away
-        const int directory = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-        if (directory < 0) {
-          ::unlinkat(fd_, lockFileName, 0);
-          ::close(fd);
-          return HostFailure::noHandle;
-        }
-        held = std::make_unique<PosixLock>(directory, fd);
-        return HostFailure::none;
-      }
+    for (int again = 0;;) {
+      HostFailure f = tryLock(isInput, out);
+      if (f == HostFailure::none) return out;
+      // A lock file that went as it was looked at: looked at again at once.
+      if (f == HostFailure::missingFile && ++again < 3) continue;
+      if (f == HostFailure::missingFile) f = HostFailure::sharingConflict;
       struct timespec now {};
       ::clock_gettime(CLOCK_MONOTONIC, &now);
       if (f != HostFailure::sharingConflict ||
           now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
-        return f;
+        out.failure = f;
+        return out;
       }
       struct timespec pause {0, 50 * 1000 * 1000};
       ::nanosleep(&pause, nullptr);
     }
   }
 
-  std::string lockHolder() override { return holderOfLockFile(fd_); }
+  std::string lockHolder() override { return holderOfLockFile(fd_, state_->machine); }
 
  private:
+  // One try: none with `out.held` set, missingFile to look again at once,
+  // sharingConflict while another holds it, or what failed.
+  HostFailure tryLock(const InputTest& isInput, LockOutcome& out) {
+    struct stat dirStat {};
+    if (::fstat(fd_, &dirStat) != 0) return classifyErrno(errno, "");
+    Descriptor own(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+    if (!own.valid()) return HostFailure::noHandle;
+    LockMaking making(std::move(own), dirStat, state_->machine, state_->options, isInput);
+    switch (making.take()) {
+      case LockMaking::Result::taken:
+        out.found = StrangeLockFile::none;
+        out.held = making.lock();
+        return HostFailure::none;
+      case LockMaking::Result::strange:
+        out.found = making.found();
+        return takeDirectoryFlock(fd_, out.held);
+      case LockMaking::Result::held: return HostFailure::sharingConflict;
+      case LockMaking::Result::again: return HostFailure::missingFile;
+      case LockMaking::Result::failed: break;
+    }
+    return making.failure();
+  }
+
   int fd_;
   bool unnamedFiles_;
+  std::shared_ptr<HostState> state_;  ///< outlives the host when the directory does
   FailureCause* cause_;
   bool procChecked_ = false;
+  bool exchanges_ = true;  ///< cleared once the file system refused a swap
   HandleIdentity identity_;
 };
 
@@ -769,11 +1168,16 @@ void reopenClosedStandardDescriptors() {
 
 class PosixHost : public Host {
  public:
-  explicit PosixHost(const PlatformOptions& options) : options_(options) {}
+  explicit PosixHost(const PlatformOptions& options) {
+    state_->options = options;
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) state_->machine = name;
+  }
   HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
   HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
+  std::string resolvedPath(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;
@@ -794,13 +1198,11 @@ class PosixHost : public Host {
   bool processLives(std::uint64_t id) override;
   std::uint64_t unpredictableNumber() override;
   std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
-  std::string failureCause() const override { return cause_.text; }
-  void forgetFailureCause() override { cause_.text.clear(); }
+  std::string failureCause() const override { return state_->cause.text; }
+  void forgetFailureCause() override { state_->cause.text.clear(); }
 
  private:
-  PlatformOptions options_;
-  std::string machine_;  ///< asked of the system once
-  FailureCause cause_;
+  std::shared_ptr<HostState> state_ = std::make_shared<HostState>();
 };
 
 }  // namespace
@@ -809,18 +1211,18 @@ HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<F
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return noted(&cause_, errno, path);
+  if (fd < 0) return noted(&state_->cause, errno, path);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) {
     ::close(fd);
-    cause_.text = S_ISDIR(st.st_mode)   ? "a directory"
+    state_->cause.text = S_ISDIR(st.st_mode)   ? "a directory"
                   : S_ISREG(st.st_mode) ? "a kernel file, not a file of data"
                   : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
                                          : "a device, not a plain file";
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
   ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd, st, &cause_);
+  file = std::make_unique<PosixFile>(fd, st, state_);
   return HostFailure::none;
 }
 
@@ -828,13 +1230,13 @@ HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Di
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    return noted(&cause_, errno, path);
+    return noted(&state_->cause, errno, path);
   }
   if (onPseudoFileSystem(fd)) {
     ::close(fd);
     return HostFailure::invalidUnit;
   }
-  dir = std::make_unique<PosixDirectory>(fd, options_.unnamedFiles, &cause_);
+  dir = std::make_unique<PosixDirectory>(fd, state_);
   return HostFailure::none;
 }
 
@@ -844,11 +1246,11 @@ HostFailure PosixHost::makeDirectory(const std::string& path) {
   struct stat st {};
   if (error == EEXIST && ::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return HostFailure::none;
-    cause_.text = "not a directory";
+    state_->cause.text = "not a directory";
     return HostFailure::refused;
   }
   if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
-  return notedCreation(&cause_, error);
+  return notedCreation(&state_->cause, error);
 }
 
 EntryInfo inspectAt(int directory, const char* name) {
@@ -865,6 +1267,17 @@ EntryInfo inspectAt(int directory, const char* name) {
 }
 
 EntryInfo PosixHost::inspect(const std::string& path) { return inspectAt(AT_FDCWD, path.c_str()); }
+
+std::string PosixHost::resolvedPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
+  // Nothing there (yet): where its directory is.
+  const std::string parent = parentOf(path);
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || ::realpath(parent.c_str(), buffer) == nullptr) return path;
+  const std::string directory = buffer;
+  return (directory == "/" ? "" : directory) + path.substr(slash);
+}
 
 HostFailure PosixHost::currentDirectory(std::string& path) {
   char buffer[PATH_MAX];
@@ -956,13 +1369,7 @@ void PosixHost::pause(unsigned hundredths) {
   }
 }
 
-std::string PosixHost::machineName() {
-  if (machine_.empty()) {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) == 0) machine_ = name;
-  }
-  return machine_;
-}
+std::string PosixHost::machineName() { return state_->machine; }
 
 bool PosixHost::processLives(std::uint64_t id) {
   if (id == 0 || id > static_cast<std::uint64_t>(INT_MAX)) return false;

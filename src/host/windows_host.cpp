@@ -365,6 +365,45 @@ class WindowsLock : public DirectoryLock {
   HANDLE file_;
 };
 
+// The directory's own lock, where the lock file's name holds something the
+// run may not take: a mutex named for the directory's identity, which the
+// runs of this computer meet at.
+class WindowsDirectoryMutex : public DirectoryLock {
+ public:
+  explicit WindowsDirectoryMutex(HANDLE mutex) : mutex_(mutex) {}
+  ~WindowsDirectoryMutex() override {
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+  }
+  WindowsDirectoryMutex(const WindowsDirectoryMutex&) = delete;
+  WindowsDirectoryMutex& operator=(const WindowsDirectoryMutex&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+// What a file found under the lock file's name is, when no run may take it.
+StrangeLockFile strangeness(HANDLE h, const InputTest& isInput) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(h, &info)) return StrangeLockFile::unopenable;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return StrangeLockFile::symbolicLink;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return StrangeLockFile::directory;
+  if (!isDiskFile(h)) return StrangeLockFile::notAFile;
+  if (info.nNumberOfLinks != 1) return StrangeLockFile::otherNames;
+  if (isInput && isInput(idOf(info))) return StrangeLockFile::input;
+  return StrangeLockFile::none;
+}
+
+// Marks an open file for deletion when its handle closes.
+bool markForDeletionOnClose(HANDLE h) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) !=
+         0;
+}
+
 class WindowsDirectory : public Directory {
  public:
   WindowsDirectory(WindowsHost& host, HANDLE h, std::string hostPath,
@@ -465,6 +504,7 @@ class WindowsDirectory : public Directory {
   HostFailure exchange(const std::string&, const std::string&) override {
     return HostFailure::unsupported;
   }
+  bool mayExchange() override { return false; }
 
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     return publishing(from, [&] {
@@ -495,35 +535,97 @@ class WindowsDirectory : public Directory {
   // its holder's handle: a run that dies, however, lets go with it, and
   // nothing is left. Every spelling of the directory, on this computer or
   // another one sharing it, meets at the one file.
-  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
-    const std::string lockPath = windowsPath(at(".vornel.lock"));
+  LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) override {
+    LockOutcome out;
+    const std::wstring lockPath = wide(windowsPath(at(lockFileName)));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     for (;;) {
-      HANDLE h = ::CreateFileW(wide(lockPath).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                               nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        if (!isDiskFile(h)) {
-          ::CloseHandle(h);
-          return HostFailure::invalidUnit;
-        }
-        held = std::make_unique<WindowsLock>(h);
-        return HostFailure::none;
+      const HostFailure f = tryLock(lockPath, isInput, out);
+      if (f != HostFailure::sharingConflict) {
+        out.failure = f;
+        return out;
       }
-      const DWORD error = ::GetLastError();
-      // Refused with the file there: held, or on its way out as its holder
-      // lets go. Refused with none: the directory takes no new file.
-      const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                        (error == ERROR_ACCESS_DENIED &&
-                         ::GetFileAttributesW(wide(lockPath).c_str()) != INVALID_FILE_ATTRIBUTES);
-      if (!busy) return creationFailure(error);
-      if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        out.failure = f;
+        return out;
+      }
       ::Sleep(50);
     }
   }
 
  private:
   std::string at(const std::string& name) const { return host_.childPath(hostPath_, name); }
+
+  // One try. The lock file is only ever made new: one found under its name
+  // (left by a power loss) is opened with no sharing, looked at, and only
+  // a plain file of one name that is no input is marked to go, on the
+  // handle that was looked at; anything else is left alone.
+  HostFailure tryLock(const std::wstring& lockPath, const InputTest& isInput, LockOutcome& out) {
+    out.found = StrangeLockFile::none;
+    HANDLE h = ::CreateFileW(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      if (!isDiskFile(h)) {
+        ::CloseHandle(h);
+        return HostFailure::invalidUnit;
+      }
+      out.held = std::make_unique<WindowsLock>(h);
+      return HostFailure::none;
+    }
+    DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      // Refused with the file there: on its way out as its holder lets go.
+      // Refused with none: the directory takes no new file.
+      const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                        (error == ERROR_ACCESS_DENIED &&
+                         ::GetFileAttributesW(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
+      return busy ? HostFailure::sharingConflict : creationFailure(error);
+    }
+    HANDLE found = ::CreateFileW(lockPath.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (found == INVALID_HANDLE_VALUE) {
+      // Held (no sharing), going (delete pending refuses access), or gone:
+      // the next try tells. Refused for good, the wait ends naming it.
+      if (::GetLastError() == ERROR_ACCESS_DENIED) out.found = StrangeLockFile::unopenable;
+      return HostFailure::sharingConflict;
+    }
+    out.found = strangeness(found, isInput);
+    if (out.found != StrangeLockFile::none) {
+      ::CloseHandle(found);
+      return takeDirectoryMutex(out);
+    }
+    // A dead run's: it goes, and the next try makes the run's own.
+    markForDeletionOnClose(found);
+    ::CloseHandle(found);
+    return tryLockAgainOnce(lockPath, out);
+  }
+
+  HostFailure tryLockAgainOnce(const std::wstring& lockPath, LockOutcome& out) {
+    HANDLE h = ::CreateFileW(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return HostFailure::sharingConflict;
+    if (!isDiskFile(h)) {
+      ::CloseHandle(h);
+      return HostFailure::invalidUnit;
+    }
+    out.held = std::make_unique<WindowsLock>(h);
+    return HostFailure::none;
+  }
+
+  HostFailure takeDirectoryMutex(LockOutcome& out) {
+    const FileId id = identity();
+    const std::wstring name = L"Local\\vornel-lock-" + std::to_wstring(id.device) + L"-" +
+                              std::to_wstring(id.inode);
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) return HostFailure::refused;
+    const DWORD waited = ::WaitForSingleObject(mutex, 0);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      ::CloseHandle(mutex);
+      return HostFailure::sharingConflict;
+    }
+    out.held = std::make_unique<WindowsDirectoryMutex>(mutex);
+    return HostFailure::none;
+  }
 
   // A file marked for deletion cannot be moved: the mark goes just for the
   // move, and comes back when the move fails; once moved, the handle that

@@ -121,3 +121,16 @@ TEST(Screen, ScrollsTheWindowAndCutsOffPastTheLastRow) {
 
 }  // namespace
 }  // namespace vornel::screen
+
+namespace vornel::screen {
+namespace {
+
+TEST(Screen, PlainBlanksBelowTheLastRowAddNoRows) {
+  EXPECT_EQ(play("a\r\nb\x1b[J\x1b[K\r\n\x1b[K", FileKind::ansi).rows(), 2);
+  EXPECT_EQ(play("a\x1b[44m\x1b[J", FileKind::ansi).rows(), 25);
+  EXPECT_EQ(play("a\x16\x0c\x07\x05\x05", FileKind::avatar).rows(), 1);
+  EXPECT_EQ(play("a\x16\x0c\x17\x05\x05", FileKind::avatar).rows(), 5);
+}
+
+}  // namespace
+}  // namespace vornel::screen

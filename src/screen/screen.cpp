@@ -70,6 +70,7 @@ void Screen::clear() {
 }
 
 void Screen::eraseToLineEnd(std::uint8_t erase) {
+  if (row_ >= rows() && erase == plainAttribute) return;  // blank already
   for (int c = column_; c < columns; ++c) setCell(row_, c, {' ', erase, stamp});
 }
 
@@ -84,6 +85,10 @@ void Screen::fill(int top, int left, int bottom, int right, std::uint8_t glyph,
   left = std::max(left, 0);
   bottom = std::min(bottom, windowRows - 1);
   right = std::min(right, columns - 1);
+  // Plain blanks below the last row change nothing a caller sees, and do
+  // not make the screen taller.
+  if (glyph == ' ' && fillAttribute == plainAttribute)
+    bottom = std::min(bottom, rows() - 1 - windowTop_);
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) setCell(windowTop_ + r, c, {glyph, fillAttribute, stamp});
   }

@@ -33,14 +33,33 @@ std::string FakeHost::normal(const std::string& path) const {
   return out.empty() ? "/" : out;
 }
 
+// Every link on the way followed, as the system does: a link to a
+// directory leads the rest of the path with it.
 std::string FakeHost::followed(const std::string& path) const {
   std::string p = normal(path);
-  for (int hops = 0; hops < 8; ++hops) {
-    auto link = symlinks_.find(p);
-    if (link == symlinks_.end()) break;
-    p = normal(link->second);
+  for (int hops = 0; hops < 16; ++hops) {
+    bool moved = false;
+    for (std::size_t end = p.find('/', 1);; end = p.find('/', end + 1)) {
+      const std::string prefix = p.substr(0, end);
+      if (auto link = symlinks_.find(prefix); link != symlinks_.end()) {
+        const std::string target = link->second.empty() || link->second[0] == '/'
+                                       ? link->second
+                                       : prefix.substr(0, prefix.find_last_of('/')) + "/" +
+                                             link->second;
+        p = normal(target + (end == std::string::npos ? "" : p.substr(end)));
+        moved = true;
+        break;
+      }
+      if (end == std::string::npos) break;
+    }
+    if (!moved) break;
   }
   return p;
+}
+
+std::string FakeHost::resolvedPath(const std::string& path) {
+  const std::string p = followed(path);
+  return names_.count(stored(p)) != 0 ? stored(p) : p;
 }
 
 FakeHost::Node* FakeHost::parentOf(const std::string& path) {
@@ -247,6 +266,7 @@ class FakeHost::FakeDirectory : public Directory {
       : host_(host), inode_(inode), spelling_(std::move(spelling)) {}
 
   FileId identity() override { return host_.idOf(inode_, spelling_); }
+  std::string path() override { return host_.pathOfInode(inode_); }
 
   EntryStatus entry(const std::string& name) override {
     EntryStatus e;
@@ -353,6 +373,8 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
+  bool mayExchange() override { return host_.exchanges; }
+
   HostFailure renameIfFree(const std::string& from, const std::string& to) override {
     if (!host_.exchanges) return HostFailure::unsupported;
     if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
@@ -379,11 +401,19 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) override {
+  // As the real hosts do: what lies under the lock file's name is taken
+  // over only when it is a plain file of one name, the run's user's, and
+  // not an input; anything else is left alone, and reported.
+  LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) override {
     host_.lockWaitAsked = waitSeconds;
-    if (host_.lockHeldElsewhere) return HostFailure::sharingConflict;
-    held = std::make_unique<FakeLock>(host_);
-    return HostFailure::none;
+    LockOutcome out;
+    out.found = strangeLockFile(isInput);
+    if (host_.lockHeldElsewhere) {
+      out.failure = HostFailure::sharingConflict;
+      return out;
+    }
+    out.held = std::make_unique<FakeLock>(host_);
+    return out;
   }
 
   std::string lockHolder() override { return host_.lockHeldElsewhere ? host_.lockHolder : ""; }
@@ -393,6 +423,24 @@ class FakeHost::FakeDirectory : public Directory {
     const std::string dir = host_.pathOfInode(inode_);
     if (name.empty()) return dir;
     return dir == "/" ? "/" + name : dir + "/" + name;
+  }
+
+  StrangeLockFile strangeLockFile(const InputTest& isInput) {
+    const std::string path = host_.normal(at(lockFileName));
+    if (host_.symlinks_.count(path) != 0) return StrangeLockFile::symbolicLink;
+    const auto named = host_.names_.find(path);
+    if (named == host_.names_.end()) return StrangeLockFile::none;
+    const Node& n = host_.nodes_.at(named->second);
+    if (n.kind == EntryKind::directory) return StrangeLockFile::directory;
+    if (n.kind == EntryKind::device) return StrangeLockFile::notAFile;
+    int names = 0;
+    for (const auto& [name, inode] : host_.names_) names += inode == n.inode ? 1 : 0;
+    if (names != 1) return StrangeLockFile::otherNames;
+    if (n.owner != host_.userId()) return StrangeLockFile::otherOwner;
+    if (isInput && isInput(host_.idOf(n.inode, spelling_ + "/" + lockFileName))) {
+      return StrangeLockFile::input;
+    }
+    return StrangeLockFile::none;
   }
 
   // The hook runs at the first step that gives a bulletin its name.

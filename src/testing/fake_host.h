@@ -94,6 +94,7 @@ class FakeHost : public Host {
   HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
   HostFailure makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
+  std::string resolvedPath(const std::string& path) override;
   HostFailure currentDirectory(std::string& path) override;
   HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   HostFailure driveRoot(char letter, std::string& path) override;

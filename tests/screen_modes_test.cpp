@@ -1,0 +1,68 @@
+// vornel --check, --codes, --show and --html as a sysop runs them: what
+// they print, their status, and that they change no file but the page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace vornel::e2e {
+namespace {
+
+TEST(ScreenModes, CheckFindsEachFaultAndPassesTheShippedTemplates) {
+  ScratchDir dir;
+  for (const char* name : {"GRAVU1.ANS", "GRAVU1.AVT", "GRAVH1.ANS", "GRAVH1.AVT"}) {
+    dir.write(name, sourceFile(std::string("examples/") + name));
+  }
+  RunResult r = runProgram(dir.path(), {"--check"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  // Worked out by hand: @DK at row 2, column 7 (after "Size: ") with a
+  // field of 3 columns; then "|" at 10, a blank and "@QQ" at column 12.
+  dir.write("GRAVU9.ANS", "\r\nSize: @DK\x1b[3C| @QQ\r\n\x1a");
+  r = runProgram(dir.path(), {"--check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "GRAVU9.ANS:2:7: @DK may need 10 columns, the field has 3\n"
+            "GRAVU9.ANS:2:12: @QQ is no code: the program writes QQ in its place\n");
+  r = runProgram(dir.path(), {"--check", "GRAVU1.AVT"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dir.read("GRAVU9.ANS"), "\r\nSize: @DK\x1b[3C| @QQ\r\n\x1a");
+}
+
+TEST(ScreenModes, CodesListsEveryModeWithItsWidestFigures) {
+  ScratchDir dir;
+  const RunResult r = runProgram(dir.path(), {"--codes"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* line :
+       {"  @DK     10    size downloaded\n",
+        "  @LD     24    the dates of the period's first and last log\n", "  @BXYdd  field "}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(ScreenModes, HtmlReplacesNoInputAndShowWritesNothing) {
+  ScratchDir dir;
+  for (const char* name : {"GRAVU1.ANS", "SYSOP1.LOG"}) {
+    dir.write(name, sourceFile(std::string("examples/") + name));
+  }
+  const std::vector<std::string> before = dir.names();
+  for (const char* page : {"GRAVU1.ANS", "SYSOP1.LOG"}) {
+    const RunResult r = runProgram(dir.path(), {"--html", "GRAVU1.ANS", page, "SYSOP1.LOG", "Y"});
+    EXPECT_EQ(r.status, 55) << page;
+  }
+  const RunResult shown = runProgram(dir.path(), {"--show", "GRAVU1.ANS", "SYSOP1.LOG", "Y"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("12-21-2026"), std::string::npos);
+  EXPECT_EQ(dir.names(), before);
+  EXPECT_EQ(dir.read("GRAVU1.ANS"), sourceFile("examples/GRAVU1.ANS"));
+  const RunResult missing = runProgram(dir.path(), {"--show", "NONE.AVT"});
+  EXPECT_EQ(missing.status, 53);
+  EXPECT_EQ(missing.out, "");
+}
+
+}  // namespace
+}  // namespace vornel::e2e
