@@ -19,7 +19,7 @@ DESTDIR ?=
 # asan, fuzz, test-windows) and so in CI; never in a plain build or install.
 DEV_FLAGS = -DVORNEL_WERROR=ON
 
-.PHONY: all build dev-build test test-portable test-portable-posix asan fuzz demo picture bench bench-history install clean windows test-windows windows32 test-windows32 dist
+.PHONY: all build dev-build test test-portable test-portable-posix asan fuzz demo picture bench bench-history bench-year install clean windows test-windows windows32 test-windows32 dist
 
 all: build
 
@@ -75,15 +75,17 @@ fuzz:
 demo: dev-build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
-# The demo's .ANS bulletins, the day's and the week's, as ansilove draws
+# The demo's .ANS bulletins, the day's, the week's and the year's, as ansilove draws
 # them (Debian: ansilove), for the README: always from GRAVU2.ANS (and
 # GRAVH1.ANS), alone in their folder, so the same pictures.
 PICTURE ?= doc/demo-ans.png
 HISTORY_PICTURE ?= doc/history-ans.png
+YEAR_PICTURE ?= doc/year-ans.png
 picture: dev-build
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/picture 2 >/dev/null
 	ansilove -q -o $(PICTURE) $(BUILD)/picture/BULLETIN.ANS
 	ansilove -q -o $(HISTORY_PICTURE) $(BUILD)/picture/WEEK.ANS
+	ansilove -q -o $(YEAR_PICTURE) $(BUILD)/picture/YEAR.ANS
 
 # The whole program timed on generated logs of 10 MB to 1 GB, with and without
 # colour codes, against wc -l, an awk script of the same counts and dd, with
@@ -110,6 +112,10 @@ bench: dev-build $(AVX2_BENCH_BUILD)/CMakeCache.txt $(SSE2_BENCH_BUILD)/CMakeCac
 # stands for.
 bench-history: dev-build
 	sh bench/history.sh $(BUILD)
+
+# The year run over ten years of HISTORY.DAT against one day run on 100 KB.
+bench-year: dev-build
+	sh bench/year.sh $(BUILD)
 
 # The binary, the man page and the board kit's files, under
 # $(DESTDIR)$(PREFIX). A release build of its own without the tests, so that

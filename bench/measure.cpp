@@ -1,5 +1,6 @@
-// Runs one command once and prints its wall time in seconds and its peak
-// resident memory in KB, from the kernel's accounting of that child alone:
+// Runs one command once and prints its wall time in seconds, its peak
+// resident memory in KB and its processor time in seconds, from the
+// kernel's accounting of that child alone:
 //
 //   vornel_measure COMMAND [ARG...]
 //
@@ -45,7 +46,11 @@ int main(int argc, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &stop);
   const double seconds = static_cast<double>(stop.tv_sec - start.tv_sec) +
                          static_cast<double>(stop.tv_nsec - start.tv_nsec) / 1e9;
-  std::printf("%.6f %ld\n", seconds, usage.ru_maxrss);
+  // Then the processor time (user and system), which a busy machine's
+  // waits leave out.
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf("%.6f %ld %.6f\n", seconds, usage.ru_maxrss, cpu);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s: %s did not end with status 0\n", argv[0], argv[1]);
     return 1;

@@ -37,7 +37,7 @@ vornel_test_program(vornel_bulletin_tests USES vornel_bulletin
 vornel_test_program(vornel_screen_tests USES vornel_screen SOURCES ${VORNEL_screen_TESTS})
 # With whole runs on the fake host, faults injected.
 vornel_test_program(vornel_app_tests USES vornel_app
-  SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp
+  SOURCES ${VORNEL_app_TESTS} tests/faults_test.cpp tests/history_faults_test.cpp tests/year_faults_test.cpp
   tests/engine_faults_test.cpp
   tests/input_guard_test.cpp)
 
@@ -60,6 +60,7 @@ if(NOT WIN32)
     tests/e2e_support.cpp tests/full_run_test.cpp tests/run_errors_test.cpp
     tests/long_line_test.cpp tests/platform_test.cpp tests/publishing_test.cpp tests/lock_file_test.cpp tests/fuse_fat_test.cpp
     tests/warnings_test.cpp tests/history_run_test.cpp tests/arguments_test.cpp
+    tests/year_run_test.cpp
     tests/console_test.cpp tests/terminal_support.cpp tests/terminal_test.cpp
     tests/history_terminal_test.cpp tests/board_kit_test.cpp tests/png_image.cpp
     tests/screen_render_test.cpp tests/screen_modes_test.cpp)

@@ -2,7 +2,8 @@
 # Runs vornel on a copy of a bundled example log (SYSOP1.LOG, a Renegade
 # 1.25 day, unless another is named) and shows the ANSI bulletin, then on
 # the example week (examples/week, as Renegade keeps it in LOGS) with
-# --days 7 and shows the history bulletin.
+# --days 7 and shows the history bulletin, then on the example board's
+# HISTORY.DAT (examples/year) with --year and shows the year's.
 #   examples/demo.sh BINARY [LOG [DIR [N]]]   (DIR: where it works, build/demo;
 #   N: only the templates GRAVUN.ANS and GRAVUN.AVT, so the same one is drawn
 #   every time)
@@ -21,6 +22,9 @@ cp "$examples/$log" "$examples"/ascii.hdr "$examples"/ascii.ftr "$scratch"/
 templates=${4:-*}
 cp "$examples"/GRAVU$templates.ANS "$examples"/GRAVU$templates.AVT "$scratch"/
 cp "$examples"/GRAVH*.ANS "$examples"/GRAVH*.AVT "$scratch"/
+cp "$examples"/GRAVY*.ANS "$examples"/GRAVY*.AVT "$examples"/year.hdr "$examples"/year.ftr "$scratch"/
+mkdir "$scratch/DATA"
+cp "$examples"/year/HISTORY.DAT "$scratch/DATA/"
 mkdir "$scratch/LOGS"
 cp "$examples"/week/SYSOP*.LOG "$scratch/LOGS/"
 cd "$scratch"
@@ -31,6 +35,8 @@ cd "$scratch"
 # The week after the day's: the newest log and the six Renegade kept before
 # it (one of them lost, which the run says on stderr).
 "$binary" --days 7 LOGS/SYSOP1.LOG WEEK Y 11 03 </dev/null
+# The board's year from Renegade's one record a day since it opened.
+"$binary" --year DATA/HISTORY.DAT YEAR 11 03 </dev/null
 
 show() {
   if command -v iconv >/dev/null 2>&1; then
@@ -48,9 +54,14 @@ if [ -t 0 ] && [ -t 1 ]; then
   read -r _
 fi
 show WEEK.ANS
+if [ -t 0 ] && [ -t 1 ]; then
+  printf 'Press Enter for the year (YEAR.ANS) ... '
+  read -r _
+fi
+show YEAR.ANS
 echo
 echo "Bulletins written to:"
-for base in BULLETIN WEEK; do
+for base in BULLETIN WEEK YEAR; do
   for ext in ASC ANS AVT; do
     echo "  $scratch/$base.$ext"
   done

@@ -201,3 +201,16 @@ write("avatar_player", "seed-commands",
       b"\x1b[3Dz\x1b[2J\x16\x19\x02\x16\x19\x05\x16")
 write("pipe_player", "seed-codes", b"|15Today|17 on blue|03|99x|3||\r\n\x01\x7f|0")
 write("pipe_player", "seed-ascii-hdr", source("examples/ascii.hdr"))
+
+# history_records: the bytes are a HISTORY.DAT.
+for layout in ("HISTORY.DAT", "HISTY2K.DAT"):
+    year = source("examples/year/" + layout)
+    size = 132 if layout == "HISTORY.DAT" else 65
+    write("history_records", f"seed-{layout.lower()}-head", year[: size * 40])
+    write("history_records", f"seed-{layout.lower()}-tail", year[-size * 3 - 7:])
+day = struct.pack("<i", 1635033601)
+write("history_records", "seed-empty", b"")
+write("history_records", "seed-one-record", day + bytes(128))
+write("history_records", "seed-negative", struct.pack("<12i", -86401, -1, -2, 0, 0, 0, 0, 0, 0, 0,
+                                                      2147483647, -2147483648) + bytes(84) + day + bytes(128))
+write("history_records", "seed-y2k-bad-date", b"\x0a13-45-1999" + bytes(54) + b"\x0a01-01-2000" + bytes(54))

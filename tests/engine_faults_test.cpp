@@ -1,6 +1,6 @@
-// The day run and the history run are two plans on one engine: given the
-// same kind of fault they stop the same way, at the same step with the
-// same error, and leave the same bulletins.
+// The day run, the history run and the year run are plans on one engine:
+// given the same kind of fault they stop the same way, at the same step
+// with the same error, and leave the same bulletins.
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,29 @@ using namespace fault_table;
 const std::string dayLog = "Renegade SysOp Log for 12-21-2026\r\nTotal mins active..: 6\r\n";
 
 const Inputs board = {
-    {"/work/SYSOP1.LOG", dayLog},   {"/work/SYSOP2.LOG", dayLog},   {"/work/ascii.hdr", ""},
-    {"/work/ascii.ftr", ""},        {"/work/GRAVU1.ANS", "day"},    {"/work/GRAVU1.AVT", "day"},
-    {"/work/GRAVH1.ANS", "period"}, {"/work/GRAVH1.AVT", "period"},
+    {"/work/SYSOP1.LOG", dayLog},
+    {"/work/SYSOP2.LOG", dayLog},
+    {"/work/ascii.hdr", ""},
+    {"/work/ascii.ftr", ""},
+    {"/work/GRAVU1.ANS", "day"},
+    {"/work/GRAVU1.AVT", "day"},
+    {"/work/GRAVH1.ANS", "period"},
+    {"/work/GRAVH1.AVT", "period"},
+    {"/work/GRAVY1.ANS", "year"},
+    {"/work/GRAVY1.AVT", "year"},
+    {"/work/HISTORY.DAT", std::string(264, '\0')},
 };
 
 struct Mode {
   const char* name;
   const char* args;
   const char* ansiTemplate;
+  const char* input;  ///< what it reads first
 };
-const Mode modes[] = {{"day run", "SYSOP1.LOG OUT", "/work/GRAVU1.ANS"},
-                      {"history run", "--days 2 SYSOP1.LOG OUT", "/work/GRAVH1.ANS"}};
+const Mode modes[] = {
+    {"day run", "SYSOP1.LOG OUT", "/work/GRAVU1.ANS", "/work/SYSOP1.LOG"},
+    {"history run", "--days 2 SYSOP1.LOG OUT", "/work/GRAVH1.ANS", "/work/SYSOP1.LOG"},
+    {"year run", "--year HISTORY.DAT OUT", "/work/GRAVY1.ANS", "/work/HISTORY.DAT"}};
 
 // A fault given the mode it is made for.
 using ModeFault = std::function<void(FakeHost&, const Mode&)>;
@@ -67,16 +78,14 @@ Outcome run(const Mode& mode, const ModeFault& fault) {
   return o;
 }
 
-TEST(EngineFaults, BothModesStopTheSameWayStepForStep) {
+TEST(EngineFaults, EveryModeStopsTheSameWayStepForStep) {
   struct Case {
     const char* what;
     ModeFault fault;
     Outcome outcome;
   } cases[] = {
       {"the log refused",
-       [](FakeHost& h, const Mode&) {
-         h.node("/work/SYSOP1.LOG")->openFailure = HostFailure::refused;
-       },
+       [](FakeHost& h, const Mode& m) { h.node(m.input)->openFailure = HostFailure::refused; },
        {75, "000C", false, false, false}},
       {"the ANSI bulletin another name of the template",
        [](FakeHost& h, const Mode& m) {

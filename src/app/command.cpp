@@ -26,8 +26,8 @@ constexpr std::initializer_list<Role> bulletinRoles = {Role::logFile, Role::outp
                                                        Role::carets, Role::colour4, Role::colour5};
 
 // The day run, the last row, is what any other first word asks for.
-const std::array<ModeForm, 8>& modeForms() {
-  static const std::array<ModeForm, 8> forms = {{
+const std::array<ModeForm, 9>& modeForms() {
+  static const std::array<ModeForm, 9> forms = {{
       {Mode::help, {"--HELP", "-H", "-?", "/?"}, true, {}},
       {Mode::version, {"--VERSION"}, true, {}},
       {Mode::codes, {"--CODES"}, true, {}},
@@ -39,6 +39,10 @@ const std::array<ModeForm, 8>& modeForms() {
        false,
        {Role::dayCount, Role::logFile, Role::outputBase, Role::carets, Role::colour4,
         Role::colour5}},
+      {Mode::year,
+       {"--YEAR"},
+       false,
+       {Role::historyFile, Role::outputBase, Role::colour4, Role::colour5}},
       {Mode::day, {}, false, bulletinRoles},
   }};
   return forms;
@@ -164,6 +168,7 @@ std::string_view roleName(Role role) {
     case Role::displayFile: return "FILE";
     case Role::page: return "PAGE";
     case Role::templateFile: return "TEMPLATE";
+    case Role::historyFile: return "DATAFILE";
   }
   return {};
 }

@@ -25,6 +25,7 @@ enum class Mode {
   check,     ///< --check [TEMPLATE...]
   codes,     ///< --codes alone
   html,      ///< --html FILE PAGE [LOGFILE [Y]]
+  year,      ///< --year DATAFILE OUTBASE [COLOUR4] [COLOUR5]
 };
 
 /// What a word is to the mode it is given to.
@@ -39,6 +40,7 @@ enum class Role {
   displayFile,   ///< a template or bulletin to see
   page,          ///< the web page to write
   templateFile,  ///< each template to check
+  historyFile,   ///< Renegade's HISTORY.DAT
 };
 
 /// The name the help gives a role ("LOGFILE", "COLOUR4", ...).

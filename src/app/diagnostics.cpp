@@ -3,6 +3,7 @@
 #include "app/usage.h"
 #include "dos/errors.h"
 #include "dos/file_name.h"
+#include "log/date_count.h"
 
 namespace vornel {
 
@@ -137,8 +138,9 @@ std::string argumentNamed(const Argument& a) {
 // What the mode takes, as the synopsis gives it.
 std::string_view formOfMode(Mode mode) {
   const std::size_t form = mode == Mode::history                           ? 1
-                           : mode == Mode::check || mode == Mode::boardKit ? 2
-                           : mode == Mode::show || mode == Mode::html      ? 3
+                           : mode == Mode::year                            ? 2
+                           : mode == Mode::check || mode == Mode::boardKit ? 3
+                           : mode == Mode::show || mode == Mode::html      ? 4
                                                                            : 0;
   const std::string_view line = synopsisLines[form];
   return line.substr(line.find("vornel ") + 7);
@@ -320,6 +322,65 @@ std::vector<std::string> warningLines(const LogWarnings& warnings, const std::st
                     "argument is not Y: those lines are not counted (vornel LOG BASE Y)");
   }
   return lines;
+}
+
+namespace {
+
+std::string recordName(const std::string& fileName, std::int64_t number,
+                       const std::optional<std::int64_t>& day) {
+  std::string name = "\"" + fileName + "\" record " + std::to_string(number);
+  if (day) name += " (" + logDateText(dateOfDayNumber(*day)) + ")";
+  return name;
+}
+
+std::string dateOf(const std::optional<std::int64_t>& day) {
+  return day ? logDateText(dateOfDayNumber(*day)) : std::string();
+}
+
+std::string inAll(std::int64_t count) {
+  return count > 1 ? "; " + std::to_string(count) + " records in all" : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, HistoryLayout layout,
+                                                 const std::string& fileName) {
+  const std::string prefix = "vornel: warning: ";
+  std::vector<std::string> lines;
+  if (faults.strayBytes > 0) {
+    lines.push_back(prefix + "\"" + fileName + "\" ends in " + std::to_string(faults.strayBytes) +
+                    " bytes that are not a whole record of " + std::to_string(recordSize(layout)) +
+                    " bytes: they are left out");
+  }
+  const auto say = [&](HistoryFault kind, const std::string& what) {
+    const FaultSeen& s = faults.of(kind);
+    if (s.count == 0) return;
+    lines.push_back(prefix + recordName(fileName, s.firstRecord, s.firstDay) + " " + what +
+                    inAll(s.count));
+  };
+  say(HistoryFault::unreadableDate,
+      "has a date that names no day: it counts in the totals since the first record only");
+  say(HistoryFault::outOfOrder, "is dated before the record before it (" +
+                                    dateOf(faults.of(HistoryFault::outOfOrder).otherDay) +
+                                    "): dates are out of order");
+  say(HistoryFault::repeatedDate, "has the date of an earlier record: the day is counted twice");
+  say(HistoryFault::futureDate, "is dated after the current day's record (" +
+                                    dateOf(faults.of(HistoryFault::futureDate).otherDay) +
+                                    "): it is in the future");
+  const FaultSeen& negative = faults.of(HistoryFault::negativeCounter);
+  say(HistoryFault::negativeCounter, "has a negative count of " + negative.what + " (" +
+                                         std::to_string(negative.value) + "): it is counted as 0");
+  const FaultSeen& impossible = faults.of(HistoryFault::impossibleCounter);
+  say(HistoryFault::impossibleCounter,
+      "has " + std::to_string(impossible.value) + " " + impossible.what +
+          ", more than 255 nodes have in a day: it is counted as 0");
+  return lines;
+}
+
+std::string noWholeRecordLine(const std::string& fileName, std::size_t size, HistoryLayout layout) {
+  return "vornel: \"" + fileName + "\" holds no whole record (" + std::to_string(size) +
+         (size == 1 ? " byte" : " bytes") + ", a record is " + std::to_string(recordSize(layout)) +
+         "): there is no day to show";
 }
 
 }  // namespace vornel

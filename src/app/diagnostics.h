@@ -10,6 +10,7 @@
 #include "app/command.h"
 #include "dos/channels.h"
 #include "host/host.h"
+#include "log/history_faults.h"
 #include "log/log_scan.h"
 
 namespace vornel {
@@ -91,5 +92,14 @@ std::string missingLogsLine(const std::vector<int>& missing, int asked, int show
 /// One line, starting "vornel: warning: ", for each thing the scan of the
 /// log named `logName` noticed.
 std::vector<std::string> warningLines(const LogWarnings& warnings, const std::string& logName);
+
+/// One line, starting "vornel: warning: ", for each kind of fault found
+/// in the history file named `fileName` (of `layout`), naming the first
+/// record that shows it.
+std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, HistoryLayout layout,
+                                                 const std::string& fileName);
+
+/// The line after a run stopped on a history file without a whole record.
+std::string noWholeRecordLine(const std::string& fileName, std::size_t size, HistoryLayout layout);
 
 }  // namespace vornel

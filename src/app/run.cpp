@@ -10,6 +10,7 @@
 #include "app/screen_run.h"
 #include "app/usage.h"
 #include "app/version.h"
+#include "app/year_plan.h"
 
 namespace vornel {
 
@@ -29,6 +30,7 @@ void writeHelp(Host& host, bool onStderr) {
 std::unique_ptr<RunPlan> planOf(Mode mode) {
   switch (mode) {
     case Mode::history: return makeHistoryPlan();
+    case Mode::year: return makeYearPlan();
     default: return makeDayPlan();
   }
 }

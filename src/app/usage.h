@@ -10,9 +10,10 @@
 
 namespace vornel {
 
-inline constexpr std::array<std::string_view, 4> synopsisLines = {
+inline constexpr std::array<std::string_view, 5> synopsisLines = {
     "usage: vornel LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
     "       vornel --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]",
+    "       vornel --year DATAFILE OUTBASE [COLOUR4] [COLOUR5]",
     "       vornel --init DIR | --check [TEMPLATE...] | --codes | --help | --version",
     "       vornel --show FILE [LOGFILE [Y]] | --html FILE PAGE [LOGFILE [Y]]"};
 
@@ -26,18 +27,18 @@ inline constexpr std::array<std::string_view, 24> helpLines = {
     synopsisLines[1],
     synopsisLines[2],
     synopsisLines[3],
+    synopsisLines[4],
     "Writes the day's statistics bulletins OUTBASE.ASC, .ANS and .AVT from a",
     "Renegade SysOp log. Run it nightly, after Renegade's daily maintenance.",
     "  LOGFILE  the day's log, e.g. logs/sysop1.log or C:\\RG\\LOGS\\SYSOP1.LOG",
     "  OUTBASE  the bulletins' path and base name, without extension",
-    "  Y        strips Renegade's ^n colour codes from the log before it is",
-    "           read; give it for a log with colour codes (anything else keeps",
-    "           them, and a run whose figures would be wrong then stops)",
+    "  Y        strips Renegade's ^n colour codes before the log is read; without",
+    "           it, a run whose figures would then be wrong stops",
     "  COLOUR4  pipe colour that starts each .ASC line second, e.g. 11 (|11)",
-    "  COLOUR5  pipe colour that starts each .ASC line first, e.g. 03 (|03);",
-    "           the second code wins, so the lines show COLOUR4",
+    "  COLOUR5  pipe colour put before COLOUR4, e.g. 03 (|03|11: COLOUR4 shows)",
     "  --days N  (2 to 99) the period's bulletins from LOGFILE and the N - 1",
     "           logs before it (SYSOP2.LOG, ...), from GRAVH*.ANS and GRAVH*.AVT",
+    "  --year DATAFILE  the last 12 months from Renegade's HISTORY.DAT (GRAVY*)",
     "  --init DIR  writes a board kit into DIR: templates, frames, nightly lines",
     nightlyHelpLine,
     "The templates GRAVU*.ANS and GRAVU*.AVT (one of each is picked at random),",

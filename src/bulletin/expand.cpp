@@ -16,9 +16,15 @@ std::string backOver(std::size_t columns) {
   return "\x1b[" + std::to_string(columns) + "D";
 }
 
+// The template up to its end or its Ctrl-Z, a block of the buffer at a time.
 std::string readWhole(Channels& channels, int channel) {
   std::string t;
-  while (!channels.atEndOfFile(channel)) t += channels.readChars(channel, 1);
+  while (!channels.atEndOfFile(channel)) {
+    const std::string_view held = channels.heldInput(channel).bytes;
+    const std::string_view text = held.substr(0, held.find('\x1a'));
+    t += text;
+    channels.skipHeldInput(channel, text.size());
+  }
   return t;
 }
 

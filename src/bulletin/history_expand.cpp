@@ -19,17 +19,16 @@ int dayAt(std::string_view t, std::size_t at) {
 
 bool hasNumbers(std::string_view code) { return code != "LD"; }
 
-// What a bar or graph row draws in the field `after` its code: over blanks
-// it stands in their place (they are not written again, or they would
-// cover it), before a cursor-forward the cursor goes back over it.
+}  // namespace
+
+// Over blanks a bar or graph row stands in their place (they are not
+// written again, or they would cover it).
 CodeText drawnInField(std::size_t length, std::string drawn, std::string_view after) {
   std::size_t blanks = 0;
   while (blanks < after.size() && after[blanks] == ' ') ++blanks;
   const std::size_t covered = std::min(blanks, drawn.size());
   return CodeText{length, std::move(drawn), covered};
 }
-
-}  // namespace
 
 std::int64_t barHalfCells(std::int64_t value, std::int64_t busiest, std::int64_t width) {
   if (value <= 0 || busiest <= 0 || width <= 0) return 0;

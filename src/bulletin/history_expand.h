@@ -39,6 +39,11 @@ std::string horizontalBar(std::int64_t halfCells);
 std::string hourGraphRow(const std::array<std::int64_t, 24>& logons, int row, int rows,
                          int perHour);
 
+/// What a bar drawn in the field `after` its code (the code `length`
+/// bytes long) shows: over blanks it stands in their place, before a
+/// cursor-forward the cursor goes back over it.
+CodeText drawnInField(std::size_t length, std::string drawn, std::string_view after);
+
 /// The period's figures as a template's codes show them.
 class PeriodCodes : public Figures {
  public:

@@ -30,27 +30,9 @@ constexpr std::array<Column, 9> columns = {{
 }};
 static_assert(dateWidth + columns.size() * columnWidth == historyTableWidth);
 
-std::string leftIn(std::string_view text, std::size_t width) {
-  std::string s(text.substr(0, width));
-  return s + std::string(width - s.size(), ' ');
-}
-
-// A number too wide for its column shows as stars rather than push the row.
-std::string rightIn(const std::optional<std::int64_t>& n, std::size_t width) {
-  if (!n) return std::string(width, ' ');
-  std::string digits = std::to_string(*n);
-  if (digits.size() >= width) digits = std::string(width - 1, '*');
-  return std::string(width - digits.size(), ' ') + digits;
-}
-
-std::string withoutTrailingBlanks(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 std::string dayRow(const HistoryFigures& f, int day) {
-  std::string row = leftIn(f.dayText("LD", day), dateWidth);
-  for (const Column& c : columns) row += rightIn(f.dayNumber(c.code, day), columnWidth);
+  std::string row = cellLeft(f.dayText("LD", day), dateWidth);
+  for (const Column& c : columns) row += cellRight(f.dayNumber(c.code, day), columnWidth);
   return withoutTrailingBlanks(row);
 }
 
@@ -61,8 +43,8 @@ std::optional<std::int64_t> periodNumber(const HistoryFigures& f, std::string_vi
 }
 
 std::string totalRow(const HistoryFigures& f) {
-  std::string row = leftIn("Total", dateWidth);
-  for (const Column& c : columns) row += rightIn(periodNumber(f, c.code), columnWidth);
+  std::string row = cellLeft("Total", dateWidth);
+  for (const Column& c : columns) row += cellRight(periodNumber(f, c.code), columnWidth);
   return withoutTrailingBlanks(row);
 }
 
@@ -93,7 +75,7 @@ std::string titleLine(const HistoryFigures& f) {
 std::vector<std::string> historyTableLines(const HistoryFigures& f) {
   std::vector<std::string> lines;
   lines.push_back(titleLine(f));
-  std::string heading = leftIn("Date", dateWidth);
+  std::string heading = cellLeft("Date", dateWidth);
   for (const Column& c : columns) heading += std::string(columnWidth - c.label.size(), ' ') + std::string(c.label);
   lines.push_back(heading);
   lines.push_back(std::string(historyTableWidth, '-'));
@@ -104,15 +86,37 @@ std::vector<std::string> historyTableLines(const HistoryFigures& f) {
   return lines;
 }
 
+std::string cellLeft(std::string_view text, std::size_t width) {
+  std::string s(text.substr(0, width));
+  return s + std::string(width - s.size(), ' ');
+}
+
+std::string cellRight(const std::optional<std::int64_t>& n, std::size_t width) {
+  if (!n) return std::string(width, ' ');
+  std::string digits = std::to_string(*n);
+  if (digits.size() >= width) digits = std::string(width - 1, '*');
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+std::string withoutTrailingBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void writeTableLines(Channels& channels, int out, const std::string& pipeColour5,
+                     const std::string& pipeColour4, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    // Long colour arguments cannot push a line past column 79 either.
+    channels.writeText(out, withinTextWidth(pipeColour5 + pipeColour4 + line));
+    channels.endLine(out);
+  }
+}
+
 void writeHistoryTextBulletin(Channels& channels, int out, int header, int footer,
                               const std::string& pipeColour5, const std::string& pipeColour4,
                               const HistoryFigures& figures) {
   writeFramedBulletin(channels, out, header, footer, [&] {
-    for (const std::string& line : historyTableLines(figures)) {
-      // Long colour arguments cannot push a line past column 79 either.
-      channels.writeText(out, withinTextWidth(pipeColour5 + pipeColour4 + line));
-      channels.endLine(out);
-    }
+    writeTableLines(channels, out, pipeColour5, pipeColour4, historyTableLines(figures));
   });
 }
 

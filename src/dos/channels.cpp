@@ -451,6 +451,32 @@ std::string Channels::readChars(int channel, long count) {
   return out;
 }
 
+std::size_t Channels::readRawBytes(int channel, char* to, std::size_t count) {
+  ChannelRecord& r = record(channel, err::badFileNameOrNumber);
+  if (r.mode == ChannelMode::Output) throw RunError(err::badFileMode, channel);
+  if (!r.moreData) return 0;
+  std::size_t have = 0;
+  if (r.buffer && r.next < r.held) {
+    have = std::min(count, r.held - r.next);
+    std::copy_n(r.buffer.get() + r.next, have, to);
+    r.next += have;
+  }
+  while (have < count) {
+    std::size_t got = 0;
+    fs_.forgetFailureCause();
+    HostFailure f = r.input->read(to + have, count - have, got);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
+    ++r.blocksRead;
+    if (got == 0) {
+      r.moreData = false;
+      r.buffer.reset();
+      break;
+    }
+    have += got;
+  }
+  return have;
+}
+
 void Channels::flush(ChannelRecord& r, int channel) {
   if (r.held == 0) return;
   std::size_t written = 0;

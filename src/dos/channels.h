@@ -121,6 +121,12 @@ class Channels {
   void skipHeldInput(int channel, std::size_t count);
   /// Exactly `count` raw bytes.
   std::string readChars(int channel, long count);
+  /// Up to `count` of the bytes left in the file into `to`, a Ctrl-Z as
+  /// any other (for a file of fixed records rather than text); fewer only
+  /// at the end, 0 there and once a Ctrl-Z ended the input. Read straight
+  /// from the file past what the buffer holds, so a large file costs no
+  /// buffer's memory.
+  std::size_t readRawBytes(int channel, char* to, std::size_t count);
   /// Writes the bytes as they are, no line end.
   void writeText(int channel, std::string_view text);
   /// Writes CR LF.

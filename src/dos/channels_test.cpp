@@ -92,6 +92,23 @@ TEST(Reading, RawBytes) {
   EXPECT_EQ(errorOf([&] { shortOne.ch.readChars(1, -1); }), err::illegalFunctionCall);
 }
 
+TEST(Reading, RawBytesOfARecordFile) {
+  // Records hold Ctrl-Z bytes as numbers; they end nothing here. Larger
+  // than the input buffer, so the reading goes on past it.
+  std::string records(inputBufferSize + 5, '\x1a');
+  records[0] = 'A';
+  records.back() = 'Z';
+  Opened o(records);
+  EXPECT_EQ(o.ch.readChars(1, 1), "A");
+  std::string got(records.size(), '\0');
+  EXPECT_EQ(o.ch.readRawBytes(1, got.data(), 3), 3u);
+  EXPECT_EQ(o.ch.readRawBytes(1, got.data() + 3, got.size()), records.size() - 4);
+  got.resize(records.size() - 1);
+  EXPECT_EQ(got, records.substr(1));
+  EXPECT_EQ(o.ch.readRawBytes(1, got.data(), 1), 0u);
+  EXPECT_TRUE(o.ch.atEndOfFile(1));
+}
+
 TEST(Channels, WrongChannelOrMode) {
   FakeHost host;
   host.addFile("/work/IN.TXT", "x");

@@ -61,6 +61,10 @@ std::vector<Finding> checkTemplate(std::string_view name, std::string_view bytes
       findings.push_back({screen.row() + 1, screen.column() + 1,
                           shown(text) + " is no code: the program writes " + shown(text.substr(1)) +
                               " in its place"});
+    } else if (code.known && code.alwaysEmpty) {
+      findings.push_back({screen.row() + 1, screen.column() + 1,
+                          shown(text) + " is always empty in a " + std::string(mode.name) +
+                              ": the program writes nothing in its place"});
     } else if (code.known && code.widest > 0) {
       fields.push_back({screen.row(), screen.column(), screen.stamp, text, code.widest});
     }

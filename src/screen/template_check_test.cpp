@@ -55,6 +55,12 @@ TEST(TemplateCheck, FindsEachFaultOnceAtItsPlace) {
        "GRAVH1.ANS:1:1: @NC07 may need 5 columns, the field has 1"},
       {"GRAVH1.ANS", FileKind::ansi, "@BNC07\x1b[40C @QQ",
        "GRAVH1.ANS:1:42: @QQ is no code: the program writes QQ in its place"},
+      // A day code a HISTORY.DAT record has no figure for, in any of its forms.
+      {"GRAVY1.ANS", FileKind::ansi, "@NC @TM01\x1b[6C@ADO\x1b[9C",
+       "GRAVY1.ANS:1:8: @ADO is always empty in a year bulletin (--year): the program writes "
+       "nothing in its place"},
+      {"GRAVY1.ANS", FileKind::ansi, "@ALD\x1b[20C|@BNC01\x1b[9C",
+       "GRAVY1.ANS:1:1: @ALD may need 24 columns, the field has 20"},
   };
   for (const auto& c : cases) {
     const std::vector<Finding> f = checkTemplate(c.name, c.bytes, c.kind);
@@ -65,7 +71,8 @@ TEST(TemplateCheck, FindsEachFaultOnceAtItsPlace) {
 
 TEST(TemplateCheck, FindsNothingInTheShippedTemplates) {
   for (const char* name :
-       {"GRAVU1.ANS", "GRAVU1.AVT", "GRAVU2.ANS", "GRAVU2.AVT", "GRAVH1.ANS", "GRAVH1.AVT"}) {
+       {"GRAVU1.ANS", "GRAVU1.AVT", "GRAVU2.ANS", "GRAVU2.AVT", "GRAVH1.ANS", "GRAVH1.AVT",
+        "GRAVY1.ANS", "GRAVY1.AVT"}) {
     const std::vector<Finding> f =
         checkTemplate(name, sourceFile(std::string("examples/") + name), kindOfName(name));
     for (const Finding& each : f) ADD_FAILURE() << findingLine(name, each);

@@ -10,6 +10,8 @@
 #include "bulletin/history_expand.h"
 #include "bulletin/history_figures.h"
 #include "bulletin/placeholders.h"
+#include "bulletin/year_expand.h"
+#include "bulletin/year_figures.h"
 
 namespace vornel::screen {
 
@@ -83,10 +85,64 @@ std::vector<CodeLine> historyCodeLines() {
   return lines;
 }
 
+// A month's figure takes four bytes, the 12 months' two, all time's three
+// (@AXY); bars (@BXYmm, @BSPss) fill their fields.
+std::size_t yearWidest(std::string_view rest, std::size_t length) {
+  const std::string_view two = rest.substr(0, 2);
+  if (two == "TD") return 10;  // "10-17-2026"
+  if (two == "TC" || two == "SP") return 0;
+  if (two == "SN") return 6;  // "115200"
+  if (rest[0] == 'A' && length == 3) return yearCodeInfo(rest.substr(1, 2)).allTimeWidest;
+  if (length == 2) return yearCodeInfo(two).twelveWidest;
+  if (length == 4) return yearCodeInfo(two).monthWidest;
+  return 0;
+}
+
+CodeAt yearCodeAtFor(std::string_view t, std::size_t at) {
+  static const YearFigures noDays(HistoryLayout::r120, YearTally{}, std::nullopt);
+  static const YearCodes codes(noDays);
+  CodeAt code = codeFrom(codes, t, at, yearWidest);
+  if (code.known && at + 3 <= t.size()) {
+    const std::string_view rest = t.substr(at + 1);
+    const std::string_view two = rest[0] == 'A' || rest[0] == 'B' ? rest.substr(1, 2) : rest.substr(0, 2);
+    code.alwaysEmpty = yearCodeInfo(two).alwaysEmpty;
+  }
+  return code;
+}
+
+std::vector<CodeLine> yearCodeLines() {
+  std::vector<CodeLine> lines;
+  for (const std::string_view code : yearCodes) {
+    const YearCodeInfo info = yearCodeInfo(code);
+    lines.push_back({"@" + std::string(code), "the 12 months' " + std::string(info.meaning),
+                     info.twelveWidest});
+  }
+  for (const std::string_view code : yearCodes) {
+    const YearCodeInfo info = yearCodeInfo(code);
+    lines.push_back({"@" + std::string(code) + "mm",
+                     "month mm's " + std::string(info.meaning) + " (01 the newest)",
+                     info.monthWidest});
+  }
+  for (const std::string_view code : yearCodes) {
+    const YearCodeInfo info = yearCodeInfo(code);
+    lines.push_back({"@A" + std::string(code), std::string(info.meaning) + " since the first record",
+                     info.allTimeWidest});
+  }
+  lines.push_back({"@BXYmm", "a bar of month mm's figure of code XY, as long as its field", 0});
+  lines.push_back({"@SPss", "the calls at speed slot ss (00 other, 01 300 bps ... 20 115200)", 0});
+  lines.push_back({"@SNss", "speed slot ss's speed", 6});
+  lines.push_back({"@BSPss", "a bar of speed slot ss's calls, as long as its field", 0});
+  lines.push_back({"@SP", "all the calls by speed over the 12 months", 0});
+  lines.push_back({"@TD", "the busiest day ever: its date", 10});
+  lines.push_back({"@TC", "the busiest day ever: its calls", 0});
+  return lines;
+}
+
 // clang-format off
-const std::array<TemplateMode, 2> modes = {{
+const std::array<TemplateMode, 3> modes = {{
     {"day bulletin", "GRAVU", dayCodeAt, dayCodeLines},
     {"history bulletin (--days)", "GRAVH", historyCodeAtFor, historyCodeLines},
+    {"year bulletin (--year)", "GRAVY", yearCodeAtFor, yearCodeLines},
 }};
 // clang-format on
 

@@ -19,6 +19,8 @@ struct CodeAt {
   std::size_t widest = 0;
   /// Of `length`, the blanks of its field its text stands in place of.
   std::size_t covered = 0;
+  /// A code of the mode that never shows anything in it.
+  bool alwaysEmpty = false;
 };
 
 /// One line of --codes.

@@ -183,10 +183,12 @@ done
 mkdir -p "$board/logs"
 cp "$root/examples/SYSOP1.LOG" "$board/logs/sysop1.log"
 cp "$root/examples/week/SYSOP2.LOG" "$board/logs/sysop2.log"
-grep -E '^1[56] 0 \* \* \* ' "$board/README" | cut -d' ' -f6- | sed "s|/bbs|$board|g" >"$scratch/night.sh"
-[ "$(wc -l <"$scratch/night.sh")" -eq 2 ] || fail "the kit's README has not its two crontab lines"
+mkdir -p "$board/data"
+cp "$root/examples/year/HISTORY.DAT" "$board/data/history.dat"
+grep -E '^1[567] 0 \* \* \* ' "$board/README" | cut -d' ' -f6- | sed "s|/bbs|$board|g" >"$scratch/night.sh"
+[ "$(wc -l <"$scratch/night.sh")" -eq 3 ] || fail "the kit's README has not its three crontab lines"
 (cd / && sh -e "$scratch/night.sh") </dev/null || fail "the kit's crontab lines"
-for f in STATS.ASC STATS.ANS STATS.AVT WEEK.ASC WEEK.ANS WEEK.AVT; do
+for f in STATS.ASC STATS.ANS STATS.AVT WEEK.ASC WEEK.ANS WEEK.AVT YEAR.ASC YEAR.ANS YEAR.AVT; do
   [ -s "$board/$f" ] || fail "the night from the kit wrote no $f"
 done
 dpkg --purge vornel

@@ -1,0 +1,131 @@
+#pragma once
+// The figures of a board's year from HISTORY.DAT's whole days: the last
+// 12 months month by month and summed, the calls by connection speed over
+// them, the busiest day ever and the totals since the first record.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/date_count.h"
+#include "log/history_records.h"
+
+namespace vornel {
+
+inline constexpr int yearMonths = 12;
+
+/// The codes with a figure for each month, for the 12 months and since the
+/// first record: the day codes, "FB" feedback, "ER" critical errors and
+/// "DY" days online.
+inline constexpr std::size_t yearCodeCount = 26;
+extern const std::array<std::string_view, yearCodeCount> yearCodes;
+/// The day codes a record has no figure for: always empty in the year.
+inline constexpr std::size_t yearEmptyCodeCount = 12;
+extern const std::array<std::string_view, yearEmptyCodeCount> yearEmptyCodes;
+
+/// What a year code shows and the most columns its texts take, for a
+/// month, the 12 months and since the first record (0: a count, whose
+/// width a HISTORY.DAT does not bound); `alwaysEmpty` for a day code a
+/// record has no figure for.
+struct YearCodeInfo {
+  std::string_view meaning;
+  std::size_t monthWidest = 0;
+  std::size_t twelveWidest = 0;
+  std::size_t allTimeWidest = 0;
+  bool alwaysEmpty = false;
+};
+YearCodeInfo yearCodeInfo(std::string_view code);
+
+/// What a group of whole days adds up to.
+struct DayTotals {
+  std::int64_t days = 0;
+  std::array<std::int64_t, counter::count> sums{};
+  std::array<std::int64_t, speedSlots> speeds{};
+  std::optional<std::int64_t> firstDay, lastDay;
+
+  void add(const HistoryRecord& r);
+  void add(const DayTotals& t);
+};
+
+/// The first day with the most calls, in the file's order; its date is
+/// empty when it names none.
+struct BusiestDay {
+  std::string date;
+  std::int64_t calls = 0;
+};
+
+/// The whole days as they are read, one at a time: by calendar month (the
+/// key is year * 12 + month - 1), all of them, and the busiest.
+class YearTally {
+ public:
+  void add(const HistoryRecord& day);
+
+  /// Every day: the months' and those whose date names no day.
+  DayTotals all() const;
+  const std::map<std::int64_t, DayTotals>& byMonth() const { return byMonth_; }
+  const std::optional<BusiestDay>& busiestDay() const { return busiestDay_; }
+
+ private:
+  DayTotals undated_;
+  std::map<std::int64_t, DayTotals> byMonth_;
+  std::optional<BusiestDay> busiestDay_;
+  // The month the last day fell in, its days and totals: the next day is
+  // nearly always in it.
+  std::int64_t monthFirst_ = 1, monthLast_ = 0;
+  DayTotals* month_ = nullptr;
+};
+
+class YearFigures {
+ public:
+  /// The 12 months end with the month of `lastWholeDay`.
+  YearFigures(HistoryLayout layout, const YearTally& tally,
+              std::optional<std::int64_t> lastWholeDay);
+  /// The same of days read whole.
+  YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
+              std::optional<std::int64_t> lastWholeDay);
+
+  static bool isCode(std::string_view code);
+
+  /// The 12 months' figure of `code` ("LD" the first and last date).
+  const std::string& twelveMonths(std::string_view code) const;
+  /// Month `month`'s (1 the newest, 12 the oldest) figure; "LD" its name.
+  const std::string& monthText(std::string_view code, int month) const;
+  /// The same as a number (sizes in tenths of a KB), nothing without one.
+  std::optional<std::int64_t> monthNumber(std::string_view code, int month) const;
+  /// The largest monthNumber of `code` over the 12 months, 0 when none.
+  std::int64_t busiestMonth(std::string_view code) const;
+  /// The figure since the first record.
+  const std::string& allTime(std::string_view code) const;
+
+  /// Calls at speed slot `slot` (0 to 20) over the 12 months; nothing for
+  /// a file without speeds (Y2Ka2) or without a record in the 12 months.
+  std::optional<std::int64_t> speedCalls(std::size_t slot) const;
+  /// The slot's speed ("300" up to "115200", "other"); empty when its calls are.
+  std::string speedName(std::size_t slot) const;
+  std::int64_t busiestSpeed() const;
+  /// All calls by speed over the 12 months, empty as speedCalls.
+  std::optional<std::int64_t> speedTotal() const;
+
+  /// Nothing when no day has a call.
+  const std::optional<BusiestDay>& busiestDay() const { return busiestDay_; }
+
+ private:
+  struct Code {
+    std::string twelve;
+    std::string allTime;
+    std::array<std::string, yearMonths> monthTexts;
+    std::array<std::optional<std::int64_t>, yearMonths> monthNumbers;
+  };
+  const Code& code(std::string_view code) const;
+
+  std::array<Code, yearCodeCount> codes_;
+  bool hasSpeeds_ = false;
+  std::array<std::int64_t, speedSlots> speeds_{};
+  std::optional<BusiestDay> busiestDay_;
+};
+
+}  // namespace vornel

@@ -1,0 +1,75 @@
+#pragma once
+// What can be wrong in HISTORY.DAT (the sysop's history editor can write
+// any of it), found while the whole days are made ready to count: each
+// kind with the first record that shows it and how many do.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "log/history_records.h"
+
+namespace vornel {
+
+enum class HistoryFault {
+  unreadableDate,     ///< a Y2Ka2 date that names no day
+  outOfOrder,         ///< dated before the record before it
+  repeatedDate,       ///< the date of an earlier record
+  futureDate,         ///< after the current day's record
+  negativeCounter,    ///< below 0, counted as 0
+  impossibleCounter,  ///< more minutes online than 255 nodes have in a day, counted as 0
+};
+inline constexpr std::size_t historyFaultKinds = 6;
+
+/// The most minutes a day can hold online: 255 nodes all day.
+inline constexpr std::int32_t mostMinutesInADay = 255 * 1440;
+
+struct FaultSeen {
+  std::int64_t count = 0;
+  std::int64_t firstRecord = 0;
+  std::optional<std::int64_t> firstDay;  ///< that record's date
+  std::optional<std::int64_t> otherDay;  ///< the date it clashes with
+  std::string what;                      ///< the counter, for a counter's fault
+  std::int64_t value = 0;                ///< the counter's value
+};
+
+struct HistoryFaults {
+  /// The current day's record's date, what "in the future" is after.
+  std::optional<std::int64_t> currentDay;
+  /// The latest date of a whole day not after it: the last whole day.
+  std::optional<std::int64_t> lastWholeDay;
+  std::size_t strayBytes = 0;
+  std::array<FaultSeen, historyFaultKinds> seen{};
+  const FaultSeen& of(HistoryFault f) const { return seen[static_cast<std::size_t>(f)]; }
+};
+
+/// The name of counter `c` (of counter::) in a warning.
+std::string counterName(std::size_t c);
+
+/// The whole days checked one at a time, as they are read: every record
+/// but the last, which is the current day's.
+class WholeDayCheck {
+ public:
+  /// The next whole day: counters below 0 or impossible are set to 0.
+  void check(HistoryRecord& day);
+  /// After the last whole day: what was found, the current day's date
+  /// (what "in the future" is after) and the bytes after the last record.
+  HistoryFaults finish(std::optional<std::int64_t> currentDay, std::size_t strayBytes);
+
+ private:
+  HistoryFaults faults_;
+  std::optional<std::int64_t> previous_;
+  /// Each readable date and its record's number, for the repeats and the
+  /// future, which need them all; held small, as a file may hold 32,767.
+  /// Records past the 2,147,483,647th (a file of 283 GB) are not held.
+  std::vector<std::pair<std::int32_t, std::int32_t>> dated_;
+  bool rising_ = true;  ///< every date after the one before it: dated_ is sorted
+};
+
+/// The whole days of a file read whole, taken out of `file` and checked.
+HistoryFaults checkWholeDays(HistoryRecords& file, std::vector<HistoryRecord>& wholeDays);
+
+}  // namespace vornel

@@ -1,0 +1,160 @@
+#include "log/history_records.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "log/history_faults.h"
+#include "testing/history_testing.h"
+
+namespace vornel {
+namespace {
+
+using testing::Counters;
+using testing::r120Day;
+using testing::r120Record;
+using testing::Speeds;
+using testing::y2kRecord;
+
+const Counters someCounters = {264, 7, 1, 12, 3, 1, 0, 2, 5, 650, 1695};
+
+TEST(HistoryRecords, ReadsBothLayoutsFromTheirFirstBytes) {
+  Speeds speeds{};
+  speeds[19] = 6;
+  speeds[0] = 1;
+  const std::string r120 =
+      r120Record(1635033601, someCounters, speeds) + r120Day({2021, 10, 25}, Counters{});
+  const HistoryRecords a = readHistoryRecords(r120);
+  EXPECT_EQ(a.layout, HistoryLayout::r120);
+  ASSERT_EQ(a.records.size(), 2u);
+  EXPECT_EQ(a.records[0].number, 1);
+  EXPECT_EQ(a.records[0].day, dayNumberOf({2021, 10, 24}));
+  EXPECT_EQ(a.records[0].counters, someCounters);
+  EXPECT_EQ(a.records[0].speeds, speeds);
+  EXPECT_EQ(a.records[1].day, dayNumberOf({2021, 10, 25}));
+
+  const std::string y2k = y2kRecord("12-31-1999", someCounters) + y2kRecord("01-01-2000", {});
+  ASSERT_EQ(y2k.size(), 2 * y2ka2RecordSize);
+  const HistoryRecords b = readHistoryRecords(y2k);
+  EXPECT_EQ(b.layout, HistoryLayout::y2ka2);
+  ASSERT_EQ(b.records.size(), 2u);
+  EXPECT_EQ(b.records[0].day, dayNumberOf({1999, 12, 31}));
+  EXPECT_EQ(b.records[0].counters, someCounters);
+  EXPECT_EQ(b.records[0].speeds, Speeds{});
+  EXPECT_EQ(b.records[1].day, dayNumberOf({2000, 1, 1}));
+}
+
+TEST(HistoryRecords, CountersAreSignedAndAByteOfCtrlZIsANumber) {
+  Counters c{};
+  c[counter::calls] = -1;
+  c[counter::downloadKb] = 2147483647;
+  c[counter::minutes] = 0x1a1a1a1a;
+  const HistoryRecords h = readHistoryRecords(r120Record(-86400, c));
+  ASSERT_EQ(h.records.size(), 1u);
+  EXPECT_EQ(h.records[0].counters, c);
+  EXPECT_EQ(h.records[0].day, -1);
+}
+
+TEST(HistoryRecords, WholeRecordsOnlyAndTheBytesLeft) {
+  const std::string one = r120Day({2026, 1, 1}, someCounters);
+  EXPECT_EQ(readHistoryRecords("").records.size(), 0u);
+  EXPECT_EQ(readHistoryRecords(one.substr(0, 131)).strayBytes, 131u);
+  const HistoryRecords h = readHistoryRecords(one + one + "xyz");
+  EXPECT_EQ(h.records.size(), 2u);
+  EXPECT_EQ(h.strayBytes, 3u);
+  const HistoryRecords y = readHistoryRecords(y2kRecord("01-01-2000", {}).substr(0, 64));
+  EXPECT_EQ(y.layout, HistoryLayout::y2ka2);
+  EXPECT_EQ(y.records.size(), 0u);
+  EXPECT_EQ(y.strayBytes, 64u);
+}
+
+TEST(HistoryRecords, TheMostTheHistoryEditorKeeps) {
+  std::string file;
+  // From 1920 on, so that the last date count is still a 32-bit number.
+  const std::int64_t first = dayNumberOf({1920, 1, 1});
+  for (std::int64_t day = first; day < first + 32767; ++day) {
+    file += r120Record(static_cast<std::int32_t>(countOfDayNumber(day)), someCounters);
+  }
+  HistoryRecords h = readHistoryRecords(file);
+  ASSERT_EQ(h.records.size(), 32767u);
+  EXPECT_EQ(h.records.back().number, 32767);
+  EXPECT_EQ(logDateText(dateOfDayNumber(*h.records.back().day)), "09-16-2009");
+  std::vector<HistoryRecord> days;
+  const HistoryFaults f = checkWholeDays(h, days);
+  EXPECT_EQ(days.size(), 32766u);
+  for (const FaultSeen& s : f.seen) EXPECT_EQ(s.count, 0);
+}
+
+// Each kind of fault the history editor can write: the first record that
+// shows it, how many do, and what the whole days keep.
+TEST(HistoryFaults, EveryKindNamedOnceWithItsFirstRecord) {
+  Counters negative = someCounters;
+  negative[counter::posts] = -3;
+  Counters tooManyMinutes = someCounters;
+  tooManyMinutes[counter::minutes] = 255 * 1440 + 1;
+  Speeds negativeSpeed{};
+  negativeSpeed[19] = -2;
+  const std::string file = r120Day({2026, 3, 5}, someCounters) +    // 1
+                           r120Day({2026, 3, 1}, someCounters) +    // 2 out of order
+                           r120Day({2026, 3, 1}, negative) +        // 3 repeated
+                           r120Day({2026, 3, 6}, tooManyMinutes) +  // 4 too many minutes
+                           r120Day({2026, 3, 2}, someCounters) +    // 5 out of order
+                           r120Day({2026, 3, 7}, someCounters, negativeSpeed) +  // 6
+                           r120Day({2027, 1, 9}, someCounters) +                 // 7 in the future
+                           r120Day({2027, 1, 1}, Counters{});                    // the current day
+  HistoryRecords h = readHistoryRecords(file);
+  std::vector<HistoryRecord> days;
+  const HistoryFaults f = checkWholeDays(h, days);
+  ASSERT_EQ(days.size(), 7u);
+  EXPECT_EQ(f.currentDay, dayNumberOf({2027, 1, 1}));
+
+  struct Expected {
+    HistoryFault kind;
+    std::int64_t count;
+    std::int64_t first;
+  };
+  for (const Expected& e : std::vector<Expected>{{HistoryFault::outOfOrder, 2, 2},
+                                                 {HistoryFault::repeatedDate, 1, 3},
+                                                 {HistoryFault::futureDate, 1, 7},
+                                                 {HistoryFault::negativeCounter, 2, 3},
+                                                 {HistoryFault::impossibleCounter, 1, 4},
+                                                 {HistoryFault::unreadableDate, 0, 0}}) {
+    EXPECT_EQ(f.of(e.kind).count, e.count) << static_cast<int>(e.kind);
+    EXPECT_EQ(f.of(e.kind).firstRecord, e.first) << static_cast<int>(e.kind);
+  }
+  EXPECT_EQ(f.of(HistoryFault::outOfOrder).otherDay, dayNumberOf({2026, 3, 5}));
+  EXPECT_EQ(f.of(HistoryFault::futureDate).otherDay, dayNumberOf({2027, 1, 1}));
+  EXPECT_EQ(f.of(HistoryFault::negativeCounter).what, "posts");
+  EXPECT_EQ(f.of(HistoryFault::negativeCounter).value, -3);
+  EXPECT_EQ(f.of(HistoryFault::impossibleCounter).what, "minutes online");
+  // What is wrong counts as 0; the rest of the record is used.
+  EXPECT_EQ(days[2].counters[counter::posts], 0);
+  EXPECT_EQ(days[2].counters[counter::calls], 7);
+  EXPECT_EQ(days[3].counters[counter::minutes], 0);
+  EXPECT_EQ(days[5].speeds[19], 0);
+}
+
+TEST(HistoryFaults, AY2ka2DateThatNamesNoDay) {
+  const std::string file = y2kRecord("12-30-1999", someCounters) +
+                           y2kRecord("13-45-1999", someCounters) + y2kRecord("12-3", someCounters) +
+                           y2kRecord("01-01-2000", {});
+  std::vector<HistoryRecord> days;
+  HistoryRecords h = readHistoryRecords(file);
+  const HistoryFaults f = checkWholeDays(h, days);
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(f.of(HistoryFault::unreadableDate).count, 2);
+  EXPECT_EQ(f.of(HistoryFault::unreadableDate).firstRecord, 2);
+  EXPECT_FALSE(days[1].day.has_value());
+  EXPECT_EQ(f.of(HistoryFault::outOfOrder).count, 0);
+}
+
+TEST(HistoryFaults, OneRecordIsTheCurrentDayAlone) {
+  std::vector<HistoryRecord> days;
+  HistoryRecords h = readHistoryRecords(r120Day({2026, 1, 1}, {}));
+  const HistoryFaults f = checkWholeDays(h, days);
+  EXPECT_TRUE(days.empty());
+  for (const FaultSeen& s : f.seen) EXPECT_EQ(s.count, 0);
+}
+
+}  // namespace
+}  // namespace vornel
