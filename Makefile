@@ -8,6 +8,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 INSTALL_BUILD ?= build-install
 PORTABLE_BUILD ?= build-portable
+PORTABLE_POSIX_BUILD ?= build-portable-posix
 FUZZ_SECONDS ?= 60
 # Empty: every target fuzz/CMakeLists.txt lists.
 FUZZ_TARGETS ?=
@@ -18,7 +19,7 @@ DESTDIR ?=
 # asan, fuzz, test-windows) and so in CI; never in a plain build or install.
 DEV_FLAGS = -DVORNEL_WERROR=ON
 
-.PHONY: all build dev-build test test-portable asan fuzz demo picture bench bench-history bench-year install clean windows test-windows windows32 test-windows32 dist
+.PHONY: all build dev-build test test-portable test-portable-posix asan fuzz demo picture bench bench-history bench-year install clean windows test-windows windows32 test-windows32 dist
 
 all: build
 
@@ -47,6 +48,14 @@ test-portable:
 	cmake -S . -B $(PORTABLE_BUILD) -DVORNEL_PORTABLE_SCAN=ON $(DEV_FLAGS)
 	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
 	cd $(PORTABLE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests with the POSIX host built from POSIX alone (none of Linux's
+# renameat2, O_TMPFILE, statfs, getrandom or /proc), as on other POSIX
+# systems: the ways Linux takes on file systems without them.
+test-portable-posix:
+	cmake -S . -B $(PORTABLE_POSIX_BUILD) -DVORNEL_PORTABLE_POSIX=ON $(DEV_FLAGS)
+	cmake --build $(PORTABLE_POSIX_BUILD) -j $(JOBS)
+	cd $(PORTABLE_POSIX_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan:
 	cmake -S . -B $(ASAN_BUILD) -DVORNEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(DEV_FLAGS)

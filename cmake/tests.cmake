@@ -41,6 +41,12 @@ vornel_test_program(vornel_app_tests USES vornel_app
   tests/engine_faults_test.cpp
   tests/input_guard_test.cpp)
 
+# The program the end-to-end tests run (and, as a Windows program, run
+# under wine): the shipped one's run, steered by test switches in the
+# environment that the shipped binary never reads (tests/test_main.cpp).
+add_executable(vornel_for_tests tests/test_main.cpp)
+target_link_libraries(vornel_for_tests PRIVATE vornel_app)
+
 # The man page renders without a warning (skipped without mandoc or groff).
 add_test(NAME man_page_lint COMMAND sh ${CMAKE_SOURCE_DIR}/doc/lint.sh ${CMAKE_SOURCE_DIR}/doc/vornel.1)
 set_tests_properties(man_page_lint PROPERTIES SKIP_RETURN_CODE 77)
@@ -65,9 +71,9 @@ if(NOT WIN32)
     ZLIB::ZLIB)
   target_include_directories(vornel_e2e_tests PRIVATE tests)
   target_compile_definitions(vornel_e2e_tests PRIVATE
-    VORNEL_BINARY="$<TARGET_FILE:vornel>"
+    VORNEL_BINARY="$<TARGET_FILE:vornel_for_tests>"
     VORNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_dependencies(vornel_e2e_tests vornel)
+  add_dependencies(vornel_e2e_tests vornel_for_tests)
   vornel_add_gtest(vornel_e2e_tests)
 
   # The benchmark's awk script reckons as the program does: the figures of

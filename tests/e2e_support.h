@@ -34,6 +34,18 @@ class ScratchDir {
 /// VORNEL_BINARY_PLATFORM ("Windows" for vornel.exe run through a wrapper).
 bool binaryIsWindows();
 
+/// The POSIX host built from POSIX alone (VORNEL_PORTABLE_POSIX): no
+/// nameless files, and no file system types to tell the kernel's files by.
+#ifdef VORNEL_PORTABLE_POSIX
+inline constexpr bool portablePosixHost = true;
+#else
+inline constexpr bool portablePosixHost = false;
+#endif
+
+/// Whether the binary under test tells the kernel's files (/proc, /sys,
+/// mqueue) from files of data: the Linux and the Windows host do.
+inline bool tellsKernelFiles() { return binaryIsWindows() || !portablePosixHost; }
+
 /// What every run prints first.
 inline const std::string banner = std::string("Vornel\n") +
                                   "Daily bulletins from the Renegade SysOp log\n" +

@@ -176,7 +176,8 @@ BOTH_WAYS(AnInterruptDuringTheScanKeepsYesterdaysBulletins) {
       // for the next run to take over and remove.
       for (const std::string& name : b.dir.names()) {
         if (std::find(before.begin(), before.end(), name) == before.end()) {
-          const bool hidden = HiddenNames::active && name.rfind(".OUT.A", 0) == 0;
+          const bool hidden =
+              (HiddenNames::active || portablePosixHost) && name.rfind(".OUT.A", 0) == 0;
           EXPECT_TRUE(name == ".vornel.lock" || hidden) << name;
         }
       }

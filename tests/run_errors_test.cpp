@@ -241,6 +241,7 @@ TEST(RunStops, OpeningErrors) {
   for (const auto& c : cases) {
     // Reading /proc/kmsg needs a privilege: without it its opening is refused.
     if (c.args[0] == "Z:\\proc\\kmsg" && ::access("/proc/kmsg", R_OK) != 0) continue;
+    if (std::string(c.what).find("kernel") != std::string::npos && !tellsKernelFiles()) continue;
     Board b;
     if (c.setup) c.setup(b.dir);
     const std::vector<std::string> before = b.dir.names();
@@ -255,6 +256,7 @@ TEST(RunStops, OpeningErrors) {
 }
 
 TEST(RunStops, AKernelFileAsATemplateIsADevice) {
+  if (!tellsKernelFiles()) GTEST_SKIP() << "POSIX names no file system types to tell them by";
   // Read to its end, this one would fill the disk.
   Board b;
   std::filesystem::remove(b.dir.at("GRAVU1.ANS"));
@@ -270,6 +272,7 @@ TEST(RunStops, AKernelFileAsATemplateIsADevice) {
 // every file of a pseudo file system: no log, template or bulletin.
 TEST(RunStops, AMessageQueueIsADevice) {
   if (binaryIsWindows()) GTEST_SKIP() << "to vornel.exe under wine /dev is refused by its name";
+  if (!tellsKernelFiles()) GTEST_SKIP() << "POSIX names no file system types to tell them by";
   struct Case {
     const char* what;
     std::vector<std::string> args;

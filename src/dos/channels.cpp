@@ -519,6 +519,18 @@ void Channels::publish(ChannelRecord& r, int channel) {
 
 void Channels::closeAllChannels() {
   std::optional<RunError> first;
+  // Where a program can keep a name from being replaced (a caller's node
+  // showing yesterday's bulletin on Windows), every name is waited for
+  // before any is published: a name still held stops the run with the set
+  // as it was, not half of it new.
+  for (std::size_t n = 1; n <= maxChannel && !first; ++n) {
+    auto& r = table_[n];
+    if (!r || r->mode != ChannelMode::Output) continue;
+    fs_.forgetFailureCause();
+    if (const HostFailure f = r->bulletin->awaitName(); f != HostFailure::none) {
+      first = RunError(errorForWriteFailure(f), static_cast<int>(n), fs_.failureCause());
+    }
+  }
   for (std::size_t n = 1; n <= maxChannel; ++n) {
     auto& r = table_[n];
     if (!r) continue;

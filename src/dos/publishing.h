@@ -77,6 +77,8 @@ class PendingBulletin {
   PendingBulletin& operator=(const PendingBulletin&) = delete;
 
   File& file() { return *file_; }
+  /// Waits until the name may be replaced (see Directory::awaitReplaceable).
+  HostFailure awaitName() { return dir_.awaitReplaceable(place_.name); }
   /// Takes over the permissions of the file it replaces, flushes itself and
   /// takes its name in one step; its directory joins `names`, to be flushed
   /// before the run lets go of it. `refusal` is set (and the name keeps

@@ -173,6 +173,14 @@ class Directory {
   /// unsupported where the file system cannot tell in one step.
   virtual HostFailure renameIfFree(const std::string& from, const std::string& to) = 0;
   virtual HostFailure remove(const std::string& name) = 0;
+  /// Waits, as long as replacing it would, until the file under `name` may
+  /// be replaced (on Windows: no other program keeps it open without
+  /// sharing its deletion); sharingConflict when it stays held. Where a
+  /// name is never held, at once.
+  virtual HostFailure awaitReplaceable(const std::string& name) {
+    (void)name;
+    return HostFailure::none;
+  }
   /// Flushes the directory's entries to the disk.
   virtual HostFailure sync() = 0;
   /// An exclusive lock on the directory, waiting up to `waitSeconds` for

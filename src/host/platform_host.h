@@ -29,6 +29,10 @@ std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options = {});
 /// not yet published, and a console nobody reads does not kill the run.
 void prepareProcess();
 
+/// The status the process ends with after a run that gave `status`: an
+/// interrupt already under way ends it as interrupted, never with 0.
+int finishProcess(int status);
+
 /// The arguments the program was started with, after its name, as the
 /// bytes the program works in.
 std::vector<std::string> commandArguments(int argc, char** argv);

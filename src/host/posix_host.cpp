@@ -8,10 +8,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
+// Linux's extras; the portable build uses none of them and takes the ways
+// other POSIX systems (and Linux file systems without them) take.
+#ifndef VORNEL_PORTABLE_POSIX
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -74,8 +78,12 @@ HostFailure classifyErrno(int error, const std::string& path) {
     case EMFILE: case ENFILE: return HostFailure::noHandle;
     case ENOSPC: case EDQUOT: return HostFailure::shortWrite;
     case EROFS: return HostFailure::writeProtected;
+#ifdef ENOMEDIUM
     case ENOMEDIUM: return HostFailure::notReady;
+#endif
+#ifdef EMEDIUMTYPE
     case EMEDIUMTYPE: return HostFailure::media;
+#endif
     case ENXIO: case ENODEV: return HostFailure::invalidUnit;
     case EIO: return HostFailure::deviceOther;
     default: return HostFailure::refused;
@@ -127,7 +135,7 @@ HostFailure notedCreation(FailureCause* cause, int error) {
 // can block or never end, writing one changes the system. Every such file
 // system the kernel names a magic number for; the ones that hold data as a
 // disk does (tmpfs, ramfs, hugetlbfs) are not among them.
-bool isKernelFileSystem(unsigned long type) {
+[[maybe_unused]] bool isKernelFileSystem(unsigned long type) {
   switch (type) {
     case 0x9fa0:      // proc
     case 0x62656572:  // sysfs
@@ -172,9 +180,15 @@ bool isKernelFileSystem(unsigned long type) {
 }
 
 bool onPseudoFileSystem(int fd) {
+#ifdef VORNEL_PORTABLE_POSIX
+  // POSIX names no file system types: the kernel's files read as files.
+  (void)fd;
+  return false;
+#else
   struct statfs fs {};
   if (::fstatfs(fd, &fs) != 0) return false;
   return isKernelFileSystem(static_cast<unsigned long>(fs.f_type));
+#endif
 }
 
 FileId idOf(const struct stat& st) {
@@ -263,6 +277,7 @@ class InterruptsHeld : public Processes::Held {
   sigset_t saved_;
 };
 
+#ifndef VORNEL_PORTABLE_POSIX
 // The kernel's renameat2 flags, for C libraries that do not name them.
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -274,8 +289,9 @@ class InterruptsHeld : public Processes::Held {
 int renameAt2(int directory, const char* from, const char* to, unsigned flags) {
   return static_cast<int>(::syscall(SYS_renameat2, directory, from, directory, to, flags));
 }
+#endif
 
-bool cannotDoIt(int error) {
+[[maybe_unused]] bool cannotDoIt(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
@@ -970,6 +986,10 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure createUnnamed(std::unique_ptr<File>& file) override {
+#ifdef VORNEL_PORTABLE_POSIX
+    (void)file;
+    return HostFailure::unsupported;
+#else
     // Naming such a file later needs /proc/self/fd (or a privilege). Asked
     // once: the answer holds for the directory as long as the run.
     if (unnamedFiles_ && !procChecked_) {
@@ -987,6 +1007,7 @@ class PosixDirectory : public Directory {
     }
     file = std::make_unique<PosixFile>(fd, state_);
     return HostFailure::none;
+#endif
   }
 
   HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
@@ -999,6 +1020,12 @@ class PosixDirectory : public Directory {
   }
 
   HostFailure link(File& file, const std::string& name) override {
+#ifdef VORNEL_PORTABLE_POSIX
+    // Only a nameless file is linked, and this build makes none.
+    (void)file;
+    (void)name;
+    return HostFailure::unsupported;
+#else
     const int fd = static_cast<PosixFile&>(file).fd();
     const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) != 0 &&
@@ -1007,6 +1034,7 @@ class PosixDirectory : public Directory {
     }
     rememberPending(fd_, name);
     return HostFailure::none;
+#endif
   }
 
   HostFailure rename(const std::string& from, const std::string& to) override {
@@ -1380,8 +1408,10 @@ bool PosixHost::processLives(std::uint64_t id) {
 // std::random_device does (each probe a trip to the hypervisor in a
 // virtual machine); a kernel without it has the device.
 std::uint64_t PosixHost::unpredictableNumber() {
+#ifndef VORNEL_PORTABLE_POSIX
   std::uint64_t number = 0;
   if (::getrandom(&number, sizeof number, 0) == static_cast<ssize_t>(sizeof number)) return number;
+#endif
   std::random_device device;
   return std::uniform_int_distribution<std::uint64_t>()(device);
 }
@@ -1395,6 +1425,9 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
 std::unique_ptr<Host> makePlatformHost(const PlatformOptions& options) {
   return std::make_unique<PosixHost>(options);
 }
+
+// A signal ends the process in its handler: nothing is left to decide.
+int finishProcess(int status) { return status; }
 
 void prepareProcess() {
   reopenClosedStandardDescriptors();

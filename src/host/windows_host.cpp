@@ -194,10 +194,15 @@ class InterruptsHeld : public Processes::Held {
 
 // The run stops as a Ctrl-C'd program does; its unpublished files carry
 // the mark for deletion, so ending the process drops them.
+// Set first thing on an interrupt, so that a run ending meanwhile ends as
+// interrupted too (see finishProcess).
+volatile LONG interrupted = 0;
+
 BOOL WINAPI stopOnInterrupt(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT: case CTRL_BREAK_EVENT: case CTRL_CLOSE_EVENT: case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+      ::InterlockedExchange(&interrupted, 1);
       ::EnterCriticalSection(&interruptGate());
       ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     default:
@@ -518,6 +523,29 @@ class WindowsDirectory : public Directory {
       }
       return creationFailure(error);
     });
+  }
+
+  HostFailure awaitReplaceable(const std::string& name) override {
+    const std::wstring path = systemPath(at(name));
+    const auto deadline = std::chrono::steady_clock::now() + patience_;
+    for (bool told = false;; told = true) {
+      HANDLE h = ::CreateFileW(path.c_str(), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return HostFailure::none;
+      }
+      if (!isSharingConflict(::GetLastError())) return HostFailure::none;  // the move tells
+      if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
+      if (!told) {
+        host_.writeDiagnostic("vornel: waiting up to " + std::to_string(patience_.count() / 1000) +
+                              " seconds for another program to let go of \"" +
+                              windowsPath(at(name)) + "\"");
+      }
+      ::Sleep(100);
+    }
   }
 
   HostFailure remove(const std::string& name) override {
@@ -997,5 +1025,16 @@ std::vector<std::string> commandArguments(int, char**) {
 }
 
 void prepareProcess() { ::SetConsoleCtrlHandler(stopOnInterrupt, TRUE); }
+
+// The console's handler runs on a thread of its own: an interrupt whose
+// handler is under way as the run ends still ends the process as one.
+int finishProcess(int status) {
+  ::EnterCriticalSection(&interruptGate());
+  if (::InterlockedCompareExchange(&interrupted, 0, 0) != 0) {
+    ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  }
+  ::LeaveCriticalSection(&interruptGate());
+  return status;
+}
 
 }  // namespace vornel

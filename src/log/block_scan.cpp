@@ -42,6 +42,21 @@ inline std::uint64_t firstBytes(std::size_t n) {
   return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
+// The groups of keys the four bytes at `q` may begin (0: none), two bytes at a time.
+[[gnu::always_inline]] inline unsigned keyStartGroups(const ScanKeys& keys, const char* q) {
+  std::uint16_t low, high;
+  std::memcpy(&low, q, 2);
+  std::memcpy(&high, q + 2, 2);
+  if constexpr (std::endian::native == std::endian::big) {
+    low = static_cast<std::uint16_t>(low >> 8 | low << 8);
+    high = static_cast<std::uint16_t>(high >> 8 | high << 8);
+  }
+  // A byte from 128 on begins no key: its pair is looked up as another, then cleared.
+  const auto pairAt = [](unsigned two) { return (two & 0x7Fu) | (two >> 1 & 0x3F80u); };
+  const unsigned ascii = ((low | high) & 0x8080u) == 0 ? 0xFFu : 0u;
+  return keys.pairGroups[pairAt(low)] & keys.pairGroups[ScanKeys::pairs + pairAt(high)] & ascii;
+}
+
 // "^" and a digit from `at` on, before `end`: how Renegade colours a line it logs.
 inline bool colourCodeAt(const char* at, const char* end) {
   return end - at >= 2 && at[0] == '^' && at[1] >= '0' && at[1] <= '9';
@@ -257,20 +272,12 @@ std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t f
   }
   static constexpr unsigned char none[KeyStarts::places] = {};
   const char* const p = base_;
-  const std::uint8_t* const pairs = prefixes_->pairGroups.data();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = sifted_[i];
     // Four bytes that cross the block's end are never clean: any group will do.
     const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
-    std::uint16_t low, high;
-    std::memcpy(&low, q, 2);
-    std::memcpy(&high, q + 2, 2);
-    if constexpr (std::endian::native == std::endian::big) {
-      low = static_cast<std::uint16_t>(low >> 8 | low << 8);
-      high = static_cast<std::uint16_t>(high >> 8 | high << 8);
-    }
-    const unsigned g = pairs[low] & pairs[65536 + high];
+    const unsigned g = keyStartGroups(*prefixes_, q);
     const bool clean = (masks_->clean4[at / wordBits] >> (at % wordBits) & 1u) != 0;
     sifted_[kept] = static_cast<std::uint16_t>(at);
     kept += static_cast<std::size_t>((g != 0) | !clean);
@@ -470,13 +477,7 @@ template <bool strip>
 // they lie in one line) are the first four of a key.
 [[gnu::always_inline]] inline bool BlockScan::beginsAKey(std::size_t at) const {
   // Asked only where four bytes of one line lie from `at`, so inside the block.
-  const KeyStarts& starts = prefixes_->starts;
-  unsigned groups = 0xFFu;
-  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
-    const auto c = static_cast<unsigned char>(base_[at + j]);
-    groups &= c < starts.byPlace[j].size() ? starts.byPlace[j][c] : 0u;  // every key is ASCII
-  }
-  return groups != 0;
+  return keyStartGroups(*prefixes_, base_ + at) != 0;
 }
 
 // Whether a key can begin at `at`, of whose bytes the first `known` are

@@ -415,7 +415,6 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     return b;
   });
   settleMasksInLanes<FourWords>(out, bytes, strip, summary);
-  summary.keyStartsMarked = true;
 }
 
 #if !defined(VORNEL_AVX2_SCAN)
@@ -503,7 +502,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     return b;
   });
   settleMasksInLanes<EightWords>(out, bytes, strip, summary);
-  summary.keyStartsMarked = true;
 }
 
 // AVX-512 with byte compress (VBMI2): the kept bytes of 64 in one step.

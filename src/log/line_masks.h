@@ -71,8 +71,6 @@ struct BlockSummary {
   bool holdsCarets = false;     ///< a "^"
   bool caretEndsALine = false;  ///< with the filter: a line's last byte is a caret
   bool mayHoldLongLine = false;  ///< a run of line-end-free words as long as the longest string
-  /// The kernel marked only the bytes a key may begin at (and "["), not every byte.
-  bool keyStartsMarked = false;
 };
 
 /// Fills the masks of `bytes` (maskedBytes at most), with the filter when `strip`.

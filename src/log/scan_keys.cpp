@@ -82,13 +82,13 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
   keys.insert(keys.end(), watched.begin(), watched.end());
   if (keys.size() > 64) std::abort();  // one bit per key
   starts = makeKeyStarts(keys);
-  pairGroups.assign(2 * 65536, 0);
+  pairGroups.assign(2 * pairs, 0);
   for (std::size_t pair = 0; pair < 2; ++pair) {
     const auto& first = starts.byPlace[2 * pair];
     const auto& second = starts.byPlace[2 * pair + 1];
     for (std::size_t b = 0; b < second.size(); ++b) {
       for (std::size_t a = 0; a < first.size(); ++a) {
-        pairGroups[pair * 65536 + b * 256 + a] = static_cast<std::uint8_t>(first[a] & second[b]);
+        pairGroups[pair * pairs + (b << 7 | a)] = static_cast<std::uint8_t>(first[a] & second[b]);
       }
     }
   }

@@ -78,6 +78,6 @@ excluded+='|daystats_awk_agrees$)'
 # no output, a few milliseconds; vornel itself never exits with 1): a test
 # that fails is run once more, and a second failure fails the run.
 VORNEL_BINARY="$root/tests/wine/vornel.sh" VORNEL_BINARY_PLATFORM=Windows \
-VORNEL_EXE="$windows_build/vornel.exe" VORNEL_HOLD_OPEN="$windows_build/vornel_hold_open.exe" \
+VORNEL_EXE="$windows_build/vornel_for_tests.exe" VORNEL_HOLD_OPEN="$windows_build/vornel_hold_open.exe" \
   ctest --test-dir "$posix_build" --output-on-failure -j "$jobs" -E "$excluded" \
     --repeat until-pass:2
