@@ -214,6 +214,11 @@ std::string strangeLockFileWords(StrangeLockFile found) {
 
 }  // namespace
 
+std::string heldFileLine(const std::string& path, unsigned seconds) {
+  return "vornel: waiting up to " + std::to_string(seconds) +
+         " seconds for another program to let go of \"" + path + "\"";
+}
+
 std::string strangeLockFileLine(const Channels::LockReport& report) {
   return "vornel: warning: " + report.lockFile + " " + strangeLockFileWords(report.found) +
          " (it was left as it is; runs take turns by a lock on the directory meanwhile)";

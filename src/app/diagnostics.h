@@ -53,6 +53,10 @@ std::string argumentRefusalLine(const Command& command, const ArgumentNote& note
 inline constexpr std::string_view splitAtBlanksHint =
     "arguments are split at blanks: use the 8.3 name or change to the folder first";
 
+/// The line a run writes when it starts to wait, up to `seconds`, for
+/// another program to let go of `path` (a caller's node showing it).
+std::string heldFileLine(const std::string& path, unsigned seconds);
+
 /// The line a run writes when it starts to wait for another run's lock on
 /// `directory`, held by `holder` ("process 1234", or empty).
 std::string waitingLine(const std::string& directory, const std::string& holder,

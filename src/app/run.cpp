@@ -3,6 +3,7 @@
 #include "app/board_kit.h"
 #include "app/command.h"
 #include "app/day_plan.h"
+#include "app/diagnostics.h"
 #include "app/engine.h"
 #include "app/history_plan.h"
 #include "app/install_paths.h"
@@ -39,6 +40,9 @@ std::unique_ptr<RunPlan> planOf(Mode mode) {
 // as the only argument, answers on stdout before anything is searched or
 // opened; every other mode is a plan the engine runs.
 int runCommand(Host& host, const Command& command, const RunOptions& options) {
+  host.onHeldFile([&host](const std::string& path, unsigned seconds) {
+    host.writeDiagnostic(heldFileLine(path, seconds));
+  });
   switch (command.mode) {
     case Mode::help: writeHelp(host, false); return 0;
     case Mode::version: host.writeLine(std::string(versionText)); return 0;

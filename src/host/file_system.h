@@ -263,6 +263,19 @@ class FileSystem {
 
   /// A host path as the platform writes it for people (C:\RG\SYSOP1.LOG).
   virtual std::string shownPath(const std::string& hostPath) const { return hostPath; }
+
+  /// Hears when a request starts to wait for another program to let go of
+  /// a file (on Windows: a caller's node showing yesterday's bulletin): the
+  /// file as the platform writes it, and the longest wait in seconds.
+  using HeldFileListener = std::function<void(const std::string& path, unsigned seconds)>;
+  void onHeldFile(HeldFileListener listener) { heldFileListener_ = std::move(listener); }
+  /// What a host (or a directory it opened) calls as it starts such a wait.
+  void heldFile(const std::string& path, unsigned seconds) const {
+    if (heldFileListener_) heldFileListener_(path, seconds);
+  }
+
+ private:
+  HeldFileListener heldFileListener_;
 };
 
 }  // namespace vornel

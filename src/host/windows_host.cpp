@@ -498,9 +498,7 @@ class WindowsDirectory : public Directory {
   HostFailure rename(const std::string& from, const std::string& to) override {
     return publishing(from, [&] {
       const HostFailure f = replaceFile(at(from), at(to), patience_, [&] {
-        host_.writeDiagnostic("vornel: waiting up to " + std::to_string(patience_.count() / 1000) +
-                              " seconds for another program to let go of \"" +
-                              windowsPath(at(to)) + "\"");
+        host_.heldFile(windowsPath(at(to)), static_cast<unsigned>(patience_.count() / 1000));
       });
       return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
     });
@@ -540,9 +538,7 @@ class WindowsDirectory : public Directory {
       if (!isSharingConflict(::GetLastError())) return HostFailure::none;  // the move tells
       if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
       if (!told) {
-        host_.writeDiagnostic("vornel: waiting up to " + std::to_string(patience_.count() / 1000) +
-                              " seconds for another program to let go of \"" +
-                              windowsPath(at(name)) + "\"");
+        host_.heldFile(windowsPath(at(name)), static_cast<unsigned>(patience_.count() / 1000));
       }
       ::Sleep(100);
     }

@@ -76,12 +76,11 @@ std::unique_ptr<PendingBulletin> unpublished(WindowsHost& host, Directory& dir,
 
 HostFailure published(PendingBulletin& b) {
   InputGuard none;
-  Refusal refusal = Refusal::none;
   NamesToFlush names;
-  const HostFailure f = b.publish(none, refusal, names);
+  const Published p = b.publish(none, names);
   names.flush();
-  EXPECT_EQ(refusal, Refusal::none);
-  return f;
+  EXPECT_EQ(p.refusal, Refusal::none);
+  return p.failure;
 }
 
 TEST(WindowsHost, HostPathsBecomeWindowsPaths) {
