@@ -148,20 +148,6 @@ void YearTally::add(const HistoryRecord& r) {
   }
 }
 
-namespace {
-
-YearTally tallyOf(const std::vector<HistoryRecord>& days) {
-  YearTally t;
-  for (const HistoryRecord& r : days) t.add(r);
-  return t;
-}
-
-}  // namespace
-
-YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
-                         std::optional<std::int64_t> lastWholeDay)
-    : YearFigures(layout, tallyOf(wholeDays), lastWholeDay) {}
-
 YearFigures::YearFigures(HistoryLayout layout, const YearTally& tally,
                          std::optional<std::int64_t> lastWholeDay)
     : busiestDay_(tally.busiestDay()) {
