@@ -510,11 +510,12 @@ std::uint8_t Channels::column(int channel) const {
 }
 
 void Channels::publish(ChannelRecord& r, int channel) {
-  Refusal refusal = Refusal::none;
   fs_.forgetFailureCause();
-  HostFailure f = r.bulletin->publish(guard_, refusal, published_);
-  if (refusal != Refusal::none) throw RunError(errorForRefusal(refusal, f), channel);
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
+  const Published p = r.bulletin->publish(guard_, published_);
+  if (p.refusal != Refusal::none) throw RunError(errorForRefusal(p.refusal, p.failure), channel);
+  if (p.failure != HostFailure::none) {
+    throw RunError(errorForWriteFailure(p.failure), channel, fs_.failureCause());
+  }
 }
 
 void Channels::closeAllChannels() {

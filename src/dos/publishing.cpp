@@ -164,27 +164,25 @@ void NamesToFlush::flush() {
   dirs_.clear();
 }
 
-HostFailure PendingBulletin::publish(const InputGuard& guard, Refusal& refusal,
-                                     NamesToFlush& names) {
+Published PendingBulletin::publish(const InputGuard& guard, NamesToFlush& names) {
   const EntryStatus old = dir_.entry(place_.name);
-  refusal = refusalOf(old, place_, guard);
-  if (refusal != Refusal::none) return old.failure;
+  if (const Refusal r = refusalOf(old, place_, guard); r != Refusal::none) return {old.failure, r};
   // The bits, owner and group of the file it replaces go over to it.
   file_->setPermissions(old.kind == EntryKind::regular ? old.permissions : Permissions{});
   if (HostFailure f = file_->sync(); f != HostFailure::none) {
-    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+    return {f == HostFailure::deviceOther ? HostFailure::writeFault : f};
   }
   // An interrupt now waits until the name is the bulletin's or yesterday's.
   const auto held = processes_.holdInterrupts();
   if (hidden_.empty()) {
-    if (HostFailure f = linkHidden(dir_.mayExchange()); f != HostFailure::none) return f;
+    if (HostFailure f = linkHidden(dir_.mayExchange()); f != HostFailure::none) return {f};
   }
-  HostFailure f = takeName(guard, refusal);
-  if (f != HostFailure::none || refusal != Refusal::none) return f;
+  const Published p = takeName(guard);
+  if (!p.ok()) return p;
   published_ = true;
   hidden_.clear();
   names.add(dir_);
-  return HostFailure::none;
+  return {};
 }
 
 // A hidden name that a swap may leave holding what the bulletin's name
@@ -234,57 +232,54 @@ HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
   return HostFailure::none;
 }
 
-HostFailure PendingBulletin::takeName(const InputGuard& guard, Refusal& refusal) {
+Published PendingBulletin::takeName(const InputGuard& guard) {
   if (dir_.mayExchange() && !swappedAway(hidden_)) {
-    if (HostFailure f = renameForSwap(); f != HostFailure::none) return f;
+    if (HostFailure f = renameForSwap(); f != HostFailure::none) return {f};
   }
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    HostFailure f = swapIn(guard, refusal);
-    if (f != HostFailure::missingFile) return f;
-    // Nothing to swap with: the name is taken only while it is still free.
-    f = dir_.renameIfFree(hidden_, place_.name);
-    if (f != HostFailure::nameTaken && f != HostFailure::unsupported) return f;
-    if (f == HostFailure::unsupported) {
-      return replaceUnlessRefused(dir_.entry(place_.name), guard, refusal);
+    const Published swapped = swapIn(guard);
+    if (swapped.failure != HostFailure::missingFile || swapped.refusal != Refusal::none) {
+      return swapped;
     }
+    // Nothing to swap with: the name is taken only while it is still free.
+    const HostFailure f = dir_.renameIfFree(hidden_, place_.name);
+    if (f == HostFailure::unsupported) return replaceUnlessRefused(dir_.entry(place_.name), guard);
+    if (f != HostFailure::nameTaken) return {f};
   }
-  return HostFailure::sharingConflict;
+  return {HostFailure::sharingConflict};
 }
 
 // Where no step can check and replace at once: `now`, what was just found
 // under the name, is replaced unless it is refused.
-HostFailure PendingBulletin::replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard,
-                                                  Refusal& refusal) {
-  refusal = refusalOf(now, place_, guard);
-  if (refusal != Refusal::none) return now.failure;
-  return dir_.rename(hidden_, place_.name);
+Published PendingBulletin::replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard) {
+  if (const Refusal r = refusalOf(now, place_, guard); r != Refusal::none) return {now.failure, r};
+  return {dir_.rename(hidden_, place_.name)};
 }
 
 // The bulletin and the entry under its name trade places in one step; what
 // came away is checked, and an input goes straight back.
-HostFailure PendingBulletin::swapIn(const InputGuard& guard, Refusal& refusal) {
+Published PendingBulletin::swapIn(const InputGuard& guard) {
   HostFailure f = dir_.exchange(hidden_, place_.name);
   if (f == HostFailure::unsupported) {
     // Checked as close before the replace as the platform allows.
     const EntryStatus now = dir_.entry(place_.name);
     if (now.kind == EntryKind::missing && now.failure == HostFailure::none && !now.symbolicLink) {
-      return HostFailure::missingFile;
+      return {HostFailure::missingFile};
     }
-    return replaceUnlessRefused(now, guard, refusal);
+    return replaceUnlessRefused(now, guard);
   }
-  if (f != HostFailure::none) return f;
+  if (f != HostFailure::none) return {f};
   const EntryStatus away = dir_.entry(hidden_);
-  refusal = refusalOf(away, place_, guard);
-  if (refusal != Refusal::none) {
+  if (const Refusal r = refusalOf(away, place_, guard); r != Refusal::none) {
     if (dir_.exchange(hidden_, place_.name) != HostFailure::none) {
       dir_.rename(hidden_, place_.name);
       hidden_.clear();
     }
-    return away.failure;
+    return {away.failure, r};
   }
   // Yesterday's bulletin, now under the hidden name, goes.
   dir_.remove(hidden_);
-  return HostFailure::none;
+  return {};
 }
 
 }  // namespace vornel

@@ -28,6 +28,14 @@ enum class Refusal : std::uint8_t {
   unlooked,   ///< it cannot be looked at (`failure` of its status says why)
 };
 
+/// What a publishing came to: the host's failure, or the refusal for which
+/// the name keeps what it held (with the failure that made it, if any).
+struct Published {
+  HostFailure failure = HostFailure::none;
+  Refusal refusal = Refusal::none;
+  bool ok() const { return failure == HostFailure::none && refusal == Refusal::none; }
+};
+
 /// What refuses replacing `entry` (under `place`) by a bulletin.
 Refusal refusalOf(const EntryStatus& entry, const EntryPlace& place, const InputGuard& guard);
 
@@ -81,9 +89,9 @@ class PendingBulletin {
   HostFailure awaitName() { return dir_.awaitReplaceable(place_.name); }
   /// Takes over the permissions of the file it replaces, flushes itself and
   /// takes its name in one step; its directory joins `names`, to be flushed
-  /// before the run lets go of it. `refusal` is set (and the name keeps
+  /// before the run lets go of it. A refusal is given (and the name keeps
   /// what it held) when the entry it would replace is refused by then.
-  HostFailure publish(const InputGuard& guard, Refusal& refusal, NamesToFlush& names);
+  Published publish(const InputGuard& guard, NamesToFlush& names);
   /// As publish, but the name is taken only while it is free: whatever is
   /// there keeps it, `kept` is set and the new file is dropped.
   HostFailure publishIfFree(bool& kept, NamesToFlush& names);
@@ -93,10 +101,9 @@ class PendingBulletin {
       : dir_(dir), place_(std::move(place)), processes_(processes) {}
   HostFailure createHidden();
   HostFailure linkHidden(bool forSwap);
-  HostFailure takeName(const InputGuard& guard, Refusal& refusal);
-  HostFailure swapIn(const InputGuard& guard, Refusal& refusal);
-  HostFailure replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard,
-                                   Refusal& refusal);
+  Published takeName(const InputGuard& guard);
+  Published swapIn(const InputGuard& guard);
+  Published replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard);
   HostFailure renameForSwap();
   std::string newHiddenName(bool forSwap = false);
 

@@ -64,10 +64,10 @@ TEST(Publishing, HiddenNamesAreRandomAndNeverWrittenInto) {
       }
       if (n == 1) {
         InputGuard none;
-        Refusal refusal = Refusal::none;
         NamesToFlush names;
-        ASSERT_EQ(b->publish(none, refusal, names), HostFailure::none);
-        EXPECT_EQ(refusal, Refusal::none);
+        const Published p = b->publish(none, names);
+        ASSERT_EQ(p.failure, HostFailure::none);
+        EXPECT_EQ(p.refusal, Refusal::none);
       }
     }
     EXPECT_EQ(hidden.size(), unnamed ? 0u : 2u);

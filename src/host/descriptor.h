@@ -23,6 +23,8 @@ class Descriptor {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  /// Hands the descriptor over to a new owner (fdopendir, dup2's target).
+  int release() { return std::exchange(fd_, -1); }
   /// Closes what it holds and holds `fd` instead.
   void reset(int fd = -1) {
     if (fd_ >= 0) ::close(fd_);

@@ -304,15 +304,43 @@ struct HostState {
   FailureCause cause;
 };
 
+// What the entry `name` of `directory` is: the link itself looked at first,
+// only a link needs a second look, at its target. A failure other than a
+// missing name is noted in `cause`.
+EntryStatus statusAt(int directory, const char* name, FailureCause* cause) {
+  EntryStatus e;
+  struct stat st {};
+  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) e.failure = noted(cause, errno, "");
+    return e;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    e.symbolicLink = true;
+    if (::fstatat(directory, name, &st, 0) != 0) return e;
+  }
+  e.kind = kindOf(st.st_mode);
+  e.readOnly = (st.st_mode & S_IWUSR) == 0;
+  e.id = idOf(st);
+  e.permissions = {static_cast<std::uint32_t>(st.st_mode), static_cast<std::uint32_t>(st.st_uid),
+                   static_cast<std::uint32_t>(st.st_gid)};
+  return e;
+}
+
+EntryInfo inspectAt(int directory, const char* name) {
+  const EntryStatus e = statusAt(directory, name, nullptr);
+  return {e.kind, e.readOnly, e.id, e.symbolicLink};
+}
+
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::shared_ptr<HostState> state)
-      : fd_(fd), state_(std::move(state)), cause_(&state_->cause) {}
-  PosixFile(int fd, const struct stat& st, std::shared_ptr<HostState> state)
-      : fd_(fd), state_(std::move(state)), cause_(&state_->cause), identity_(st) {}
-  ~PosixFile() override { ::close(fd_); }
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
+  PosixFile(Descriptor fd, std::shared_ptr<HostState> state)
+      : own_(std::move(fd)), fd_(own_.get()), state_(std::move(state)), cause_(&state_->cause) {}
+  PosixFile(Descriptor fd, const struct stat& st, std::shared_ptr<HostState> state)
+      : own_(std::move(fd)),
+        fd_(own_.get()),
+        state_(std::move(state)),
+        cause_(&state_->cause),
+        identity_(st) {}
   int fd() const { return fd_; }
 
   HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
@@ -361,6 +389,7 @@ class PosixFile : public File {
   }
 
  private:
+  Descriptor own_;
   int fd_;
   std::shared_ptr<HostState> state_;  ///< outlives the host when the file does
   FailureCause* cause_;
@@ -931,15 +960,13 @@ std::string pathOfDirectory(int fd) {
 
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(int fd, std::shared_ptr<HostState> state)
-      : fd_(fd),
+  PosixDirectory(Descriptor fd, std::shared_ptr<HostState> state)
+      : own_(std::move(fd)),
+        fd_(own_.get()),
         unnamedFiles_(state->options.unnamedFiles),
         state_(std::move(state)),
         cause_(&state_->cause) {}
-  ~PosixDirectory() override {
-    forgetPendingIn(fd_);
-    ::close(fd_);
-  }
+  ~PosixDirectory() override { forgetPendingIn(fd_); }
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
@@ -948,33 +975,16 @@ class PosixDirectory : public Directory {
   std::string path() override { return pathOfDirectory(fd_); }
 
   EntryStatus entry(const std::string& name) override {
-    EntryStatus e;
-    struct stat st {};
-    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) e.failure = noted(cause_, errno, "");
-      return e;
-    }
-    if (S_ISLNK(st.st_mode)) {
-      e.symbolicLink = true;
-      if (::fstatat(fd_, name.c_str(), &st, 0) != 0) return e;
-    }
-    e.kind = kindOf(st.st_mode);
-    e.readOnly = (st.st_mode & S_IWUSR) == 0;
-    e.id = idOf(st);
-    e.permissions = {static_cast<std::uint32_t>(st.st_mode), static_cast<std::uint32_t>(st.st_uid),
-                     static_cast<std::uint32_t>(st.st_gid)};
-    return e;
+    return statusAt(fd_, name.c_str(), cause_);
   }
 
   HostFailure names(std::vector<std::string>& names) override {
     // A description of its own: the directory's handle keeps its place.
-    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return noted(cause_, errno, "");
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-      ::close(fd);
-      return HostFailure::refused;
-    }
+    Descriptor fd(::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return noted(cause_, errno, "");
+    DIR* dir = ::fdopendir(fd.get());
+    if (dir == nullptr) return HostFailure::refused;
+    fd.release();  // the stream's now
     errno = 0;
     while (dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
@@ -1005,7 +1015,7 @@ class PosixDirectory : public Directory {
       unnamedFiles_ = false;  // the file system cannot
       return HostFailure::unsupported;
     }
-    file = std::make_unique<PosixFile>(fd, state_);
+    file = std::make_unique<PosixFile>(Descriptor(fd), state_);
     return HostFailure::none;
 #endif
   }
@@ -1015,7 +1025,7 @@ class PosixDirectory : public Directory {
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
     rememberPending(fd_, name);
-    file = std::make_unique<PosixFile>(fd, state_);
+    file = std::make_unique<PosixFile>(Descriptor(fd), state_);
     return HostFailure::none;
   }
 
@@ -1157,6 +1167,7 @@ class PosixDirectory : public Directory {
     return making.failure();
   }
 
+  Descriptor own_;
   int fd_;
   bool unnamedFiles_;
   std::shared_ptr<HostState> state_;  ///< outlives the host when the directory does
@@ -1186,11 +1197,10 @@ void installInterruptCleanup() {
 void reopenClosedStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
+    Descriptor opened(::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY));
+    // Opened on the lowest free number, which may be `fd` itself: it stays.
+    if (opened.get() == fd) opened.release();
+    if (opened.valid()) ::dup2(opened.get(), fd);
   }
 }
 
@@ -1238,33 +1248,29 @@ class PosixHost : public Host {
 HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return noted(&state_->cause, errno, path);
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) return noted(&state_->cause, errno, path);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd.get())) {
     state_->cause.text = S_ISDIR(st.st_mode)   ? "a directory"
                   : S_ISREG(st.st_mode) ? "a kernel file, not a file of data"
                   : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
                                          : "a device, not a plain file";
     return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
   }
-  ::fcntl(fd, F_SETFL, 0);
-  file = std::make_unique<PosixFile>(fd, st, state_);
+  ::fcntl(fd.get(), F_SETFL, 0);
+  file = std::make_unique<PosixFile>(std::move(fd), st, state_);
   return HostFailure::none;
 }
 
 HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
     return noted(&state_->cause, errno, path);
   }
-  if (onPseudoFileSystem(fd)) {
-    ::close(fd);
-    return HostFailure::invalidUnit;
-  }
-  dir = std::make_unique<PosixDirectory>(fd, state_);
+  if (onPseudoFileSystem(fd.get())) return HostFailure::invalidUnit;
+  dir = std::make_unique<PosixDirectory>(std::move(fd), state_);
   return HostFailure::none;
 }
 
@@ -1279,19 +1285,6 @@ HostFailure PosixHost::makeDirectory(const std::string& path) {
   }
   if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
   return notedCreation(&state_->cause, error);
-}
-
-EntryInfo inspectAt(int directory, const char* name) {
-  struct stat st {};
-  // The link itself first; only a link needs a second look, at its target.
-  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
-  const bool symbolic = S_ISLNK(st.st_mode);
-  if (symbolic && ::fstatat(directory, name, &st, 0) != 0) {
-    EntryInfo dangling;
-    dangling.symbolicLink = true;
-    return dangling;
-  }
-  return {kindOf(st.st_mode), (st.st_mode & S_IWUSR) == 0, idOf(st), symbolic};
 }
 
 EntryInfo PosixHost::inspect(const std::string& path) { return inspectAt(AT_FDCWD, path.c_str()); }
