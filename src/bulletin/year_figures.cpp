@@ -92,9 +92,15 @@ YearCodeInfo yearCodeInfo(std::string_view code) {
     return {code == "DK" ? "KB downloaded" : "KB uploaded", 10, 10, 10};
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> counts = {{
-      {"TM", "minutes online"}, {"NC", "calls"}, {"NU", "new users"},
-      {"PP", "public posts"}, {"PM", "private mail"}, {"FB", "feedback sent"},
-      {"ER", "critical errors"}, {"UN", "files uploaded"}, {"DN", "files downloaded"},
+      {"TM", "minutes online"},
+      {"NC", "calls"},
+      {"NU", "new users"},
+      {"PP", "public posts"},
+      {"PM", "private mail"},
+      {"FB", "feedback sent"},
+      {"ER", "critical errors"},
+      {"UN", "files uploaded"},
+      {"DN", "files downloaded"},
   }};
   for (const auto& [c, meaning] : counts) {
     if (c == code) return {meaning};

@@ -14,8 +14,8 @@ namespace vornel {
 namespace {
 
 using testing::Counters;
-using testing::yearOf;
 using testing::r120Day;
+using testing::yearOf;
 
 Counters calls(std::int32_t n, std::int32_t minutes = 0) {
   Counters c{};

@@ -65,8 +65,8 @@ inline HistoryRecords readHistoryRecords(std::string_view bytes) {
   const std::size_t size = recordSize(h.layout);
   h.strayBytes = bytes.size() % size;
   for (std::size_t i = 0; i < bytes.size() / size; ++i) {
-    h.records.push_back(
-        readHistoryRecord(bytes.substr(i * size, size), h.layout, static_cast<std::int64_t>(i) + 1));
+    h.records.push_back(readHistoryRecord(bytes.substr(i * size, size), h.layout,
+                                          static_cast<std::int64_t>(i) + 1));
   }
   return h;
 }
