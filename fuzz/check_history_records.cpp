@@ -8,10 +8,15 @@
 #include "input.h"
 #include "log/history_faults.h"
 #include "log/history_records.h"
+#include "testing/fake_host.h"
+#include "testing/history_testing.h"
+#include "testing/year_testing.h"
 
 namespace vornel::fuzz {
 
 namespace {
+
+using testing::HistoryRecords;
 
 // The record layouts written out once more from their description.
 std::int64_t le32(std::string_view b, std::size_t at) {
@@ -96,15 +101,39 @@ const std::string everyCode =
 
 }  // namespace
 
+// The run's reader, a block at a time from a channel, gives the records
+// read whole, and the same bytes after them.
+void checkReader(std::string_view input, const HistoryRecords& h) {
+  FakeHost host;
+  host.addFile("/work/HISTORY.DAT", std::string(input));
+  Channels channels(host);
+  channels.openChannel("HISTORY.DAT", 1, ChannelMode::Input);
+  HistoryReader reader(channels, 1);
+  require(reader.layout() == h.layout, "the reader's layout");
+  HistoryRecord r;
+  std::size_t n = 0;
+  while (reader.next(r)) {
+    require(n < h.records.size(), "no record the file does not hold");
+    const HistoryRecord& whole = h.records[n++];
+    require(r.number == whole.number && r.day == whole.day && r.counters == whole.counters &&
+                r.speeds == whole.speeds,
+            "the reader's record");
+  }
+  require(n == h.records.size(), "every whole record read");
+  require(reader.strayBytes() == h.strayBytes && reader.bytesRead() == input.size(),
+          "the bytes after the records");
+}
+
 void checkHistoryRecords(std::string_view input) {
-  HistoryRecords h = readHistoryRecords(input);
+  HistoryRecords h = testing::readHistoryRecords(input);
   checkRecords(input, h);
+  checkReader(input, h);
   const std::size_t records = h.records.size();
   std::vector<HistoryRecord> days;
-  const HistoryFaults f = checkWholeDays(h, days);
+  const HistoryFaults f = testing::checkWholeDays(h, days);
   checkWhole(records, days, f);
   if (records == 0) return;
-  const YearFigures y(h.layout, days, f.lastWholeDay);
+  const YearFigures y = testing::yearOfDays(h.layout, days, f.lastWholeDay);
   checkFigures(y, days);
   const std::string out = expandYearText(everyCode, y);
   require(out.size() < 4096, "the expansion stays small");

@@ -34,9 +34,10 @@ void checkExpansion(std::string_view input);
 /// expandHistoryTemplate (period and day figures, bars, the hour graph)
 /// over arbitrary template bytes, byte for byte.
 void checkHistoryExpansion(std::string_view input);
-/// readHistoryRecords over arbitrary file bytes against the layouts
-/// written out again; the whole days made ready, the year's figures, its
-/// table and a template of every kind of code over them.
+/// HISTORY.DAT's records over arbitrary file bytes against the layouts
+/// written out again, and the run's block reader against them; the whole
+/// days checked, the year's figures, its table and a template of every
+/// kind of code over them.
 void checkHistoryRecords(std::string_view input);
 
 /// Each screen player over arbitrary bytes (check_players.cpp): no

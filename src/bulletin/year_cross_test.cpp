@@ -18,11 +18,13 @@
 #include "log/log_scan.h"
 #include "testing/fake_host.h"
 #include "testing/history_testing.h"
+#include "testing/year_testing.h"
 
 namespace vornel {
 namespace {
 
 using testing::Counters;
+using testing::yearOf;
 
 // A small generator that every platform runs alike.
 class Numbers {
@@ -94,13 +96,6 @@ HistoryDay readLog(const std::string& bytes) {
   DayExtrasWatcher watcher(day.extras);
   scanLogWatched(ch, 1, true, day.stats, watcher);
   return day;
-}
-
-YearFigures yearOf(const std::string& file) {
-  HistoryRecords h = readHistoryRecords(file);
-  std::vector<HistoryRecord> days;
-  const HistoryFaults f = checkWholeDays(h, days);
-  return YearFigures(h.layout, days, f.lastWholeDay);
 }
 
 TEST(YearAgainstTheLog, EachDaysRecordGivesWhatItsSummaryLinesGive) {

@@ -92,9 +92,15 @@ YearCodeInfo yearCodeInfo(std::string_view code) {
     return {code == "DK" ? "KB downloaded" : "KB uploaded", 10, 10, 10};
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> counts = {{
-      {"TM", "minutes online"}, {"NC", "calls"}, {"NU", "new users"},
-      {"PP", "public posts"}, {"PM", "private mail"}, {"FB", "feedback sent"},
-      {"ER", "critical errors"}, {"UN", "files uploaded"}, {"DN", "files downloaded"},
+      {"TM", "minutes online"},
+      {"NC", "calls"},
+      {"NU", "new users"},
+      {"PP", "public posts"},
+      {"PM", "private mail"},
+      {"FB", "feedback sent"},
+      {"ER", "critical errors"},
+      {"UN", "files uploaded"},
+      {"DN", "files downloaded"},
   }};
   for (const auto& [c, meaning] : counts) {
     if (c == code) return {meaning};
@@ -147,20 +153,6 @@ void YearTally::add(const HistoryRecord& r) {
     busiestDay_ = BusiestDay{r.day ? logDateText(dateOfDayNumber(*r.day)) : std::string(), calls};
   }
 }
-
-namespace {
-
-YearTally tallyOf(const std::vector<HistoryRecord>& days) {
-  YearTally t;
-  for (const HistoryRecord& r : days) t.add(r);
-  return t;
-}
-
-}  // namespace
-
-YearFigures::YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
-                         std::optional<std::int64_t> lastWholeDay)
-    : YearFigures(layout, tallyOf(wholeDays), lastWholeDay) {}
 
 YearFigures::YearFigures(HistoryLayout layout, const YearTally& tally,
                          std::optional<std::int64_t> lastWholeDay)

@@ -84,9 +84,6 @@ class YearFigures {
   /// The 12 months end with the month of `lastWholeDay`.
   YearFigures(HistoryLayout layout, const YearTally& tally,
               std::optional<std::int64_t> lastWholeDay);
-  /// The same of days read whole.
-  YearFigures(HistoryLayout layout, const std::vector<HistoryRecord>& wholeDays,
-              std::optional<std::int64_t> lastWholeDay);
 
   static bool isCode(std::string_view code);
 

@@ -8,25 +8,20 @@
 #include "bulletin/year_text.h"
 #include "log/history_faults.h"
 #include "testing/history_testing.h"
+#include "testing/year_testing.h"
 
 namespace vornel {
 namespace {
 
 using testing::Counters;
 using testing::r120Day;
+using testing::yearOf;
 
 Counters calls(std::int32_t n, std::int32_t minutes = 0) {
   Counters c{};
   c[counter::calls] = n;
   c[counter::minutes] = minutes;
   return c;
-}
-
-YearFigures yearOf(const std::string& file) {
-  HistoryRecords h = readHistoryRecords(file);
-  std::vector<HistoryRecord> days;
-  const HistoryFaults f = checkWholeDays(h, days);
-  return YearFigures(h.layout, days, f.lastWholeDay);
 }
 
 TEST(YearFigures, MonthsWithoutARecordShowNothingButTheirName) {

@@ -113,17 +113,4 @@ HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
   return faults;
 }
 
-HistoryFaults checkWholeDays(HistoryRecords& file, std::vector<HistoryRecord>& wholeDays) {
-  wholeDays = std::move(file.records);
-  file.records.clear();
-  std::optional<std::int64_t> currentDay;
-  if (!wholeDays.empty()) {
-    currentDay = wholeDays.back().day;
-    wholeDays.pop_back();
-  }
-  WholeDayCheck check;
-  for (HistoryRecord& r : wholeDays) check.check(r);
-  return check.finish(currentDay, file.strayBytes);
-}
-
 }  // namespace vornel

@@ -69,7 +69,4 @@ class WholeDayCheck {
   bool rising_ = true;  ///< every date after the one before it: dated_ is sorted
 };
 
-/// The whole days of a file read whole, taken out of `file` and checked.
-HistoryFaults checkWholeDays(HistoryRecords& file, std::vector<HistoryRecord>& wholeDays);
-
 }  // namespace vornel

@@ -95,20 +95,6 @@ HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, st
   return r;
 }
 
-HistoryRecords readHistoryRecords(std::string_view bytes) {
-  HistoryRecords h;
-  h.layout = layoutOf(bytes);
-  const std::size_t size = recordSize(h.layout);
-  const std::size_t whole = bytes.size() / size;
-  h.strayBytes = bytes.size() % size;
-  h.records.reserve(whole);
-  for (std::size_t i = 0; i < whole; ++i) {
-    h.records.push_back(readHistoryRecord(bytes.substr(i * size, size), h.layout,
-                                          static_cast<std::int64_t>(i) + 1));
-  }
-  return h;
-}
-
 namespace {
 // Whole records of either layout: 4 * 65 * 132 bytes, about 34 KB.
 constexpr std::size_t blockSize = 4 * y2ka2RecordSize * r120RecordSize;

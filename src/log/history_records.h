@@ -55,12 +55,6 @@ struct HistoryRecord {
   std::array<std::int32_t, speedSlots> speeds{};  ///< all 0 in Y2Ka2
 };
 
-struct HistoryRecords {
-  HistoryLayout layout = HistoryLayout::r120;
-  std::vector<HistoryRecord> records;
-  std::size_t strayBytes = 0;  ///< bytes after the last whole record
-};
-
 /// The layout a file's first bytes show: a Y2Ka2 record begins with its
 /// date's length, 10, and MM-DD-YYYY's digits and dashes; any other file
 /// is of 1.20 on, whose record begins with a date count.
@@ -69,9 +63,6 @@ HistoryLayout layoutOf(std::string_view bytes);
 /// The record whose bytes (recordSize(layout) of them) are `bytes`; the
 /// `number`th of its file.
 HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, std::int64_t number);
-
-/// Every whole record of the file, in the file's order.
-HistoryRecords readHistoryRecords(std::string_view bytes);
 
 /// The records of the file open on a channel, one at a time: a year of
 /// them or the most the history editor keeps take no more memory than one

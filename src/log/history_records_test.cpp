@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "log/history_faults.h"
+#include "testing/fake_host.h"
 #include "testing/history_testing.h"
 
 namespace vornel {
 namespace {
 
+using testing::checkWholeDays;
 using testing::Counters;
+using testing::HistoryRecords;
 using testing::r120Day;
 using testing::r120Record;
+using testing::readHistoryRecords;
 using testing::Speeds;
 using testing::y2kRecord;
 
@@ -83,6 +87,39 @@ TEST(HistoryRecords, TheMostTheHistoryEditorKeeps) {
   const HistoryFaults f = checkWholeDays(h, days);
   EXPECT_EQ(days.size(), 32766u);
   for (const FaultSeen& s : f.seen) EXPECT_EQ(s.count, 0);
+}
+
+// The run's reader takes a block of records at a time: whatever the file's
+// size, over many blocks, it gives what reading the bytes whole gives, the
+// bytes after the last record included.
+TEST(HistoryReader, GivesEveryRecordOfAFileOfManyBlocks) {
+  std::string r120, y2k;
+  for (int i = 0; i < 2000; ++i) {
+    const Counters c{i, i + 1, 0, 0, 0, 0, 0, 0, 0, 0, -i};
+    r120 += r120Record(i * 86400 + 1, c);
+    y2k += y2kRecord("01-01-2000", c);
+  }
+  for (const std::string& file : {r120 + "xy", y2k + std::string(64, '\x1a')}) {
+    FakeHost host;
+    host.addFile("/work/HISTORY.DAT", file);
+    Channels ch(host);
+    ch.openChannel("HISTORY.DAT", 1, ChannelMode::Input);
+    HistoryReader reader(ch, 1);
+    const HistoryRecords whole = readHistoryRecords(file);
+    EXPECT_EQ(reader.layout(), whole.layout);
+    HistoryRecord r;
+    std::size_t n = 0;
+    while (reader.next(r)) {
+      ASSERT_LT(n, whole.records.size());
+      EXPECT_EQ(r.number, whole.records[n].number);
+      EXPECT_EQ(r.day, whole.records[n].day);
+      EXPECT_EQ(r.counters, whole.records[n].counters);
+      ++n;
+    }
+    EXPECT_EQ(n, 2000u);
+    EXPECT_EQ(reader.strayBytes(), whole.strayBytes);
+    EXPECT_EQ(reader.bytesRead(), file.size());
+  }
 }
 
 // Each kind of fault the history editor can write: the first record that

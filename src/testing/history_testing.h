@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "log/date_count.h"
+#include "log/history_faults.h"
 #include "log/history_records.h"
 
 namespace vornel::testing {
@@ -47,6 +50,40 @@ inline std::string y2kRecord(std::string_view dateText, const Counters& counters
   r.append(10, '\0');
   for (std::int32_t c : counters) putLittleEndian32(r, c);
   return r;
+}
+
+/// A file's records read whole, in the file's order, and the bytes after them.
+struct HistoryRecords {
+  HistoryLayout layout = HistoryLayout::r120;
+  std::vector<HistoryRecord> records;
+  std::size_t strayBytes = 0;
+};
+
+inline HistoryRecords readHistoryRecords(std::string_view bytes) {
+  HistoryRecords h;
+  h.layout = layoutOf(bytes);
+  const std::size_t size = recordSize(h.layout);
+  h.strayBytes = bytes.size() % size;
+  for (std::size_t i = 0; i < bytes.size() / size; ++i) {
+    h.records.push_back(readHistoryRecord(bytes.substr(i * size, size), h.layout,
+                                          static_cast<std::int64_t>(i) + 1));
+  }
+  return h;
+}
+
+/// The whole days of a file read whole, taken out of `file` and checked
+/// as the year run checks them while it reads.
+inline HistoryFaults checkWholeDays(HistoryRecords& file, std::vector<HistoryRecord>& wholeDays) {
+  wholeDays = std::move(file.records);
+  file.records.clear();
+  std::optional<std::int64_t> currentDay;
+  if (!wholeDays.empty()) {
+    currentDay = wholeDays.back().day;
+    wholeDays.pop_back();
+  }
+  WholeDayCheck check;
+  for (HistoryRecord& r : wholeDays) check.check(r);
+  return check.finish(currentDay, file.strayBytes);
 }
 
 }  // namespace vornel::testing
