@@ -80,6 +80,7 @@ TEST(LockFile, WhatNoRunMayTakeIsLeftAsItIsAndNamed) {
     std::function<std::string(Board&)> plant;  ///< the file to watch afterwards
     std::string words;
     bool needsRoot = false;
+    std::vector<std::string> args = {"sysop.log", "out"};
   } cases[] = {
       {"a hard link to the log",
        [](Board& b) {
@@ -138,6 +139,17 @@ TEST(LockFile, WhatNoRunMayTakeIsLeftAsItIsAndNamed) {
          return b.dir.at(".vornel.lock");
        },
        "is a directory: remove it"},
+      {"a hard link to an older log of a history run",
+       [](Board& b) {
+         b.dir.write("SYSOP1.LOG", "Renegade SysOp Log for 07/18/21\r\nTotal mins active..: 6\r\n");
+         b.dir.write("SYSOP2.LOG", "Renegade SysOp Log for 07/17/21\r\nTotal mins active..: 5\r\n");
+         b.dir.write("GRAVH1.ANS", "a");
+         b.dir.write("GRAVH1.AVT", "v");
+         ::link(b.dir.at("SYSOP2.LOG").c_str(), b.dir.at(".vornel.lock").c_str());
+         return b.dir.at("SYSOP2.LOG");
+       },
+       "is another name of a file (a hard link): remove that name", false,
+       {"--days", "2", "SYSOP1.LOG", "week"}},
       {"a file of another owner",
        [](Board& b) {
          b.dir.write(".vornel.lock", "99999 gone 1\n");
@@ -152,12 +164,16 @@ TEST(LockFile, WhatNoRunMayTakeIsLeftAsItIsAndNamed) {
     const std::string watched = c.plant(b);
     const FileState before = stateOf(watched);
     const FileState lockBefore = stateOf(b.dir.at(".vornel.lock"));
-    const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+    const RunResult r = runProgram(b.dir.path(), c.args);
     EXPECT_EQ(r.status, 0) << c.what << ": " << r.out;
     EXPECT_EQ(r.err, warningFor(b, c.words)) << c.what;
     EXPECT_EQ(stateOf(watched), before) << c.what;
     EXPECT_EQ(stateOf(b.dir.at(".vornel.lock")), lockBefore) << c.what;
-    EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D") << c.what;
+    const bool history = c.args[0] == "--days";
+    EXPECT_TRUE(b.dir.read(history ? "WEEK.ANS" : "OUT.ANS")) << c.what;
+    if (!history) {
+      EXPECT_EQ(b.dir.read("OUT.ANS"), "6\x1b[1D") << c.what;
+    }
     EXPECT_EQ(b.dir.read("sysop.log"), "Renegade SysOp Log for 07/18/21\r\nTotal mins active..: 6\r\n")
         << c.what;
   }
