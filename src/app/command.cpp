@@ -114,6 +114,8 @@ bool isColourRole(Role role) { return role == Role::colour4 || role == Role::col
 
 void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
   const std::size_t first = form.options.size() == 0 ? 0 : 1;
+  const bool takesCarets =
+      std::find(form.roles.begin(), form.roles.end(), Role::carets) != form.roles.end();
   for (std::size_t n = 0; n < c.words.size(); ++n) {
     const Argument& w = c.words[n];
     std::optional<Role> role;
@@ -128,9 +130,11 @@ void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
       c.notes.push_back({Kind::notAnOption, w, role});
     } else if (!role && n >= first) {
       c.notes.push_back({Kind::leftOut, w, role});
-    } else if (role && isColourRole(*role) && !isPipeColour(w.text) && w.text != "Y") {
+    } else if (role && isColourRole(*role) && !isPipeColour(w.text) &&
+               (w.text != "Y" || !takesCarets)) {
       // A Y among the colours is the caret switch out of place, which the
-      // scan of the log speaks of where it changes a figure.
+      // scan of the log speaks of where it changes a figure; a mode that
+      // reads no log has no Y, and a Y there is a colour like any other.
       c.notes.push_back({Kind::notAColour, w, role});
     }
   }

@@ -93,6 +93,9 @@ TEST(Command, WhatCannotBeUsedAsGivenIsNotedOnceAWord) {
       {"log out y --days 7", {{Kind::notAColour, 5}}, 4},
       {"--days 7 log out --days 7", {{Kind::notAColour, 6}}, 5},
       {"--days 7 log out y 11 03 x", {{Kind::leftOut, 8}}},
+      // The year reads no log: a Y there is no caret switch but a colour.
+      {"--year history.dat out 11 03", {}},
+      {"--year history.dat out y 11 03", {{Kind::notAColour, 4}, {Kind::leftOut, 6}}},
       {"--help log", {{Kind::notAnOption, 1}}},
       {"--help", {}},
   };
