@@ -34,9 +34,18 @@ std::string plainCause(int number) {
   }
 }
 
+// A stop's reason in words.
+std::string_view reasonWords(StopReason reason) {
+  switch (reason) {
+    case StopReason::bulletinNameIsLink: return "a symbolic link, which a bulletin name may not be";
+    case StopReason::none: break;
+  }
+  return {};
+}
 
 // The cause the failing step named, or the error's plain words.
 std::string causeOf(const StopPlace& place) {
+  if (place.reason != StopReason::none) return std::string(reasonWords(place.reason));
   return place.cause.empty() ? plainCause(place.number) : std::string(place.cause);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/command.h"
 #include "dos/channels.h"
+#include "dos/errors.h"
 #include "host/host.h"
 #include "log/history_faults.h"
 #include "log/log_scan.h"
@@ -25,6 +26,8 @@ struct StopPlace {
   /// What made the error, when the failing step knew it (the system's own
   /// error, say); the error's plain words otherwise.
   std::string_view cause;
+  /// What made the error where the failing step knew it as a value.
+  StopReason reason = StopReason::none;
   /// The run's channels: what each was opened on, and where its name led.
   Channels* channels = nullptr;
 };

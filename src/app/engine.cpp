@@ -233,6 +233,7 @@ void reportStop(RunContext& run, const RunPlan& plan, const RunError& e) {
   place.templatePattern = templatePatternOf(run, plan);
   place.channels = &run.channels;
   place.cause = e.cause();
+  place.reason = e.reason();
   if (run.command.words.size() == 1 && run.outputBase.empty() &&
       e.channel() == channel::textBulletin) {
     run.stopDiagnostic =

@@ -141,7 +141,7 @@ class HistoryPlan : public RunPlan {
     } catch (const RunError& e) {
       run.channels.nameChannel({channel::log, "the log", nameOf(1), false});
       run.openingChannel = channel::log;
-      throw RunError(e.number(), channel::log, e.cause());
+      throw e.onChannel(channel::log);
     }
   }
 

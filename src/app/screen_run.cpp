@@ -203,6 +203,7 @@ void stop(RunContext& run, const RunError& e) {
   place.openingChannel = run.openingChannel;
   place.channels = &run.channels;
   place.cause = e.cause();
+  place.reason = e.reason();
   run.host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(run.host, place)
                                                       : run.stopDiagnostic);
 }

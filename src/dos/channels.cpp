@@ -154,7 +154,7 @@ void Channels::openChannel(const std::string& name, int channel, ChannelMode mod
   } catch (const RunError& e) {
     // The report names the channel being opened, whatever step refused it.
     if (e.channel() != 0) throw;
-    throw RunError(e.number(), channel, e.cause());
+    throw e.onChannel(channel);
   }
 }
 
@@ -217,7 +217,7 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
   Directory& dir = directoryOf(hostPath, place);
   const EntryStatus status = dir.entry(place.name);
   if (status.symbolicLink) {
-    throw RunError(err::pathFileAccessError, 0, "a symbolic link, which a bulletin name may not be");
+    throw RunError(err::pathFileAccessError, 0, StopReason::bulletinNameIsLink);
   }
   refuseSameName(r.canonicalName);
   for (const auto& open : table_) {

@@ -17,6 +17,7 @@
 #include "dos/file_name.h"
 #include "dos/input_guard.h"
 #include "dos/publishing.h"
+#include "dos/run_file_system.h"
 #include "host/host.h"
 
 namespace vornel {
@@ -74,8 +75,18 @@ struct ChannelRecord {
 
 class Channels {
  public:
-  Channels(FileSystem& fs, Processes& processes) : fs_(fs), processes_(processes) {}
-  explicit Channels(Host& host) : Channels(host, host) {}
+  /// The run's channels, resolving names through the run's one listing of
+  /// each directory.
+  Channels(RunFileSystem& fs, Processes& processes)
+      : fs_(fs), processes_(processes), listings_(fs.spellings()) {}
+  /// Channels of their own over a bare host (a test, a tool), their
+  /// listings kept with them.
+  Channels(FileSystem& fs, Processes& processes)
+      : fs_(fs),
+        processes_(processes),
+        ownListings_(std::make_unique<ListingCache>()),
+        listings_(*ownListings_) {}
+  explicit Channels(Host& host) : Channels(static_cast<FileSystem&>(host), host) {}
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -206,7 +217,8 @@ class Channels {
   std::map<std::string, NameRecord> names_;  ///< by the name as given
   std::map<int, ChannelName> channelNames_;
   std::map<std::string, std::optional<FileId>> directoryIds_;
-  ListingCache listings_;
+  std::unique_ptr<ListingCache> ownListings_;  ///< only without a run's file system
+  ListingCache& listings_;
   InputGuard guard_;
   bool guarded_ = false;
 };

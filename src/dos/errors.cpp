@@ -40,4 +40,16 @@ RunError::RunError(int number, int channel, std::string cause)
       channel_(channel),
       cause_(std::move(cause)) {}
 
+RunError::RunError(int number, int channel, StopReason reason)
+    : std::runtime_error(errorMessage(number)),
+      number_(number),
+      channel_(channel),
+      reason_(reason) {}
+
+RunError RunError::onChannel(int channel) const {
+  RunError e = *this;
+  e.channel_ = channel;
+  return e;
+}
+
 }  // namespace vornel

@@ -2,6 +2,7 @@
 // Run-time errors. Any of them stops the run; the number is what the sysop
 // sees in the stop report and as the exit status.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,13 @@ inline constexpr int pathFileAccessError = 75;
 inline constexpr int pathNotFound = 76;
 }  // namespace err
 
+/// What made a stop, where the step that raised it knows more than its
+/// error number says and no system words tell it; the run words it.
+enum class StopReason : std::uint8_t {
+  none,
+  bulletinNameIsLink,  ///< a bulletin's name is a symbolic link
+};
+
 /// The fixed message of an error number ("Unprintable error" for unknown ones).
 const char* errorMessage(int number);
 
@@ -42,14 +50,19 @@ class RunError : public std::runtime_error {
   /// `cause`: what made it, in words, when the failing step knows it (the
   /// system's own error, the count that passed its limit).
   RunError(int number, int channel, std::string cause);
+  RunError(int number, int channel, StopReason reason);
+  /// The same error, told of `channel`.
+  RunError onChannel(int channel) const;
   int number() const { return number_; }
   int channel() const { return channel_; }
   const std::string& cause() const { return cause_; }
+  StopReason reason() const { return reason_; }
 
  private:
   int number_;
   int channel_;
   std::string cause_;
+  StopReason reason_ = StopReason::none;
 };
 
 }  // namespace vornel

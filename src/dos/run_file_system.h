@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/file_name.h"
 #include "host/file_system.h"
 
 namespace vornel {
@@ -47,6 +48,10 @@ class RunFileSystem : public FileSystem {
     return host_.shownPath(hostPath);
   }
 
+  /// Each listed directory's names by their upper-case form, for the names
+  /// the run resolves: made once from the one listing.
+  ListingCache& spellings() { return spellings_; }
+
  private:
   struct Answer {
     HostFailure failure = HostFailure::none;
@@ -63,6 +68,7 @@ class RunFileSystem : public FileSystem {
 
   FileSystem& host_;
   std::map<std::string, Listing> listings_;
+  ListingCache spellings_;
   std::map<int, Answer> cwd_;    ///< by drive letter; -1 for the process's own
   std::map<int, Answer> roots_;  ///< by drive letter
 };
