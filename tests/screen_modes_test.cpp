@@ -64,5 +64,33 @@ TEST(ScreenModes, HtmlReplacesNoInputAndShowWritesNothing) {
   EXPECT_EQ(missing.out, "");
 }
 
+// A blinking cell on red (SGR 5 with 41): blinking without --ice, on bright
+// red (VGA 12, SGR 101) with it; the blank rest of the row is grey on black.
+TEST(ScreenModes, IceShowsABlinkingCellsBackgroundBright) {
+  ScratchDir dir;
+  dir.write("BLINK.ANS", "\x1b[5;41mA\x1a");
+  const std::string rest = "\x1b[0;37;40m" + std::string(79, ' ') + "\x1b[0m\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;  // --show's stdout, or a span the page holds
+  };
+  const std::vector<Case> cases = {
+      {{"--show", "BLINK.ANS"}, "\x1b[0;37;41;5mA" + rest},
+      {{"--show", "--ice", "BLINK.ANS"}, "\x1b[0;37;101mA" + rest},
+      {{"--html", "BLINK.ANS", "PAGE.HTM"}, "<pre><span class=\"f7 b4 k\">A</span>"},
+      {{"--html", "--ice", "BLINK.ANS", "PAGE.HTM"}, "<pre><span class=\"f7 b12\">A</span>"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = runProgram(dir.path(), c.args);
+    EXPECT_EQ(r.status, 0) << c.args[1] << r.err;
+    EXPECT_EQ(r.err, "") << c.args[1];
+    if (c.args[0] == "--show") {
+      EXPECT_EQ(r.out, c.shown) << c.args[1];
+    } else {
+      EXPECT_NE(dir.read("PAGE.HTM").value_or("").find(c.shown), std::string::npos) << c.args[1];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornel::e2e

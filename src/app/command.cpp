@@ -20,6 +20,8 @@ struct ModeForm {
   std::initializer_list<Role> roles;
   /// The last role takes every word from there on.
   bool lastRepeats = false;
+  /// Switches the mode takes right after its option, before the roles.
+  std::initializer_list<std::string_view> switches = {};
 };
 
 constexpr std::initializer_list<Role> bulletinRoles = {Role::logFile, Role::outputBase,
@@ -31,9 +33,19 @@ const std::array<ModeForm, 9>& modeForms() {
       {Mode::help, {"--HELP", "-H", "-?", "/?"}, true, {}},
       {Mode::version, {"--VERSION"}, true, {}},
       {Mode::codes, {"--CODES"}, true, {}},
-      {Mode::show, {"--SHOW"}, false, {Role::displayFile, Role::logFile, Role::carets}},
+      {Mode::show,
+       {"--SHOW"},
+       false,
+       {Role::displayFile, Role::logFile, Role::carets},
+       false,
+       {iceColoursSwitch}},
       {Mode::check, {"--CHECK"}, false, {Role::templateFile}, true},
-      {Mode::html, {"--HTML"}, false, {Role::displayFile, Role::page, Role::logFile, Role::carets}},
+      {Mode::html,
+       {"--HTML"},
+       false,
+       {Role::displayFile, Role::page, Role::logFile, Role::carets},
+       false,
+       {iceColoursSwitch}},
       {Mode::history,
        {"--DAYS"},
        false,
@@ -112,8 +124,15 @@ const ModeForm& formOf(const std::vector<Argument>& words) {
 
 bool isColourRole(Role role) { return role == Role::colour4 || role == Role::colour5; }
 
+// Where the words of the roles start: after the option and its switches.
+std::size_t firstRoleWord(const std::vector<Argument>& words, const ModeForm& form) {
+  std::size_t first = form.options.size() == 0 ? 0 : 1;
+  while (first < words.size() && isOneOf(words[first].text, form.switches)) ++first;
+  return first;
+}
+
 void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
-  const std::size_t first = form.options.size() == 0 ? 0 : 1;
+  const std::size_t first = firstRoleWord(c.words, form);
   const bool takesCarets =
       std::find(form.roles.begin(), form.roles.end(), Role::carets) != form.roles.end();
   for (std::size_t n = 0; n < c.words.size(); ++n) {
@@ -124,9 +143,11 @@ void noteWhatCannotBeUsed(Command& c, const ModeForm& form) {
     using Kind = ArgumentNote::Kind;
     if (n > 0 && w.text == modeOnlyFirst) {
       if (!c.refusal) c.refusal = ArgumentNote{Kind::misplacedMode, w, role};
+    } else if (n > 0 && n < first) {
+      // A switch of the mode.
     } else if (n > 0 && looksLikeOption(w.text)) {
       c.notes.push_back({Kind::optionNotFirst, w, role});
-    } else if (n == 0 && first == 0 && looksLikeOption(w.text)) {
+    } else if (n == 0 && form.options.size() == 0 && looksLikeOption(w.text)) {
       c.notes.push_back({Kind::notAnOption, w, role});
     } else if (!role && n >= first) {
       c.notes.push_back({Kind::leftOut, w, role});
@@ -146,7 +167,8 @@ Command commandOf(std::vector<Argument> words) {
   if (c.words.empty()) return c;  // the usage line
   const ModeForm& form = formOf(c.words);
   c.mode = form.mode;
-  const std::size_t first = form.options.size() == 0 ? 0 : 1;
+  const std::size_t first = firstRoleWord(c.words, form);
+  for (std::size_t n = 1; n < first; ++n) c.switches.push_back(c.words[n].text);
   for (std::size_t n = first; n < c.words.size(); ++n) {
     if (n - first < form.roles.size()) {
       c.roles.push_back({form.roles.begin()[n - first], n});
@@ -183,6 +205,10 @@ const Argument& Command::operator[](Role role) const {
     if (g.role == role) return words[g.word];
   }
   return none;
+}
+
+bool Command::hasSwitch(std::string_view option) const {
+  return std::find(switches.begin(), switches.end(), option) != switches.end();
 }
 
 std::vector<std::string> Command::bulletinWords() const {

@@ -5,7 +5,8 @@
 //
 // A new mode is a value of Mode, a row in modeForms() in command.cpp (its
 // option, whether it stands alone, the roles of the words after it, a new
-// Role where none fits) and its plan in the engine (doc/HACKING.md).
+// Role where none fits, the switches it takes right after its option) and its plan in the engine
+// (doc/HACKING.md).
 
 #include <optional>
 #include <string>
@@ -21,12 +22,16 @@ enum class Mode {
   day,       ///< LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
   history,   ///< --days N LOGFILE OUTBASE [Y] [COLOUR4] [COLOUR5]
   boardKit,  ///< --init DIR
-  show,      ///< --show FILE [LOGFILE [Y]]
+  show,      ///< --show [--ice] FILE [LOGFILE [Y]]
   check,     ///< --check [TEMPLATE...]
   codes,     ///< --codes alone
-  html,      ///< --html FILE PAGE [LOGFILE [Y]]
+  html,      ///< --html [--ice] FILE PAGE [LOGFILE [Y]]
   year,      ///< --year DATAFILE OUTBASE [COLOUR4] [COLOUR5]
 };
+
+/// The switch of --show and --html that shows a blinking cell's background
+/// bright instead (iCE colours), as art drawn for it expects.
+inline constexpr std::string_view iceColoursSwitch = "--ICE";
 
 /// What a word is to the mode it is given to.
 enum class Role {
@@ -81,10 +86,14 @@ struct Command {
   /// Set when the run must stop before it opens anything (status 5).
   std::optional<ArgumentNote> refusal;
 
+  /// The mode's switches given, as the words' text ("--ICE").
+  std::vector<std::string> switches;
+
   /// The word given for `role`; an empty Argument when none was.
   const Argument& operator[](Role role) const;
   /// The words of LOGFILE, OUTBASE, Y and the colours, "" for one not given.
   std::vector<std::string> bulletinWords() const;
+  bool hasSwitch(std::string_view option) const;
 
   struct Given {
     Role role;

@@ -48,6 +48,21 @@ TEST(Command, TheModeAndEachRolesWord) {
   }
 }
 
+// A switch counts right after its mode's option only; later it is a word
+// like any other that looks like an option.
+TEST(Command, ASwitchStandsRightAfterItsOption) {
+  const Command c = parseCommand({"--show", "--ice", "f.ans", "log", "y"});
+  EXPECT_TRUE(c.hasSwitch(iceColoursSwitch));
+  EXPECT_EQ(c[Role::displayFile].text, "F.ANS");
+  EXPECT_EQ(c[Role::carets].text, "Y");
+  EXPECT_TRUE(c.notes.empty());
+  const Command late = parseCommand({"--html", "f.ans", "--ice"});
+  EXPECT_FALSE(late.hasSwitch(iceColoursSwitch));
+  ASSERT_EQ(late.notes.size(), 1u);
+  EXPECT_EQ(late.notes[0].kind, Kind::optionNotFirst);
+  EXPECT_FALSE(parseCommand({"--days", "--ice", "7"}).hasSwitch(iceColoursSwitch));
+}
+
 // The kit's folder is a host path: its case and blanks stay, and each
 // argument is one word, so one too many is seen.
 TEST(Command, InitTakesItsFolderAsTheSystemGaveIt) {

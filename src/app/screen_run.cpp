@@ -81,7 +81,7 @@ screen::Screen displayScreen(RunContext& run, std::string& date) {
 int runShow(RunContext& run) {
   std::string date;
   const screen::Screen s = displayScreen(run, date);
-  std::string text = screen::terminalText(s, false);
+  std::string text = screen::terminalText(s, run.command.hasSwitch(iceColoursSwitch));
   // One line at a time, each ended as the host ends lines.
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find("\r\n", at);
@@ -146,7 +146,8 @@ int runHtml(RunContext& run) {
   takeTurns(run, page, 0);
   openNamed(run, page, pageChannel, ChannelMode::Output, "the web page");
   run.step = step::expandAnsi;
-  run.channels.writeText(pageChannel, screen::htmlPage(s, title, date, false));
+  run.channels.writeText(pageChannel,
+                         screen::htmlPage(s, title, date, run.command.hasSwitch(iceColoursSwitch)));
   run.step = step::end;
   run.channels.closeAllChannels();
   return 0;

@@ -5,6 +5,8 @@
 //   vornel --check [TEMPLATE...]            what would spoil the art
 //   vornel --codes                          every code of every mode
 //   vornel --html FILE PAGE [LOGFILE [Y]]   the screen as a web page
+// --ice right after --show or --html shows a blinking cell's background
+// bright instead (iCE colours).
 
 #include "host/host.h"
 
