@@ -391,7 +391,7 @@ std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, Hi
   return lines;
 }
 
-std::string noWholeRecordLine(const std::string& fileName, std::size_t size, HistoryLayout layout) {
+std::string noWholeRecordLine(const std::string& fileName, std::uint64_t size, HistoryLayout layout) {
   return "vornel: \"" + fileName + "\" holds no whole record (" + std::to_string(size) +
          (size == 1 ? " byte" : " bytes") + ", a record is " + std::to_string(recordSize(layout)) +
          "): there is no day to show";

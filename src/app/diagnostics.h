@@ -107,6 +107,7 @@ std::vector<std::string> historyFileWarningLines(const HistoryFaults& faults, Hi
                                                  const std::string& fileName);
 
 /// The line after a run stopped on a history file without a whole record.
-std::string noWholeRecordLine(const std::string& fileName, std::size_t size, HistoryLayout layout);
+std::string noWholeRecordLine(const std::string& fileName, std::uint64_t size,
+                              HistoryLayout layout);
 
 }  // namespace vornel

@@ -83,6 +83,7 @@ int runShow(RunContext& run) {
   const screen::Screen s = displayScreen(run, date);
   std::string text = screen::terminalText(s, run.command.hasSwitch(iceColoursSwitch));
   // One line at a time, each ended as the host ends lines.
+  const auto utf8 = run.host.writeUtf8Lines();
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find("\r\n", at);
     run.host.writeLine(text.substr(at, end - at));

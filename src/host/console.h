@@ -2,6 +2,7 @@
 // The console: the classic text on stdout, lines for people on stderr, and
 // the one key a sysop presses after a stop report.
 
+#include <memory>
 #include <string>
 
 namespace vornel {
@@ -18,6 +19,15 @@ class Console {
   virtual void writeDiagnostic(const std::string& text) = 0;
   /// Discards keys typed ahead, then waits for one key, unechoed.
   virtual void waitForKey() = 0;
+  /// While the returned object lives, writeLine's text is UTF-8 with colour
+  /// sequences, and a console on stdout shows it as such, whatever code page
+  /// it is set to; stdout sent elsewhere gets the bytes as they are. A
+  /// terminal that takes UTF-8 as it is needs nothing.
+  class Utf8Lines {
+   public:
+    virtual ~Utf8Lines() = default;
+  };
+  virtual std::unique_ptr<Utf8Lines> writeUtf8Lines() { return std::make_unique<Utf8Lines>(); }
   /// What the banner's version line names as the system, e.g. "POSIX".
   virtual std::string platformName() = 0;
 };

@@ -71,6 +71,33 @@ void writeAll(HANDLE h, const std::string& text) {
   }
 }
 
+// UTF-8 text on a console, written as UTF-16 so that the console's code
+// page plays no part (and is left as the sysop set it).
+void writeConsoleUtf8(HANDLE h, const std::string& text) {
+  if (text.empty()) return;
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), largestTransfer));
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  // Older consoles take no more than 64 KiB a call; a surrogate pair stays whole.
+  constexpr std::size_t chunk = 8192;
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    std::size_t n = std::min(wide.size() - done, chunk);
+    if (n > 1 && done + n < wide.size() && wide[done + n - 1] >= 0xD800 &&
+        wide[done + n - 1] <= 0xDBFF) {
+      --n;
+    }
+    DWORD written = 0;
+    if (!::WriteConsoleW(h, wide.data() + done, static_cast<DWORD>(n), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    done += written;
+  }
+}
+
 bool isConsole(DWORD stdHandle) {
   DWORD mode = 0;
   // A NUL device or a file is no console, though a NUL stdin is a
@@ -936,7 +963,45 @@ void WindowsHost::clearScreen() {
 }
 
 void WindowsHost::writeLine(const std::string& text) {
-  writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), text + "\r\n");
+  if (utf8Console_) {
+    writeConsoleUtf8(::GetStdHandle(STD_OUTPUT_HANDLE), text + "\r\n");
+  } else {
+    writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), text + "\r\n");
+  }
+}
+
+namespace {
+
+// The console plays colour sequences (Windows 10 on; an older one shows
+// them as text) while the lines are written; its mode is then as it was.
+class Utf8Console : public Console::Utf8Lines {
+ public:
+  Utf8Console(bool& on, HANDLE out) : on_(on), out_(out) {
+    on_ = true;
+    hasMode_ = ::GetConsoleMode(out_, &mode_) != 0;
+    if (hasMode_) {
+      ::SetConsoleMode(out_, mode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+  }
+  ~Utf8Console() override {
+    if (hasMode_) ::SetConsoleMode(out_, mode_);
+    on_ = false;
+  }
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  bool& on_;
+  HANDLE out_;
+  DWORD mode_ = 0;
+  bool hasMode_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Console::Utf8Lines> WindowsHost::writeUtf8Lines() {
+  if (!stdoutIsTerminal()) return std::make_unique<Utf8Lines>();
+  return std::make_unique<Utf8Console>(utf8Console_, ::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 void WindowsHost::writeDiagnostic(const std::string& text) {

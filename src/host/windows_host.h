@@ -34,6 +34,7 @@ class WindowsHost : public Host {
   void clearScreen() override;
   void writeLine(const std::string& text) override;
   void writeDiagnostic(const std::string& text) override;
+  std::unique_ptr<Utf8Lines> writeUtf8Lines() override;
   void waitForKey() override;
   std::string platformName() override;
   std::uint32_t hundredthsSinceMidnight() override;
@@ -56,6 +57,8 @@ class WindowsHost : public Host {
  private:
   std::chrono::milliseconds publishPatience_;
   std::string cause_;
+  // Set while writeUtf8Lines' answer lives and stdout is a console.
+  bool utf8Console_ = false;
 };
 
 /// The failure class of a Windows error code from a request on `path`.

@@ -370,6 +370,29 @@ TEST(WindowsHost, ClockIsWithinTheDay) {
   EXPECT_EQ(host.platformName(), "Windows");
 }
 
+// Screen text sent to a file is its UTF-8 bytes as they are, and the
+// console's code page is never changed (the console itself is wine's).
+TEST(WindowsHost, Utf8LinesToAFileAreTheirBytes) {
+  Scratch s;
+  const std::wstring path = (s.dir / "SHOWN.TXT").wstring();
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << ::GetLastError();
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const UINT codePage = ::GetConsoleOutputCP();
+  ::SetStdHandle(STD_OUTPUT_HANDLE, file);
+  WindowsHost host;
+  {
+    const auto utf8 = host.writeUtf8Lines();
+    EXPECT_EQ(::GetConsoleOutputCP(), codePage);
+    host.writeLine("\x1b[0;37;41m\xe2\x96\x88\xe2\x95\x90");
+  }
+  ::SetStdHandle(STD_OUTPUT_HANDLE, out);
+  ::CloseHandle(file);
+  EXPECT_EQ(s.read("SHOWN.TXT"), "\x1b[0;37;41m\xe2\x96\x88\xe2\x95\x90\r\n");
+  EXPECT_EQ(::GetConsoleOutputCP(), codePage);
+}
+
 }  // namespace
 }  // namespace vornel
 
