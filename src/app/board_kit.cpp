@@ -20,6 +20,7 @@ struct KitStop {
   int number;
   std::string_view doing;
   std::string path;
+  std::string cause;  ///< the system's words for it, if any
 };
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -40,10 +41,10 @@ std::optional<std::string> spellingThere(const std::vector<std::string>& names,
   return std::nullopt;
 }
 
-HostFailure writeAll(File& file, std::string_view bytes) {
+HostResult writeAll(File& file, std::string_view bytes) {
   while (!bytes.empty()) {
     std::size_t written = 0;
-    const HostFailure f = file.write(bytes.data(), bytes.size(), written);
+    const HostResult f = file.write(bytes.data(), bytes.size(), written);
     if (f != HostFailure::none) return f;
     bytes.remove_prefix(written);
   }
@@ -56,30 +57,30 @@ void writeKitFile(Host& host, Directory& dir, const std::string& path, const Kit
                   NamesToFlush& names, bool& kept) {
   std::unique_ptr<PendingBulletin> pending;
   const EntryPlace place{std::nullopt, {}, std::string(file.name)};
-  if (HostFailure f = PendingBulletin::create(dir, place, host, pending); f != HostFailure::none) {
-    throw KitStop{errorForOpenOutput(f), "cannot write", path};
+  if (HostResult f = PendingBulletin::create(dir, place, host, pending); f != HostFailure::none) {
+    throw KitStop{errorForOpenOutput(f), "cannot write", path, f.cause};
   }
-  if (HostFailure f = writeAll(pending->file(), file.bytes); f != HostFailure::none) {
-    throw KitStop{errorForWriteFailure(f), "cannot write", path};
+  if (HostResult f = writeAll(pending->file(), file.bytes); f != HostFailure::none) {
+    throw KitStop{errorForWriteFailure(f), "cannot write", path, f.cause};
   }
-  if (HostFailure f = pending->publishIfFree(kept, names); f != HostFailure::none) {
-    throw KitStop{errorForWriteFailure(f), "cannot write", path};
+  if (HostResult f = pending->publishIfFree(kept, names); f != HostFailure::none) {
+    throw KitStop{errorForWriteFailure(f), "cannot write", path, f.cause};
   }
 }
 
 void writeKit(Host& host, const std::string& directory) {
   const std::string shownDirectory = host.shownPath(directory);
-  if (HostFailure f = host.makeDirectory(directory); f != HostFailure::none) {
-    throw KitStop{errorForOpenOutput(f), "cannot make the folder", shownDirectory};
+  if (HostResult f = host.makeDirectory(directory); f != HostFailure::none) {
+    throw KitStop{errorForOpenOutput(f), "cannot make the folder", shownDirectory, f.cause};
   }
   std::unique_ptr<Directory> dir;
-  if (HostFailure f = host.openDirectory(directory, dir); f != HostFailure::none) {
-    throw KitStop{errorForOpenOutput(f), "cannot open the folder", shownDirectory};
+  if (HostResult f = host.openDirectory(directory, dir); f != HostFailure::none) {
+    throw KitStop{errorForOpenOutput(f), "cannot open the folder", shownDirectory, f.cause};
   }
   sweepLeftovers(*dir, host);
   std::vector<std::string> there;
-  if (HostFailure f = dir->names(there); f != HostFailure::none) {
-    throw KitStop{errorForReadFailure(f), "cannot list the folder", shownDirectory};
+  if (HostResult f = dir->names(there); f != HostFailure::none) {
+    throw KitStop{errorForReadFailure(f), "cannot list the folder", shownDirectory, f.cause};
   }
   NamesToFlush names;
   for (const KitFile& file : kitFiles()) {
@@ -111,11 +112,10 @@ int runBoardKit(Host& host, const Command& command) {
 
 int writeBoardKit(Host& host, const std::string& directory) {
   try {
-    host.forgetFailureCause();
     writeKit(host, directory);
     return 0;
   } catch (const KitStop& stop) {
-    host.writeDiagnostic(kitStopLine(stop.doing, stop.path, stop.number, host.failureCause()));
+    host.writeDiagnostic(kitStopLine(stop.doing, stop.path, stop.number, stop.cause));
     return stop.number;
   } catch (const std::bad_alloc&) {
     host.writeDiagnostic(

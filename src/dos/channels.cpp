@@ -181,9 +181,8 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
 }
 
 void Channels::openInput(ChannelRecord& r, const std::string& hostPath) {
-  fs_.forgetFailureCause();
-  HostFailure f = fs_.openForReading(hostPath, r.input);
-  if (f != HostFailure::none) throw RunError(errorForOpenInput(f), 0, fs_.failureCause());
+  HostResult f = fs_.openForReading(hostPath, r.input);
+  if (f != HostFailure::none) throw RunError(errorForOpenInput(f), 0, f.cause);
   r.id = r.input->identity();
   // What it is, taken from the handle: the file stays protected whatever
   // becomes of its name.
@@ -232,9 +231,8 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
     sweepLeftovers(dir, processes_, &guard_);
     swept_.push_back(dirId);
   }
-  fs_.forgetFailureCause();
-  HostFailure f = PendingBulletin::create(dir, place, processes_, r.bulletin);
-  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f), 0, fs_.failureCause());
+  HostResult f = PendingBulletin::create(dir, place, processes_, r.bulletin);
+  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f), 0, f.cause);
   r.id = r.bulletin->file().identity();
 }
 
@@ -266,13 +264,11 @@ Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place)
   splitHostPath(fs_, hostPath, place.directoryPath, place.name);
   auto& dir = directories_[place.directoryPath];
   if (!dir) {
-    fs_.forgetFailureCause();
-    HostFailure f = fs_.openDirectory(place.directoryPath, dir);
+    HostResult f = fs_.openDirectory(place.directoryPath, dir);
     if (f != HostFailure::none) {
       directories_.erase(place.directoryPath);
-      throw RunError(errorForOpenOutput(f == HostFailure::missingFile ? HostFailure::missingDirectory
-                                                                      : f),
-                     0, fs_.failureCause());
+      if (f == HostFailure::missingFile) f.kind = HostFailure::missingDirectory;
+      throw RunError(errorForOpenOutput(f), 0, f.cause);
     }
   }
   place.directory = dir->identity();
@@ -332,9 +328,8 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
     // many files one after another holds one buffer's memory, not one each.
     if (!r.buffer) r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
     std::size_t got = 0;
-    fs_.forgetFailureCause();
-    HostFailure f = r.input->read(r.buffer.get(), r.capacity, got);
-    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
+    HostResult f = r.input->read(r.buffer.get(), r.capacity, got);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f.cause);
     r.held = got;
     r.next = 0;
     ++r.blocksRead;
@@ -463,9 +458,8 @@ std::size_t Channels::readRawBytes(int channel, char* to, std::size_t count) {
   }
   while (have < count) {
     std::size_t got = 0;
-    fs_.forgetFailureCause();
-    HostFailure f = r.input->read(to + have, count - have, got);
-    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, fs_.failureCause());
+    HostResult f = r.input->read(to + have, count - have, got);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f.cause);
     ++r.blocksRead;
     if (got == 0) {
       r.moreData = false;
@@ -482,10 +476,9 @@ void Channels::flush(ChannelRecord& r, int channel) {
   std::size_t written = 0;
   std::size_t asked = r.held;
   r.held = 0;
-  fs_.forgetFailureCause();
-  HostFailure f = r.bulletin->file().write(r.buffer.get(), asked, written);
+  HostResult f = r.bulletin->file().write(r.buffer.get(), asked, written);
   if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, fs_.failureCause());
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, f.cause);
 }
 
 void Channels::writeText(int channel, std::string_view text) {
@@ -510,11 +503,10 @@ std::uint8_t Channels::column(int channel) const {
 }
 
 void Channels::publish(ChannelRecord& r, int channel) {
-  fs_.forgetFailureCause();
   const Published p = r.bulletin->publish(guard_, published_);
   if (p.refusal != Refusal::none) throw RunError(errorForRefusal(p.refusal, p.failure), channel);
   if (p.failure != HostFailure::none) {
-    throw RunError(errorForWriteFailure(p.failure), channel, fs_.failureCause());
+    throw RunError(errorForWriteFailure(p.failure), channel, p.failure.cause);
   }
 }
 
@@ -527,9 +519,8 @@ void Channels::closeAllChannels() {
   for (std::size_t n = 1; n <= maxChannel && !first; ++n) {
     auto& r = table_[n];
     if (!r || r->mode != ChannelMode::Output) continue;
-    fs_.forgetFailureCause();
-    if (const HostFailure f = r->bulletin->awaitName(); f != HostFailure::none) {
-      first = RunError(errorForWriteFailure(f), static_cast<int>(n), fs_.failureCause());
+    if (const HostResult f = r->bulletin->awaitName(); f != HostFailure::none) {
+      first = RunError(errorForWriteFailure(f), static_cast<int>(n), f.cause);
     }
   }
   for (std::size_t n = 1; n <= maxChannel; ++n) {

@@ -155,7 +155,7 @@ class Channels {
   /// What taking the lock came to, for the run to word.
   struct LockReport {
     /// sharingConflict when another kept the lock for the whole wait.
-    HostFailure failure = HostFailure::none;
+    HostResult failure = HostFailure::none;
     /// What lay under the lock file's name, when the run could not take it.
     StrangeLockFile found = StrangeLockFile::none;
     std::string directory;  ///< as the platform writes it

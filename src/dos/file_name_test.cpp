@@ -62,12 +62,12 @@ TEST(FileNames, RefusedNames) {
 
 // A host with drives of its own, each root a path component (as on Windows).
 struct DrivesHost : FakeHost {
-  HostFailure driveRoot(char letter, std::string& path) override {
+  HostResult driveRoot(char letter, std::string& path) override {
     if (letter == 'Q') return HostFailure::invalidUnit;
     path = std::string(1, letter == 0 ? 'C' : letter) + ":/";
     return HostFailure::none;
   }
-  HostFailure driveDirectory(char letter, std::string& path) override {
+  HostResult driveDirectory(char letter, std::string& path) override {
     if (letter == 'Q') return HostFailure::invalidUnit;
     path = std::string(1, letter == 0 ? 'C' : letter) + ":/Board/Here";
     return HostFailure::none;

@@ -114,7 +114,7 @@ std::int16_t runSearch(FileSystem& host, const std::string& pattern, std::int16_
     return code;
   }
   std::vector<DirEntry> entries;
-  if (const HostFailure f = host.listDirectory(path, entries); f != HostFailure::none) {
+  if (const HostResult f = host.listDirectory(path, entries); f != HostFailure::none) {
     return finderCodeFor(f);
   }
 

@@ -100,11 +100,11 @@ void sweepLeftovers(Directory& dir, Processes& processes, const InputGuard* guar
   }
 }
 
-HostFailure PendingBulletin::create(Directory& dir, const EntryPlace& place, Processes& processes,
-                                    std::unique_ptr<PendingBulletin>& made) {
+HostResult PendingBulletin::create(Directory& dir, const EntryPlace& place, Processes& processes,
+                                   std::unique_ptr<PendingBulletin>& made) {
   std::unique_ptr<PendingBulletin> p(new PendingBulletin(dir, place, processes));
   // Nameless first: a kill of any kind then leaves nothing at all.
-  HostFailure f = dir.createUnnamed(p->file_);
+  HostResult f = dir.createUnnamed(p->file_);
   if (f == HostFailure::unsupported) f = p->createHidden();
   if (f != HostFailure::none) return f;
   made = std::move(p);
@@ -128,12 +128,12 @@ std::string PendingBulletin::newHiddenName(bool forSwap) {
                                            processes_.processId(), tail);
 }
 
-HostFailure PendingBulletin::createHidden() {
+HostResult PendingBulletin::createHidden() {
   for (int attempt = 0;; ++attempt) {
     const std::string name = newHiddenName();
     // The name is the interrupt's to remove from the moment it exists.
     const auto held = processes_.holdInterrupts();
-    const HostFailure f = dir_.createExclusive(name, file_);
+    const HostResult f = dir_.createExclusive(name, file_);
     if (f == HostFailure::none) {
       hidden_ = name;
       return f;
@@ -143,10 +143,10 @@ HostFailure PendingBulletin::createHidden() {
 }
 
 // Gives the nameless file a hidden name, so that one step can publish it.
-HostFailure PendingBulletin::linkHidden(bool forSwap) {
+HostResult PendingBulletin::linkHidden(bool forSwap) {
   for (int attempt = 0;; ++attempt) {
     const std::string name = newHiddenName(forSwap);
-    const HostFailure f = dir_.link(*file_, name);
+    const HostResult f = dir_.link(*file_, name);
     if (f == HostFailure::none) {
       hidden_ = name;
       return f;
@@ -169,13 +169,14 @@ Published PendingBulletin::publish(const InputGuard& guard, NamesToFlush& names)
   if (const Refusal r = refusalOf(old, place_, guard); r != Refusal::none) return {old.failure, r};
   // The bits, owner and group of the file it replaces go over to it.
   file_->setPermissions(old.kind == EntryKind::regular ? old.permissions : Permissions{});
-  if (HostFailure f = file_->sync(); f != HostFailure::none) {
-    return {f == HostFailure::deviceOther ? HostFailure::writeFault : f};
+  if (HostResult f = file_->sync(); f != HostFailure::none) {
+    if (f == HostFailure::deviceOther) f.kind = HostFailure::writeFault;
+    return {f};
   }
   // An interrupt now waits until the name is the bulletin's or yesterday's.
   const auto held = processes_.holdInterrupts();
   if (hidden_.empty()) {
-    if (HostFailure f = linkHidden(dir_.mayExchange()); f != HostFailure::none) return {f};
+    if (HostResult f = linkHidden(dir_.mayExchange()); f != HostFailure::none) return {f};
   }
   const Published p = takeName(guard);
   if (!p.ok()) return p;
@@ -187,10 +188,10 @@ Published PendingBulletin::publish(const InputGuard& guard, NamesToFlush& names)
 
 // A hidden name that a swap may leave holding what the bulletin's name
 // held, so that no sweep takes that for a dead run's bulletin.
-HostFailure PendingBulletin::renameForSwap() {
+HostResult PendingBulletin::renameForSwap() {
   for (int attempt = 0;; ++attempt) {
     const std::string name = newHiddenName(true);
-    const HostFailure f = dir_.renameUnpublished(hidden_, name);
+    const HostResult f = dir_.renameUnpublished(hidden_, name);
     if (f == HostFailure::none) {
       hidden_ = name;
       return f;
@@ -201,18 +202,19 @@ HostFailure PendingBulletin::renameForSwap() {
   }
 }
 
-HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
+HostResult PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
   kept = false;
   // A new file's own permissions (on Windows: no longer hidden).
   file_->setPermissions(Permissions{});
-  if (HostFailure f = file_->sync(); f != HostFailure::none) {
-    return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+  if (HostResult f = file_->sync(); f != HostFailure::none) {
+    if (f == HostFailure::deviceOther) f.kind = HostFailure::writeFault;
+    return f;
   }
   const auto held = processes_.holdInterrupts();
   if (hidden_.empty()) {
-    if (HostFailure f = linkHidden(false); f != HostFailure::none) return f;
+    if (HostResult f = linkHidden(false); f != HostFailure::none) return f;
   }
-  HostFailure f = dir_.renameIfFree(hidden_, place_.name);
+  HostResult f = dir_.renameIfFree(hidden_, place_.name);
   if (f == HostFailure::unsupported) {
     // Checked as close before the rename as the platform allows.
     const EntryStatus now = dir_.entry(place_.name);
@@ -234,7 +236,7 @@ HostFailure PendingBulletin::publishIfFree(bool& kept, NamesToFlush& names) {
 
 Published PendingBulletin::takeName(const InputGuard& guard) {
   if (dir_.mayExchange() && !swappedAway(hidden_)) {
-    if (HostFailure f = renameForSwap(); f != HostFailure::none) return {f};
+    if (HostResult f = renameForSwap(); f != HostFailure::none) return {f};
   }
   for (int attempt = 0; attempt < attempts; ++attempt) {
     const Published swapped = swapIn(guard);
@@ -242,7 +244,7 @@ Published PendingBulletin::takeName(const InputGuard& guard) {
       return swapped;
     }
     // Nothing to swap with: the name is taken only while it is still free.
-    const HostFailure f = dir_.renameIfFree(hidden_, place_.name);
+    const HostResult f = dir_.renameIfFree(hidden_, place_.name);
     if (f == HostFailure::unsupported) return replaceUnlessRefused(dir_.entry(place_.name), guard);
     if (f != HostFailure::nameTaken) return {f};
   }
@@ -259,7 +261,7 @@ Published PendingBulletin::replaceUnlessRefused(const EntryStatus& now, const In
 // The bulletin and the entry under its name trade places in one step; what
 // came away is checked, and an input goes straight back.
 Published PendingBulletin::swapIn(const InputGuard& guard) {
-  HostFailure f = dir_.exchange(hidden_, place_.name);
+  HostResult f = dir_.exchange(hidden_, place_.name);
   if (f == HostFailure::unsupported) {
     // Checked as close before the replace as the platform allows.
     const EntryStatus now = dir_.entry(place_.name);

@@ -31,7 +31,7 @@ enum class Refusal : std::uint8_t {
 /// What a publishing came to: the host's failure, or the refusal for which
 /// the name keeps what it held (with the failure that made it, if any).
 struct Published {
-  HostFailure failure = HostFailure::none;
+  HostResult failure = HostFailure::none;
   Refusal refusal = Refusal::none;
   bool ok() const { return failure == HostFailure::none && refusal == Refusal::none; }
 };
@@ -77,8 +77,8 @@ class NamesToFlush {
 class PendingBulletin {
  public:
   /// A new file for the bulletin `name` in `dir` (which outlives it).
-  static HostFailure create(Directory& dir, const EntryPlace& place, Processes& processes,
-                            std::unique_ptr<PendingBulletin>& made);
+  static HostResult create(Directory& dir, const EntryPlace& place, Processes& processes,
+                           std::unique_ptr<PendingBulletin>& made);
   /// Dropped unless published: no name keeps it.
   ~PendingBulletin();
   PendingBulletin(const PendingBulletin&) = delete;
@@ -86,7 +86,7 @@ class PendingBulletin {
 
   File& file() { return *file_; }
   /// Waits until the name may be replaced (see Directory::awaitReplaceable).
-  HostFailure awaitName() { return dir_.awaitReplaceable(place_.name); }
+  HostResult awaitName() { return dir_.awaitReplaceable(place_.name); }
   /// Takes over the permissions of the file it replaces, flushes itself and
   /// takes its name in one step; its directory joins `names`, to be flushed
   /// before the run lets go of it. A refusal is given (and the name keeps
@@ -94,17 +94,17 @@ class PendingBulletin {
   Published publish(const InputGuard& guard, NamesToFlush& names);
   /// As publish, but the name is taken only while it is free: whatever is
   /// there keeps it, `kept` is set and the new file is dropped.
-  HostFailure publishIfFree(bool& kept, NamesToFlush& names);
+  HostResult publishIfFree(bool& kept, NamesToFlush& names);
 
  private:
   PendingBulletin(Directory& dir, EntryPlace place, Processes& processes)
       : dir_(dir), place_(std::move(place)), processes_(processes) {}
-  HostFailure createHidden();
-  HostFailure linkHidden(bool forSwap);
+  HostResult createHidden();
+  HostResult linkHidden(bool forSwap);
   Published takeName(const InputGuard& guard);
   Published swapIn(const InputGuard& guard);
   Published replaceUnlessRefused(const EntryStatus& now, const InputGuard& guard);
-  HostFailure renameForSwap();
+  HostResult renameForSwap();
   std::string newHiddenName(bool forSwap = false);
 
   Directory& dir_;

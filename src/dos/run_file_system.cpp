@@ -2,9 +2,9 @@
 
 namespace vornel {
 
-HostFailure RunFileSystem::asked(std::map<int, Answer>& answers, int key,
-                                 const std::function<HostFailure(std::string&)>& ask,
-                                 std::string& path) {
+HostResult RunFileSystem::asked(std::map<int, Answer>& answers, int key,
+                                const std::function<HostResult(std::string&)>& ask,
+                                std::string& path) {
   auto it = answers.find(key);
   if (it == answers.end()) {
     Answer a;
@@ -15,11 +15,11 @@ HostFailure RunFileSystem::asked(std::map<int, Answer>& answers, int key,
   return it->second.failure;
 }
 
-HostFailure RunFileSystem::currentDirectory(std::string& path) {
+HostResult RunFileSystem::currentDirectory(std::string& path) {
   return asked(cwd_, -1, [&](std::string& p) { return host_.currentDirectory(p); }, path);
 }
 
-HostFailure RunFileSystem::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+HostResult RunFileSystem::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   auto it = listings_.find(path);
   if (it == listings_.end()) {
     Listing l;
@@ -30,11 +30,11 @@ HostFailure RunFileSystem::listDirectory(const std::string& path, std::vector<Di
   return it->second.failure;
 }
 
-HostFailure RunFileSystem::driveRoot(char letter, std::string& path) {
+HostResult RunFileSystem::driveRoot(char letter, std::string& path) {
   return asked(roots_, letter, [&](std::string& p) { return host_.driveRoot(letter, p); }, path);
 }
 
-HostFailure RunFileSystem::driveDirectory(char letter, std::string& path) {
+HostResult RunFileSystem::driveDirectory(char letter, std::string& path) {
   return asked(cwd_, letter, [&](std::string& p) { return host_.driveDirectory(letter, p); }, path);
 }
 

@@ -22,17 +22,17 @@ class RunFileSystem : public FileSystem {
  public:
   explicit RunFileSystem(FileSystem& host) : host_(host) {}
 
-  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override {
+  HostResult openForReading(const std::string& path, std::unique_ptr<File>& file) override {
     return host_.openForReading(path, file);
   }
-  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override {
+  HostResult openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override {
     return host_.openDirectory(path, dir);
   }
-  HostFailure makeDirectory(const std::string& path) override { return host_.makeDirectory(path); }
+  HostResult makeDirectory(const std::string& path) override { return host_.makeDirectory(path); }
   EntryInfo inspect(const std::string& path) override { return host_.inspect(path); }
   std::string resolvedPath(const std::string& path) override { return host_.resolvedPath(path); }
-  HostFailure currentDirectory(std::string& path) override;
-  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostResult currentDirectory(std::string& path) override;
+  HostResult listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
   std::vector<std::string> splitPath(const std::string& path) const override {
     return host_.splitPath(path);
   }
@@ -40,10 +40,8 @@ class RunFileSystem : public FileSystem {
   std::string childPath(const std::string& directory, const std::string& name) const override {
     return host_.childPath(directory, name);
   }
-  HostFailure driveRoot(char letter, std::string& path) override;
-  HostFailure driveDirectory(char letter, std::string& path) override;
-  std::string failureCause() const override { return host_.failureCause(); }
-  void forgetFailureCause() override { host_.forgetFailureCause(); }
+  HostResult driveRoot(char letter, std::string& path) override;
+  HostResult driveDirectory(char letter, std::string& path) override;
   std::string shownPath(const std::string& hostPath) const override {
     return host_.shownPath(hostPath);
   }
@@ -54,17 +52,16 @@ class RunFileSystem : public FileSystem {
 
  private:
   struct Answer {
-    HostFailure failure = HostFailure::none;
+    HostResult failure = HostFailure::none;
     std::string path;
   };
   struct Listing {
-    HostFailure failure = HostFailure::none;
+    HostResult failure = HostFailure::none;
     std::vector<DirEntry> entries;
   };
   // The answer remembered under `key`, asked of the host the first time.
-  static HostFailure asked(std::map<int, Answer>& answers, int key,
-                           const std::function<HostFailure(std::string&)>& ask,
-                           std::string& path);
+  static HostResult asked(std::map<int, Answer>& answers, int key,
+                          const std::function<HostResult(std::string&)>& ask, std::string& path);
 
   FileSystem& host_;
   std::map<std::string, Listing> listings_;

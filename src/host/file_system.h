@@ -35,6 +35,18 @@ enum class HostFailure : std::uint8_t {
   unsupported,       ///< this file system cannot do it (no unnamed files, no exchange)
 };
 
+/// What a host request came to: how it failed, with the system's own words
+/// for it where the class alone does not say ("a read-only file system").
+/// It converts to and from the class, so a caller that needs no words
+/// handles it as one.
+struct HostResult {
+  HostFailure kind = HostFailure::none;
+  std::string cause;
+  HostResult() = default;
+  HostResult(HostFailure k, std::string c = {}) : kind(k), cause(std::move(c)) {}
+  operator HostFailure() const { return kind; }
+};
+
 /// Identifies a file on the host independently of the name it was reached by.
 struct FileId {
   std::uint64_t device = 0;
@@ -70,7 +82,7 @@ struct EntryStatus {
   bool readOnly = false;      ///< the owner's write bit is clear
   FileId id;
   Permissions permissions;
-  HostFailure failure = HostFailure::none;
+  HostResult failure = HostFailure::none;
 };
 
 /// One name of a directory listing, as the host spells it.
@@ -87,12 +99,12 @@ class File {
  public:
   virtual ~File() = default;
   /// Reads at most `size` bytes; `got` is 0 at the end of the file.
-  virtual HostFailure read(char* buffer, std::size_t size, std::size_t& got) = 0;
+  virtual HostResult read(char* buffer, std::size_t size, std::size_t& got) = 0;
   /// Writes `size` bytes. `written` tells how many the system took, also on
   /// failure; fewer than asked with no other failure is reported as shortWrite.
-  virtual HostFailure write(const char* data, std::size_t size, std::size_t& written) = 0;
+  virtual HostResult write(const char* data, std::size_t size, std::size_t& written) = 0;
   /// Flushes the file's bytes to the disk.
-  virtual HostFailure sync() = 0;
+  virtual HostResult sync() = 0;
   virtual FileId identity() = 0;
   /// Gives the file these permissions, as far as the process may.
   virtual void setPermissions(const Permissions& permissions) = 0;
@@ -126,7 +138,7 @@ using InputTest = std::function<bool(const FileId&)>;
 
 /// What a lock request came to.
 struct LockOutcome {
-  HostFailure failure = HostFailure::none;
+  HostResult failure = HostFailure::none;
   /// Set when the lock file's name held something the run may not take
   /// (then `held`, when taken, is the directory's own lock).
   StrangeLockFile found = StrangeLockFile::none;
@@ -145,44 +157,44 @@ class Directory {
   /// The entry `name`, not following it when it is a link.
   virtual EntryStatus entry(const std::string& name) = 0;
   /// Every name in it but "." and "..", hidden ones included.
-  virtual HostFailure names(std::vector<std::string>& names) = 0;
+  virtual HostResult names(std::vector<std::string>& names) = 0;
   /// A new file with no name, open for writing; unsupported where the
   /// file system (or the process) cannot make one and name it later.
-  virtual HostFailure createUnnamed(std::unique_ptr<File>& file) = 0;
+  virtual HostResult createUnnamed(std::unique_ptr<File>& file) = 0;
   /// A new file under `name`, open for writing; nameTaken when the name is
   /// in use. Until the name is renamed or removed, an interrupt of the run
   /// removes it.
-  virtual HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) = 0;
+  virtual HostResult createExclusive(const std::string& name, std::unique_ptr<File>& file) = 0;
   /// Gives an unnamed file of this directory the name `name` (nameTaken
   /// when it is in use).
-  virtual HostFailure link(File& file, const std::string& name) = 0;
+  virtual HostResult link(File& file, const std::string& name) = 0;
   /// Moves `from` to `to` in one step, replacing whatever `to` held.
-  virtual HostFailure rename(const std::string& from, const std::string& to) = 0;
+  virtual HostResult rename(const std::string& from, const std::string& to) = 0;
   /// Swaps the files under two names in one step; missingFile when `b` does
   /// not exist; unsupported where the file system cannot.
-  virtual HostFailure exchange(const std::string& a, const std::string& b) = 0;
+  virtual HostResult exchange(const std::string& a, const std::string& b) = 0;
   /// False once the directory is known to refuse exchange (and where it
   /// never swaps): a caller can then skip what it does only for a swap.
   virtual bool mayExchange() { return true; }
   /// Moves an unpublished file from one hidden name to another, replacing
   /// nothing; an interrupt of the run then removes it under the new one.
-  virtual HostFailure renameUnpublished(const std::string& from, const std::string& to) {
+  virtual HostResult renameUnpublished(const std::string& from, const std::string& to) {
     return rename(from, to);
   }
   /// Moves `from` to `to` only if `to` is free (nameTaken otherwise);
   /// unsupported where the file system cannot tell in one step.
-  virtual HostFailure renameIfFree(const std::string& from, const std::string& to) = 0;
-  virtual HostFailure remove(const std::string& name) = 0;
+  virtual HostResult renameIfFree(const std::string& from, const std::string& to) = 0;
+  virtual HostResult remove(const std::string& name) = 0;
   /// Waits, as long as replacing it would, until the file under `name` may
   /// be replaced (on Windows: no other program keeps it open without
   /// sharing its deletion); sharingConflict when it stays held. Where a
   /// name is never held, at once.
-  virtual HostFailure awaitReplaceable(const std::string& name) {
+  virtual HostResult awaitReplaceable(const std::string& name) {
     (void)name;
     return HostFailure::none;
   }
   /// Flushes the directory's entries to the disk.
-  virtual HostFailure sync() = 0;
+  virtual HostResult sync() = 0;
   /// An exclusive lock on the directory, waiting up to `waitSeconds` for
   /// another holder to let go (0: one try); sharingConflict when it does not.
   /// Only a process that may write into the directory can hold it: a reader
@@ -194,7 +206,7 @@ class Directory {
   /// name, the run's user's or the directory owner's, that `isInput` does
   /// not claim, and left by a run that is gone.
   virtual LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) = 0;
-  HostFailure lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) {
+  HostResult lock(unsigned waitSeconds, std::unique_ptr<DirectoryLock>& held) {
     LockOutcome o = takeLock(waitSeconds, {});
     held = std::move(o.held);
     return o.failure;
@@ -212,12 +224,12 @@ class FileSystem {
 
   /// Opens an existing regular file for reading only; devices, pipes and
   /// kernel files are invalidUnit, a directory refused.
-  virtual HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) = 0;
+  virtual HostResult openForReading(const std::string& path, std::unique_ptr<File>& file) = 0;
   /// Opens a directory once, for everything done in it after.
-  virtual HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) = 0;
+  virtual HostResult openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) = 0;
   /// Makes the directory `path` in one that exists (missingDirectory when
   /// its parent does not); none also when a directory is there already.
-  virtual HostFailure makeDirectory(const std::string& path) = 0;
+  virtual HostResult makeDirectory(const std::string& path) = 0;
   /// What lies at `path` now; kind is missing when nothing does.
   virtual EntryInfo inspect(const std::string& path) = 0;
   /// `path` with every symbolic link, "." and ".." and alias (such as
@@ -226,10 +238,10 @@ class FileSystem {
   /// system cannot tell.
   virtual std::string resolvedPath(const std::string& path) { return path; }
   /// The current directory as an absolute host path.
-  virtual HostFailure currentDirectory(std::string& path) = 0;
+  virtual HostResult currentDirectory(std::string& path) = 0;
   /// Every entry of a directory but "." and "..", in the host's own order.
   /// An entry that cannot be inspected (a dangling link) is passed over.
-  virtual HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
+  virtual HostResult listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
 
   // Host paths. Their separators are the host's business; the layers above
   // handle a path only as components from the root down. The defaults are
@@ -246,20 +258,13 @@ class FileSystem {
   // directory; a drive the host does not have gives invalidUnit.
 
   /// The root of a drive as a host path.
-  virtual HostFailure driveRoot(char letter, std::string& path) = 0;
+  virtual HostResult driveRoot(char letter, std::string& path) = 0;
   /// The current directory of a drive as an absolute host path.
-  virtual HostFailure driveDirectory(char letter, std::string& path) = 0;
+  virtual HostResult driveDirectory(char letter, std::string& path) = 0;
 
   // The operating system's own error behind a failure, for the message that
   // names it: a failure class alone cannot tell a directory from a
   // read-only file system.
-
-  /// The cause of the last failure a request of this host, or of a file or
-  /// directory it opened, reported since forgetFailureCause, in words ("a
-  /// directory", "a read-only file system"); empty when the system gave
-  /// none the failure class does not already say.
-  virtual std::string failureCause() const { return {}; }
-  virtual void forgetFailureCause() {}
 
   /// A host path as the platform writes it for people (C:\RG\SYSOP1.LOG).
   virtual std::string shownPath(const std::string& hostPath) const { return hostPath; }

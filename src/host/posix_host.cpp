@@ -95,12 +95,6 @@ HostFailure creationFailure(int error) {
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
 }
 
-// Where the requests of one host and of what it opened leave the system's
-// words for their last failure.
-struct FailureCause {
-  std::string text;
-};
-
 // The system's error in words, where its failure class is not already
 // precise (a missing file or directory, no handle left are).
 std::string wordsForErrno(int error) {
@@ -120,16 +114,12 @@ std::string wordsForErrno(int error) {
   return text;
 }
 
-// classifyErrno, the system's words kept in `cause`.
-HostFailure noted(FailureCause* cause, int error, const std::string& path) {
-  if (cause != nullptr) cause->text = wordsForErrno(error);
-  return classifyErrno(error, path);
+// classifyErrno, with the system's words.
+HostResult noted(int error, const std::string& path) {
+  return {classifyErrno(error, path), wordsForErrno(error)};
 }
 
-HostFailure notedCreation(FailureCause* cause, int error) {
-  if (cause != nullptr) cause->text = wordsForErrno(error);
-  return creationFailure(error);
-}
+HostResult notedCreation(int error) { return {creationFailure(error), wordsForErrno(error)}; }
 
 // File systems whose files are windows on the kernel, not data: reading one
 // can block or never end, writing one changes the system. Every such file
@@ -296,22 +286,19 @@ int renameAt2(int directory, const char* from, const char* to, unsigned flags) {
 }
 
 // What the host and everything it opened share: how it was asked to
-// behave, the machine's name (asked of the system once) and the words of
-// the last failure.
+// behave and the machine's name (asked of the system once).
 struct HostState {
   PlatformOptions options;
   std::string machine;
-  FailureCause cause;
 };
 
 // What the entry `name` of `directory` is: the link itself looked at first,
-// only a link needs a second look, at its target. A failure other than a
-// missing name is noted in `cause`.
-EntryStatus statusAt(int directory, const char* name, FailureCause* cause) {
+// only a link needs a second look, at its target.
+EntryStatus statusAt(int directory, const char* name) {
   EntryStatus e;
   struct stat st {};
   if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) e.failure = noted(cause, errno, "");
+    if (errno != ENOENT) e.failure = noted(errno, "");
     return e;
   }
   if (S_ISLNK(st.st_mode)) {
@@ -327,23 +314,18 @@ EntryStatus statusAt(int directory, const char* name, FailureCause* cause) {
 }
 
 EntryInfo inspectAt(int directory, const char* name) {
-  const EntryStatus e = statusAt(directory, name, nullptr);
+  const EntryStatus e = statusAt(directory, name);
   return {e.kind, e.readOnly, e.id, e.symbolicLink};
 }
 
 class PosixFile : public File {
  public:
-  PosixFile(Descriptor fd, std::shared_ptr<HostState> state)
-      : own_(std::move(fd)), fd_(own_.get()), state_(std::move(state)), cause_(&state_->cause) {}
-  PosixFile(Descriptor fd, const struct stat& st, std::shared_ptr<HostState> state)
-      : own_(std::move(fd)),
-        fd_(own_.get()),
-        state_(std::move(state)),
-        cause_(&state_->cause),
-        identity_(st) {}
+  explicit PosixFile(Descriptor fd) : own_(std::move(fd)), fd_(own_.get()) {}
+  PosixFile(Descriptor fd, const struct stat& st)
+      : own_(std::move(fd)), fd_(own_.get()), identity_(st) {}
   int fd() const { return fd_; }
 
-  HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
+  HostResult read(char* buffer, std::size_t size, std::size_t& got) override {
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) {
@@ -352,19 +334,20 @@ class PosixFile : public File {
       }
       if (errno != EINTR) {
         got = 0;
-        return noted(cause_, errno, "");
+        return noted(errno, "");
       }
     }
   }
 
-  HostFailure write(const char* data, std::size_t size, std::size_t& written) override {
+  HostResult write(const char* data, std::size_t size, std::size_t& written) override {
     written = 0;
     while (written < size) {
       ssize_t n = ::write(fd_, data + written, size - written);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        HostFailure f = noted(cause_, errno, "");
-        return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+        HostResult f = noted(errno, "");
+        if (f == HostFailure::deviceOther) f.kind = HostFailure::writeFault;
+        return f;
       }
       if (n == 0) return HostFailure::shortWrite;
       written += static_cast<std::size_t>(n);
@@ -372,8 +355,8 @@ class PosixFile : public File {
     return HostFailure::none;
   }
 
-  HostFailure sync() override {
-    return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
+  HostResult sync() override {
+    return ::fsync(fd_) == 0 ? HostResult(HostFailure::none) : noted(errno, "");
   }
 
   FileId identity() override { return identity_.of(fd_); }
@@ -391,8 +374,6 @@ class PosixFile : public File {
  private:
   Descriptor own_;
   int fd_;
-  std::shared_ptr<HostState> state_;  ///< outlives the host when the file does
-  FailureCause* cause_;
   HandleIdentity identity_;
 };
 
@@ -609,7 +590,7 @@ class LockMaking {
 
   enum class Result : std::uint8_t { taken, held, again, strange, failed };
   Result take();
-  HostFailure failure() const { return failure_; }
+  HostResult failure() const { return failure_; }
   StrangeLockFile found() const { return found_; }
   std::unique_ptr<DirectoryLock> lock() {
     return std::make_unique<PosixLock>(std::move(dir_), std::move(own_));
@@ -644,7 +625,7 @@ class LockMaking {
   Descriptor own_;      ///< the run's own lock file
   std::string hidden_;  ///< the name it lies under before it takes the lock's; empty: none
   Descriptor foundFile_;
-  HostFailure failure_ = HostFailure::none;
+  HostResult failure_ = HostFailure::none;
   StrangeLockFile found_ = StrangeLockFile::none;
 };
 
@@ -931,7 +912,7 @@ std::string holderOfLockFile(int directory, const std::string& machine) {
 }
 
 // One try at the directory's own lock; sharingConflict while another holds it.
-HostFailure takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& held) {
+HostResult takeDirectoryFlock(int directory, std::unique_ptr<DirectoryLock>& held) {
   Descriptor fd(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return classifyErrno(errno, "");
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return HostFailure::sharingConflict;
@@ -964,8 +945,7 @@ class PosixDirectory : public Directory {
       : own_(std::move(fd)),
         fd_(own_.get()),
         unnamedFiles_(state->options.unnamedFiles),
-        state_(std::move(state)),
-        cause_(&state_->cause) {}
+        state_(std::move(state)) {}
   ~PosixDirectory() override { forgetPendingIn(fd_); }
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
@@ -974,14 +954,12 @@ class PosixDirectory : public Directory {
 
   std::string path() override { return pathOfDirectory(fd_); }
 
-  EntryStatus entry(const std::string& name) override {
-    return statusAt(fd_, name.c_str(), cause_);
-  }
+  EntryStatus entry(const std::string& name) override { return statusAt(fd_, name.c_str()); }
 
-  HostFailure names(std::vector<std::string>& names) override {
+  HostResult names(std::vector<std::string>& names) override {
     // A description of its own: the directory's handle keeps its place.
     Descriptor fd(::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) return noted(cause_, errno, "");
+    if (!fd.valid()) return noted(errno, "");
     DIR* dir = ::fdopendir(fd.get());
     if (dir == nullptr) return HostFailure::refused;
     fd.release();  // the stream's now
@@ -990,12 +968,12 @@ class PosixDirectory : public Directory {
       const std::string name = e->d_name;
       if (name != "." && name != "..") names.push_back(name);
     }
-    const HostFailure f = errno != 0 ? noted(cause_, errno, "") : HostFailure::none;
+    const HostResult f = errno != 0 ? noted(errno, "") : HostResult();
     ::closedir(dir);
     return f;
   }
 
-  HostFailure createUnnamed(std::unique_ptr<File>& file) override {
+  HostResult createUnnamed(std::unique_ptr<File>& file) override {
 #ifdef VORNEL_PORTABLE_POSIX
     (void)file;
     return HostFailure::unsupported;
@@ -1010,26 +988,26 @@ class PosixDirectory : public Directory {
     const int fd = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return notedCreation(cause_, errno);
+        return notedCreation(errno);
       }
       unnamedFiles_ = false;  // the file system cannot
       return HostFailure::unsupported;
     }
-    file = std::make_unique<PosixFile>(Descriptor(fd), state_);
+    file = std::make_unique<PosixFile>(Descriptor(fd));
     return HostFailure::none;
 #endif
   }
 
-  HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
+  HostResult createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     const int fd = ::openat(fd_, name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
+    if (fd < 0) return errno == EEXIST ? HostResult(HostFailure::nameTaken) : notedCreation(errno);
     rememberPending(fd_, name);
-    file = std::make_unique<PosixFile>(Descriptor(fd), state_);
+    file = std::make_unique<PosixFile>(Descriptor(fd));
     return HostFailure::none;
   }
 
-  HostFailure link(File& file, const std::string& name) override {
+  HostResult link(File& file, const std::string& name) override {
 #ifdef VORNEL_PORTABLE_POSIX
     // Only a nameless file is linked, and this build makes none.
     (void)file;
@@ -1040,20 +1018,20 @@ class PosixDirectory : public Directory {
     const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) != 0 &&
         ::linkat(AT_FDCWD, fdPath.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return errno == EEXIST ? HostFailure::nameTaken : notedCreation(cause_, errno);
+      return errno == EEXIST ? HostResult(HostFailure::nameTaken) : notedCreation(errno);
     }
     rememberPending(fd_, name);
     return HostFailure::none;
 #endif
   }
 
-  HostFailure rename(const std::string& from, const std::string& to) override {
-    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return notedCreation(cause_, errno);
+  HostResult rename(const std::string& from, const std::string& to) override {
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return notedCreation(errno);
     forgetPending(fd_, from);
     return HostFailure::none;
   }
 
-  HostFailure exchange(const std::string& a, const std::string& b) override {
+  HostResult exchange(const std::string& a, const std::string& b) override {
 #ifdef VORNEL_PORTABLE_POSIX
     (void)a;
     (void)b;
@@ -1061,7 +1039,7 @@ class PosixDirectory : public Directory {
 #else
     if (renameAt2(fd_, a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return HostFailure::none;
     if (errno == ENOENT) return HostFailure::missingFile;
-    if (!cannotDoIt(errno)) return notedCreation(cause_, errno);
+    if (!cannotDoIt(errno)) return notedCreation(errno);
     exchanges_ = false;
     return HostFailure::unsupported;
 #endif
@@ -1073,7 +1051,7 @@ class PosixDirectory : public Directory {
   bool mayExchange() override { return exchanges_; }
 #endif
 
-  HostFailure renameUnpublished(const std::string& from, const std::string& to) override {
+  HostResult renameUnpublished(const std::string& from, const std::string& to) override {
     // The new name is the interrupt's before it exists (the caller holds
     // interrupts); the old one is forgotten once it is gone.
 #ifdef VORNEL_PORTABLE_POSIX
@@ -1086,14 +1064,14 @@ class PosixDirectory : public Directory {
       const int error = errno;
       forgetPending(fd_, to);
       if (error == EEXIST) return HostFailure::nameTaken;
-      return cannotDoIt(error) ? HostFailure::unsupported : notedCreation(cause_, error);
+      return cannotDoIt(error) ? HostResult(HostFailure::unsupported) : notedCreation(error);
     }
 #endif
     forgetPending(fd_, from);
     return HostFailure::none;
   }
 
-  HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+  HostResult renameIfFree(const std::string& from, const std::string& to) override {
 #ifdef VORNEL_PORTABLE_POSIX
     (void)from;
     (void)to;
@@ -1104,19 +1082,19 @@ class PosixDirectory : public Directory {
       return HostFailure::none;
     }
     if (errno == EEXIST) return HostFailure::nameTaken;
-    return cannotDoIt(errno) ? HostFailure::unsupported : notedCreation(cause_, errno);
+    return cannotDoIt(errno) ? HostResult(HostFailure::unsupported) : notedCreation(errno);
 #endif
   }
 
-  HostFailure remove(const std::string& name) override {
+  HostResult remove(const std::string& name) override {
     const int failed = ::unlinkat(fd_, name.c_str(), 0);
     const int error = errno;
     forgetPending(fd_, name);
-    return failed == 0 ? HostFailure::none : noted(cause_, error, "");
+    return failed == 0 ? HostResult(HostFailure::none) : noted(error, "");
   }
 
-  HostFailure sync() override {
-    return ::fsync(fd_) == 0 ? HostFailure::none : noted(cause_, errno, "");
+  HostResult sync() override {
+    return ::fsync(fd_) == 0 ? HostResult(HostFailure::none) : noted(errno, "");
   }
 
   LockOutcome takeLock(unsigned waitSeconds, const InputTest& isInput) override {
@@ -1124,7 +1102,7 @@ class PosixDirectory : public Directory {
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (int again = 0;;) {
-      HostFailure f = tryLock(isInput, out);
+      HostResult f = tryLock(isInput, out);
       if (f == HostFailure::none) return out;
       // A lock file that went as it was looked at: looked at again at once.
       if (f == HostFailure::missingFile && ++again < 3) continue;
@@ -1146,7 +1124,7 @@ class PosixDirectory : public Directory {
  private:
   // One try: none with `out.held` set, missingFile to look again at once,
   // sharingConflict while another holds it, or what failed.
-  HostFailure tryLock(const InputTest& isInput, LockOutcome& out) {
+  HostResult tryLock(const InputTest& isInput, LockOutcome& out) {
     struct stat dirStat {};
     if (::fstat(fd_, &dirStat) != 0) return classifyErrno(errno, "");
     Descriptor own(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
@@ -1171,7 +1149,6 @@ class PosixDirectory : public Directory {
   int fd_;
   bool unnamedFiles_;
   std::shared_ptr<HostState> state_;  ///< outlives the host when the directory does
-  FailureCause* cause_;
   bool procChecked_ = false;
   bool exchanges_ = true;  ///< cleared once the file system refused a swap
   HandleIdentity identity_;
@@ -1211,15 +1188,15 @@ class PosixHost : public Host {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) == 0) state_->machine = name;
   }
-  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
-  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
-  HostFailure makeDirectory(const std::string& path) override;
+  HostResult openForReading(const std::string& path, std::unique_ptr<File>& file) override;
+  HostResult openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostResult makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
   std::string resolvedPath(const std::string& path) override;
-  HostFailure currentDirectory(std::string& path) override;
-  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
-  HostFailure driveRoot(char letter, std::string& path) override;
-  HostFailure driveDirectory(char letter, std::string& path) override;
+  HostResult currentDirectory(std::string& path) override;
+  HostResult listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostResult driveRoot(char letter, std::string& path) override;
+  HostResult driveDirectory(char letter, std::string& path) override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
@@ -1236,8 +1213,6 @@ class PosixHost : public Host {
   bool processLives(std::uint64_t id) override;
   std::uint64_t unpredictableNumber() override;
   std::unique_ptr<Held> holdInterrupts() override { return std::make_unique<InterruptsHeld>(); }
-  std::string failureCause() const override { return state_->cause.text; }
-  void forgetFailureCause() override { state_->cause.text.clear(); }
 
  private:
   std::shared_ptr<HostState> state_ = std::make_shared<HostState>();
@@ -1245,46 +1220,45 @@ class PosixHost : public Host {
 
 }  // namespace
 
-HostFailure PosixHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
+HostResult PosixHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   // O_NONBLOCK keeps a pipe that appeared under the name from hanging the
   // run; what was opened is then inspected on the handle, never by name.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid()) return noted(&state_->cause, errno, path);
+  if (!fd.valid()) return noted(errno, path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd.get())) {
-    state_->cause.text = S_ISDIR(st.st_mode)   ? "a directory"
-                  : S_ISREG(st.st_mode) ? "a kernel file, not a file of data"
-                  : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
-                                         : "a device, not a plain file";
-    return S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit;
+    return {S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit,
+            S_ISDIR(st.st_mode)    ? "a directory"
+            : S_ISREG(st.st_mode)  ? "a kernel file, not a file of data"
+            : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
+                                   : "a device, not a plain file"};
   }
   ::fcntl(fd.get(), F_SETFL, 0);
-  file = std::make_unique<PosixFile>(std::move(fd), st, state_);
+  file = std::make_unique<PosixFile>(std::move(fd), st);
   return HostFailure::none;
 }
 
-HostFailure PosixHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
+HostResult PosixHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) {
     if (errno == ENOENT || errno == ENOTDIR) return HostFailure::missingDirectory;
-    return noted(&state_->cause, errno, path);
+    return noted(errno, path);
   }
   if (onPseudoFileSystem(fd.get())) return HostFailure::invalidUnit;
   dir = std::make_unique<PosixDirectory>(std::move(fd), state_);
   return HostFailure::none;
 }
 
-HostFailure PosixHost::makeDirectory(const std::string& path) {
+HostResult PosixHost::makeDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return HostFailure::none;
   const int error = errno;
   struct stat st {};
   if (error == EEXIST && ::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return HostFailure::none;
-    state_->cause.text = "not a directory";
-    return HostFailure::refused;
+    return {HostFailure::refused, "not a directory"};
   }
   if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
-  return notedCreation(&state_->cause, error);
+  return notedCreation(error);
 }
 
 EntryInfo PosixHost::inspect(const std::string& path) { return inspectAt(AT_FDCWD, path.c_str()); }
@@ -1300,7 +1274,7 @@ std::string PosixHost::resolvedPath(const std::string& path) {
   return (directory == "/" ? "" : directory) + path.substr(slash);
 }
 
-HostFailure PosixHost::currentDirectory(std::string& path) {
+HostResult PosixHost::currentDirectory(std::string& path) {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return HostFailure::invalidUnit;
   path = buffer;
@@ -1308,18 +1282,18 @@ HostFailure PosixHost::currentDirectory(std::string& path) {
 }
 
 // The whole file tree is drive C:, its current directory the process's.
-HostFailure PosixHost::driveRoot(char letter, std::string& path) {
+HostResult PosixHost::driveRoot(char letter, std::string& path) {
   if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
   path = rootPath();
   return HostFailure::none;
 }
 
-HostFailure PosixHost::driveDirectory(char letter, std::string& path) {
+HostResult PosixHost::driveDirectory(char letter, std::string& path) {
   if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
   return currentDirectory(path);
 }
 
-HostFailure PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+HostResult PosixHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return classifyErrno(errno, path);
   const int fd = ::dirfd(dir);

@@ -127,7 +127,7 @@ std::string joined(const std::string& directory, const std::string& name) {
 // A directory Windows names in full, in code page 437. A folder whose long
 // name that code page cannot spell is given by its short name, as a DOS
 // program saw it; without a short name either, it is no place to work in.
-HostFailure dosSpelling(const std::wstring& directory, std::string& path) {
+HostResult dosSpelling(const std::wstring& directory, std::string& path) {
   bool exact = true;
   std::string bytes = narrow(directory, &exact);
   if (!exact) {
@@ -331,30 +331,29 @@ class WindowsFile : public File {
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
 
-  HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
+  HostResult read(char* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
     DWORD n = 0;
     const auto chunk = static_cast<DWORD>(std::min(size, largestTransfer));
     if (!::ReadFile(h_, buffer, chunk, &n, nullptr)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
-      host_.noteError(error);
-      return classifyWindowsError(error);
+      return {classifyWindowsError(error), WindowsHost::wordsFor(error)};
     }
     got = n;
     return HostFailure::none;
   }
 
-  HostFailure write(const char* data, std::size_t size, std::size_t& written) override {
+  HostResult write(const char* data, std::size_t size, std::size_t& written) override {
     written = 0;
     while (written < size) {
       DWORD n = 0;
       const auto chunk = static_cast<DWORD>(std::min(size - written, largestTransfer));
       if (!::WriteFile(h_, data + written, chunk, &n, nullptr)) {
         const DWORD error = ::GetLastError();
-        host_.noteError(error);
         const HostFailure f = classifyWindowsError(error);
-        return f == HostFailure::deviceOther ? HostFailure::writeFault : f;
+        return {f == HostFailure::deviceOther ? HostFailure::writeFault : f,
+                WindowsHost::wordsFor(error)};
       }
       if (n == 0) return HostFailure::shortWrite;
       written += n;
@@ -362,7 +361,7 @@ class WindowsFile : public File {
     return HostFailure::none;
   }
 
-  HostFailure sync() override {
+  HostResult sync() override {
     return ::FlushFileBuffers(h_) ? HostFailure::none : classifyWindowsError(::GetLastError());
   }
 
@@ -464,7 +463,7 @@ class WindowsDirectory : public Directory {
     return e;
   }
 
-  HostFailure names(std::vector<std::string>& names) override {
+  HostResult names(std::vector<std::string>& names) override {
     std::vector<DirEntry> entries;
     WIN32_FIND_DATAW found{};
     HANDLE search = ::FindFirstFileExW(wide(joined(windowsPath(hostPath_), "*")).c_str(),
@@ -481,9 +480,9 @@ class WindowsDirectory : public Directory {
   }
 
   // Windows has no nameless files.
-  HostFailure createUnnamed(std::unique_ptr<File>&) override { return HostFailure::unsupported; }
+  HostResult createUnnamed(std::unique_ptr<File>&) override { return HostFailure::unsupported; }
 
-  HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
+  HostResult createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     // Hidden, so the BBS passes over it; shared for deleting, so that it
     // can be moved under its name while it is open.
     HANDLE h = ::CreateFileW(systemPath(at(name)).c_str(), GENERIC_WRITE,
@@ -492,8 +491,7 @@ class WindowsDirectory : public Directory {
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
-      host_.noteError(error);
-      return creationFailure(error);
+      return {creationFailure(error), WindowsHost::wordsFor(error)};
     }
     if (!isDiskFile(h)) {
       ::CloseHandle(h);
@@ -520,9 +518,9 @@ class WindowsDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure link(File&, const std::string&) override { return HostFailure::unsupported; }
+  HostResult link(File&, const std::string&) override { return HostFailure::unsupported; }
 
-  HostFailure rename(const std::string& from, const std::string& to) override {
+  HostResult rename(const std::string& from, const std::string& to) override {
     return publishing(from, [&] {
       const HostFailure f = replaceFile(at(from), at(to), patience_, [&] {
         host_.heldFile(windowsPath(at(to)), static_cast<unsigned>(patience_.count() / 1000));
@@ -531,12 +529,12 @@ class WindowsDirectory : public Directory {
     });
   }
 
-  HostFailure exchange(const std::string&, const std::string&) override {
+  HostResult exchange(const std::string&, const std::string&) override {
     return HostFailure::unsupported;
   }
   bool mayExchange() override { return false; }
 
-  HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+  HostResult renameIfFree(const std::string& from, const std::string& to) override {
     return publishing(from, [&] {
       if (::MoveFileExW(systemPath(at(from)).c_str(), systemPath(at(to)).c_str(),
                         MOVEFILE_WRITE_THROUGH)) {
@@ -550,7 +548,7 @@ class WindowsDirectory : public Directory {
     });
   }
 
-  HostFailure awaitReplaceable(const std::string& name) override {
+  HostResult awaitReplaceable(const std::string& name) override {
     const std::wstring path = systemPath(at(name));
     const auto deadline = std::chrono::steady_clock::now() + patience_;
     for (bool told = false;; told = true) {
@@ -571,13 +569,13 @@ class WindowsDirectory : public Directory {
     }
   }
 
-  HostFailure remove(const std::string& name) override {
+  HostResult remove(const std::string& name) override {
     return ::DeleteFileW(systemPath(at(name)).c_str()) ? HostFailure::none
                                                         : classifyWindowsError(::GetLastError());
   }
 
   // Every move is written through already.
-  HostFailure sync() override { return HostFailure::none; }
+  HostResult sync() override { return HostFailure::none; }
 
   // The lock is a hidden file in the directory, open for writing with no
   // sharing and deleted when closed: only a process that may create a file
@@ -591,7 +589,7 @@ class WindowsDirectory : public Directory {
     const std::wstring lockPath = wide(windowsPath(at(lockFileName)));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     for (;;) {
-      const HostFailure f = tryLock(lockPath, isInput, out);
+      const HostResult f = tryLock(lockPath, isInput, out);
       if (f != HostFailure::sharingConflict) {
         out.failure = f;
         return out;
@@ -611,7 +609,7 @@ class WindowsDirectory : public Directory {
   // (left by a power loss) is opened with no sharing, looked at, and only
   // a plain file of one name that is no input is marked to go, on the
   // handle that was looked at; anything else is left alone.
-  HostFailure tryLock(const std::wstring& lockPath, const InputTest& isInput, LockOutcome& out) {
+  HostResult tryLock(const std::wstring& lockPath, const InputTest& isInput, LockOutcome& out) {
     out.found = StrangeLockFile::none;
     HANDLE h = ::CreateFileW(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -651,7 +649,7 @@ class WindowsDirectory : public Directory {
     return tryLockAgainOnce(lockPath, out);
   }
 
-  HostFailure tryLockAgainOnce(const std::wstring& lockPath, LockOutcome& out) {
+  HostResult tryLockAgainOnce(const std::wstring& lockPath, LockOutcome& out) {
     HANDLE h = ::CreateFileW(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return HostFailure::sharingConflict;
@@ -663,7 +661,7 @@ class WindowsDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure takeDirectoryMutex(LockOutcome& out) {
+  HostResult takeDirectoryMutex(LockOutcome& out) {
     const FileId id = identity();
     const std::wstring name = L"Local\\vornel-lock-" + std::to_wstring(id.device) + L"-" +
                               std::to_wstring(id.inode);
@@ -682,12 +680,12 @@ class WindowsDirectory : public Directory {
   // move, and comes back when the move fails; once moved, the handle that
   // may delete it goes. (The caller holds interrupts.)
   template <class Move>
-  HostFailure publishing(const std::string& from, Move move) {
+  HostResult publishing(const std::string& from, Move move) {
     const auto it = unpublished_.find(from);
     if (it == unpublished_.end()) return move();
     const HANDLE deleter = it->second;
     markForDeletion(deleter, false);
-    const HostFailure f = move();
+    const HostResult f = move();
     if (f != HostFailure::none) {
       markForDeletion(deleter, true);
       return f;
@@ -713,16 +711,17 @@ std::string WindowsHost::shownPath(const std::string& hostPath) const {
 
 // Windows' words for an error, where its failure class is not already
 // precise (a missing file or directory, no handle left are).
-void WindowsHost::noteError(unsigned long error) {
+std::string WindowsHost::wordsFor(unsigned long error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_TOO_MANY_OPEN_FILES:
-      cause_.clear();
-      return;
-    case ERROR_ACCESS_DENIED: cause_ = "access denied"; return;
-    case ERROR_WRITE_PROTECT: cause_ = "the disk is write-protected"; return;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: cause_ = "no room left on the disk"; return;
-    case ERROR_SHARING_VIOLATION: cause_ = "another program has the file open"; return;
-    case ERROR_LOCK_VIOLATION: cause_ = "another program has locked the file"; return;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_TOO_MANY_OPEN_FILES: return {};
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_WRITE_PROTECT: return "the disk is write-protected";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "no room left on the disk";
+    case ERROR_SHARING_VIOLATION: return "another program has the file open";
+    case ERROR_LOCK_VIOLATION: return "another program has locked the file";
     default: break;
   }
   char* text = nullptr;
@@ -737,10 +736,10 @@ void WindowsHost::noteError(unsigned long error) {
   }
   if (words.empty()) words = "Windows error " + std::to_string(error);
   if (words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
-  cause_ = words;
+  return words;
 }
 
-HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
+HostResult WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   if (namesReservedDevice(path)) return HostFailure::invalidUnit;
   HANDLE h = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ, shareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -750,22 +749,18 @@ HostFailure WindowsHost::openForReading(const std::string& path, std::unique_ptr
     // Windows refuses a directory opened as a file, with no word of why.
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      noteCause("a directory");
-    } else {
-      noteError(error);
+      return {classifyWindowsError(error), "a directory"};
     }
-    return classifyWindowsError(error);
+    return {classifyWindowsError(error), wordsFor(error)};
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info) || onKernelFileSystem(h)) {
     ::CloseHandle(h);
-    noteCause("a device, not a plain file");
-    return HostFailure::invalidUnit;
+    return {HostFailure::invalidUnit, "a device, not a plain file"};
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(h);
-    noteCause("a directory");
-    return HostFailure::refused;
+    return {HostFailure::refused, "a directory"};
   }
   file = std::make_unique<WindowsFile>(h, *this);
   return HostFailure::none;
@@ -797,7 +792,7 @@ std::string finalPathOf(HANDLE h, const std::string& opened) {
 
 }  // namespace
 
-HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
+HostResult WindowsHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   // Not shared for deleting: while the run holds it, the directory can be
   // neither renamed nor removed, and with it the path to its names.
   HANDLE h = ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -820,7 +815,7 @@ HostFailure WindowsHost::openDirectory(const std::string& path, std::unique_ptr<
   return HostFailure::none;
 }
 
-HostFailure WindowsHost::makeDirectory(const std::string& path) {
+HostResult WindowsHost::makeDirectory(const std::string& path) {
   if (::CreateDirectoryW(systemPath(path).c_str(), nullptr)) return HostFailure::none;
   const DWORD error = ::GetLastError();
   if (error == ERROR_ALREADY_EXISTS) {
@@ -828,12 +823,10 @@ HostFailure WindowsHost::makeDirectory(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return HostFailure::none;
     }
-    noteCause("not a directory");
-    return HostFailure::refused;
+    return {HostFailure::refused, "not a directory"};
   }
-  noteError(error);
   const HostFailure f = classifyWindowsError(error);
-  return f == HostFailure::missingFile ? HostFailure::missingDirectory : f;
+  return {f == HostFailure::missingFile ? HostFailure::missingDirectory : f, wordsFor(error)};
 }
 
 EntryInfo WindowsHost::inspect(const std::string& path) {
@@ -869,7 +862,7 @@ EntryInfo WindowsHost::inspect(const std::string& path) {
   return entry;
 }
 
-HostFailure WindowsHost::currentDirectory(std::string& path) {
+HostResult WindowsHost::currentDirectory(std::string& path) {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return HostFailure::invalidUnit;
   std::wstring buffer(size, L'\0');
@@ -879,7 +872,7 @@ HostFailure WindowsHost::currentDirectory(std::string& path) {
   return dosSpelling(buffer, path);
 }
 
-HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+HostResult WindowsHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   std::string pattern = windowsPath(path);
   if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
   // Every name, matched by the finder itself: Windows would also match
@@ -915,10 +908,10 @@ HostFailure WindowsHost::listDirectory(const std::string& path, std::vector<DirE
   return error == ERROR_NO_MORE_FILES ? HostFailure::none : classifyWindowsError(error);
 }
 
-HostFailure WindowsHost::driveRoot(char letter, std::string& path) {
+HostResult WindowsHost::driveRoot(char letter, std::string& path) {
   if (letter == 0) {
     std::string cwd;
-    if (const HostFailure f = currentDirectory(cwd); f != HostFailure::none) return f;
+    if (const HostResult f = currentDirectory(cwd); f != HostFailure::none) return f;
     if (cwd.size() >= 2 && cwd[1] == ':') {
       path = cwd.substr(0, 2) + "/";
       return HostFailure::none;
@@ -934,7 +927,7 @@ HostFailure WindowsHost::driveRoot(char letter, std::string& path) {
   return HostFailure::none;
 }
 
-HostFailure WindowsHost::driveDirectory(char letter, std::string& path) {
+HostResult WindowsHost::driveDirectory(char letter, std::string& path) {
   if (letter == 0) return currentDirectory(path);
   if (!driveExists(letter)) return HostFailure::invalidUnit;
   // "X:" alone is that drive's current directory as Windows keeps it.

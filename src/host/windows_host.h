@@ -21,14 +21,14 @@ class WindowsHost : public Host {
   explicit WindowsHost(std::chrono::milliseconds publishPatience = std::chrono::seconds(60))
       : publishPatience_(publishPatience) {}
 
-  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
-  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
-  HostFailure makeDirectory(const std::string& path) override;
+  HostResult openForReading(const std::string& path, std::unique_ptr<File>& file) override;
+  HostResult openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostResult makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
-  HostFailure currentDirectory(std::string& path) override;
-  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
-  HostFailure driveRoot(char letter, std::string& path) override;
-  HostFailure driveDirectory(char letter, std::string& path) override;
+  HostResult currentDirectory(std::string& path) override;
+  HostResult listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostResult driveRoot(char letter, std::string& path) override;
+  HostResult driveDirectory(char letter, std::string& path) override;
   bool stdinIsTerminal() override;
   bool stdoutIsTerminal() override;
   void clearScreen() override;
@@ -46,17 +46,13 @@ class WindowsHost : public Host {
   bool processLives(std::uint64_t id) override;
   std::uint64_t unpredictableNumber() override;
   std::unique_ptr<Held> holdInterrupts() override;
-  std::string failureCause() const override { return cause_; }
-  void forgetFailureCause() override { cause_.clear(); }
   std::string shownPath(const std::string& hostPath) const override;
 
-  /// Keeps Windows' words for `error`, the cause of a failure just reported.
-  void noteError(unsigned long error);
-  void noteCause(std::string cause) { cause_ = std::move(cause); }
+  /// Windows' words for `error`, the cause of a failure.
+  static std::string wordsFor(unsigned long error);
 
  private:
   std::chrono::milliseconds publishPatience_;
-  std::string cause_;
   // Set while writeUtf8Lines' answer lives and stdout is a console.
   bool utf8Console_ = false;
 };

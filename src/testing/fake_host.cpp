@@ -205,12 +205,12 @@ class FakeHost::FakeFile : public File {
   FakeFile& operator=(const FakeFile&) = delete;
   std::uint64_t inode() const { return host_.open_.at(handle_).inode; }
 
-  HostFailure read(char* buffer, std::size_t size, std::size_t& got) override {
+  HostResult read(char* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
     Open& o = host_.open_.at(handle_);
     Node* n = host_.byInode(o.inode);
     if (n->readFailure != HostFailure::none && o.position >= n->readFailAfter) {
-      return n->readFailure;
+      return host_.told(n->readFailure);
     }
     std::size_t left = o.position < n->bytes.size() ? n->bytes.size() - o.position : 0;
     got = std::min(size, left);
@@ -220,7 +220,7 @@ class FakeHost::FakeFile : public File {
     return HostFailure::none;
   }
 
-  HostFailure write(const char* data, std::size_t size, std::size_t& written) override {
+  HostResult write(const char* data, std::size_t size, std::size_t& written) override {
     Node* n = host_.byInode(inode());
     std::size_t room = size;
     if (n->writeCapacity) {
@@ -230,12 +230,13 @@ class FakeHost::FakeFile : public File {
     n->bytes.append(data, room);
     written = room;
     if (written < size) {
-      return n->writeFailure != HostFailure::none ? n->writeFailure : HostFailure::shortWrite;
+      return host_.told(n->writeFailure != HostFailure::none ? n->writeFailure
+                                                             : HostResult(HostFailure::shortWrite));
     }
     return HostFailure::none;
   }
 
-  HostFailure sync() override { return HostFailure::none; }
+  HostResult sync() override { return HostFailure::none; }
   FileId identity() override {
     const Open& o = host_.open_.at(handle_);
     return host_.idOf(o.inode, o.spelling);
@@ -277,7 +278,7 @@ class FakeHost::FakeDirectory : public Directory {
     if (!n) return e;
     if (!e.symbolicLink) last_ = n->inode;
     if (n->openFailure != HostFailure::none && n->kind != EntryKind::directory) {
-      e.failure = n->openFailure;
+      e.failure = host_.told(n->openFailure);
       return e;
     }
     e.kind = n->kind;
@@ -288,29 +289,29 @@ class FakeHost::FakeDirectory : public Directory {
     return e;
   }
 
-  HostFailure names(std::vector<std::string>& names) override {
+  HostResult names(std::vector<std::string>& names) override {
     std::vector<DirEntry> entries;
-    const HostFailure f = host_.listDirectory(host_.pathOfInode(inode_), entries);
+    const HostResult f = host_.listDirectory(host_.pathOfInode(inode_), entries);
     for (DirEntry& e : entries) names.push_back(std::move(e.name));
     return f;
   }
 
-  HostFailure createUnnamed(std::unique_ptr<File>& file) override {
+  HostResult createUnnamed(std::unique_ptr<File>& file) override {
     if (!host_.unnamedFiles) return HostFailure::unsupported;
     return created(file);
   }
 
-  HostFailure createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
+  HostResult createExclusive(const std::string& name, std::unique_ptr<File>& file) override {
     const std::string path = host_.normal(at(name));
     if (host_.names_.count(path) != 0 || host_.symlinks_.count(path) != 0) {
       return HostFailure::nameTaken;
     }
-    const HostFailure f = created(file);
+    const HostResult f = created(file);
     if (f == HostFailure::none) host_.names_[path] = static_cast<FakeFile&>(*file).inode();
     return f;
   }
 
-  HostFailure link(File& file, const std::string& name) override {
+  HostResult link(File& file, const std::string& name) override {
     const std::string path = host_.normal(at(name));
     if (host_.names_.count(path) != 0 || host_.symlinks_.count(path) != 0) {
       return HostFailure::nameTaken;
@@ -319,13 +320,13 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure rename(const std::string& from, const std::string& to) override {
-    if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
+  HostResult rename(const std::string& from, const std::string& to) override {
+    if (HostResult f = publishFailure(to); f != HostFailure::none) return f;
     return moveName(from, to);
   }
 
   // The rename itself, once the hook has run and no failure is injected.
-  HostFailure moveName(const std::string& from, const std::string& to) {
+  HostResult moveName(const std::string& from, const std::string& to) {
     const std::string source = host_.normal(at(from));
     const std::string target = host_.normal(at(to));
     auto it = host_.names_.find(source);
@@ -342,12 +343,12 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure exchange(const std::string& a, const std::string& b) override {
+  HostResult exchange(const std::string& a, const std::string& b) override {
     if (!host_.exchanges) {
       runHook(b);
       return HostFailure::unsupported;
     }
-    if (HostFailure f = publishFailure(b); f != HostFailure::none) return f;
+    if (HostResult f = publishFailure(b); f != HostFailure::none) return f;
     const std::string first = host_.normal(at(a));
     const std::string second = host_.normal(at(b));
     const auto take = [&](const std::string& path) {
@@ -375,9 +376,9 @@ class FakeHost::FakeDirectory : public Directory {
 
   bool mayExchange() override { return host_.exchanges; }
 
-  HostFailure renameIfFree(const std::string& from, const std::string& to) override {
+  HostResult renameIfFree(const std::string& from, const std::string& to) override {
     if (!host_.exchanges) return HostFailure::unsupported;
-    if (HostFailure f = publishFailure(to); f != HostFailure::none) return f;
+    if (HostResult f = publishFailure(to); f != HostFailure::none) return f;
     const std::string target = host_.normal(at(to));
     if (host_.names_.count(target) != 0 || host_.symlinks_.count(target) != 0) {
       return HostFailure::nameTaken;
@@ -385,7 +386,7 @@ class FakeHost::FakeDirectory : public Directory {
     return moveName(from, to);
   }
 
-  HostFailure remove(const std::string& name) override {
+  HostResult remove(const std::string& name) override {
     const std::string path = host_.normal(at(name));
     if (host_.names_.count(path) == 0 && host_.symlinks_.count(path) == 0) {
       return HostFailure::missingFile;
@@ -394,7 +395,7 @@ class FakeHost::FakeDirectory : public Directory {
     return HostFailure::none;
   }
 
-  HostFailure sync() override {
+  HostResult sync() override {
     host_.unflushedNames = 0;
     ++host_.directoryFlushes;
     host_.lockedAtFlush = host_.locked;
@@ -448,16 +449,16 @@ class FakeHost::FakeDirectory : public Directory {
     if (host_.beforePublish) host_.beforePublish(host_, host_.normal(at(to)));
   }
 
-  HostFailure publishFailure(const std::string& to) {
+  HostResult publishFailure(const std::string& to) {
     runHook(to);
     auto f = host_.publishFailures.find(host_.normal(at(to)));
-    return f == host_.publishFailures.end() ? HostFailure::none : f->second;
+    return f == host_.publishFailures.end() ? HostResult() : host_.told(f->second);
   }
 
-  HostFailure created(std::unique_ptr<File>& file) {
+  HostResult created(std::unique_ptr<File>& file) {
     if (host_.openHandles() >= host_.handleLimit) return HostFailure::noHandle;
     if (Node* dir = host_.byInode(inode_); dir && dir->openFailure != HostFailure::none) {
-      return dir->openFailure;
+      return host_.told(dir->openFailure);
     }
     const std::uint64_t inode = host_.nextInode_++;
     Node& fresh = host_.nodes_[inode];
@@ -480,7 +481,7 @@ class FakeHost::FakeDirectory : public Directory {
   std::uint64_t last_ = 0;  ///< the entry looked at last, by inode (0: none)
 };
 
-HostFailure FakeHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
+HostResult FakeHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
   Node* n = find(path);
   if (!n) {
     std::string p = normal(path);
@@ -489,10 +490,9 @@ HostFailure FakeHost::openForReading(const std::string& path, std::unique_ptr<Fi
     return parent && parent->kind == EntryKind::directory ? HostFailure::missingFile
                                                           : HostFailure::missingDirectory;
   }
-  if (n->openFailure != HostFailure::none) return n->openFailure;
+  if (n->openFailure != HostFailure::none) return told(n->openFailure);
   if (n->kind == EntryKind::directory) {
-    cause_ = "a directory";  // as the real hosts tell it
-    return HostFailure::refused;
+    return {HostFailure::refused, "a directory"};  // as the real hosts tell it
   }
   if (n->kind == EntryKind::device) return HostFailure::invalidUnit;
   if (openHandles() >= handleLimit) return HostFailure::noHandle;
@@ -502,14 +502,14 @@ HostFailure FakeHost::openForReading(const std::string& path, std::unique_ptr<Fi
   return HostFailure::none;
 }
 
-HostFailure FakeHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
+HostResult FakeHost::openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) {
   Node* n = find(path);
   if (!n || n->kind != EntryKind::directory) return HostFailure::missingDirectory;
   dir = std::make_unique<FakeDirectory>(*this, n->inode, path);
   return HostFailure::none;
 }
 
-HostFailure FakeHost::makeDirectory(const std::string& path) {
+HostResult FakeHost::makeDirectory(const std::string& path) {
   if (Node* n = find(path))
     return n->kind == EntryKind::directory ? HostFailure::none : HostFailure::refused;
   Node* parent = parentOf(path);
@@ -553,26 +553,26 @@ std::unique_ptr<Processes::Held> FakeHost::holdInterrupts() {
   return std::make_unique<FakeHeld>(interruptsHeld);
 }
 
-HostFailure FakeHost::currentDirectory(std::string& path) {
+HostResult FakeHost::currentDirectory(std::string& path) {
   if (cwdFails) return HostFailure::invalidUnit;
   path = cwd;
   return HostFailure::none;
 }
 
 // One drive, C:, as on the POSIX host.
-HostFailure FakeHost::driveRoot(char letter, std::string& path) {
+HostResult FakeHost::driveRoot(char letter, std::string& path) {
   if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
   path = "/";
   return HostFailure::none;
 }
 
-HostFailure FakeHost::driveDirectory(char letter, std::string& path) {
+HostResult FakeHost::driveDirectory(char letter, std::string& path) {
   if (letter != 0 && letter != 'C') return HostFailure::invalidUnit;
   return currentDirectory(path);
 }
 
-HostFailure FakeHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
-  if (listFailure != HostFailure::none) return listFailure;
+HostResult FakeHost::listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+  if (listFailure != HostFailure::none) return told(listFailure);
   Node* dir = find(path);
   if (!dir) return HostFailure::missingDirectory;
   if (dir->kind != EntryKind::directory) return HostFailure::missingDirectory;

@@ -25,10 +25,10 @@ class FakeHost : public Host {
     std::uint32_t owner = 0;
     std::uint64_t inode = 0;
     // Injected faults.
-    HostFailure openFailure = HostFailure::none;   ///< refuse every open
-    HostFailure readFailure = HostFailure::none;   ///< fail reads once `readFailAfter` bytes are read
+    HostResult openFailure = HostFailure::none;  ///< refuse every open
+    HostResult readFailure = HostFailure::none;  ///< fail reads once `readFailAfter` bytes are read
     std::size_t readFailAfter = 0;
-    HostFailure writeFailure = HostFailure::none;  ///< fail writes past `writeCapacity` bytes
+    HostResult writeFailure = HostFailure::none;   ///< fail writes past `writeCapacity` bytes
     std::optional<std::size_t> writeCapacity;      ///< the file takes at most this many bytes
   };
 
@@ -51,7 +51,7 @@ class FakeHost : public Host {
 
   std::string cwd = "/work";
   bool cwdFails = false;
-  HostFailure listFailure = HostFailure::none;  ///< every listing fails so
+  HostResult listFailure = HostFailure::none;    ///< every listing fails so
   int handleLimit = 64;                          ///< open handles before noHandle
   bool stdinTerminal = false;
   bool stdoutTerminal = false;
@@ -60,7 +60,7 @@ class FakeHost : public Host {
   std::vector<std::string> diagnostics;  ///< lines written apart from the console
   int keysAwaited = 0;
   /// Publishing under these (normalised) paths fails so.
-  std::map<std::string, HostFailure> publishFailures;
+  std::map<std::string, HostResult> publishFailures;
   bool lockHeldElsewhere = false;  ///< the bulletins' directory is locked by another run
   std::string lockHolder = "process 1234";  ///< who, as the host tells it
   /// The system's words every injected failure comes with ("a read-only
@@ -90,15 +90,15 @@ class FakeHost : public Host {
   int interruptsHeld = 0;  ///< holds asked for that have not ended
   std::uint64_t numbersDrawn = 0;
 
-  HostFailure openForReading(const std::string& path, std::unique_ptr<File>& file) override;
-  HostFailure openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
-  HostFailure makeDirectory(const std::string& path) override;
+  HostResult openForReading(const std::string& path, std::unique_ptr<File>& file) override;
+  HostResult openDirectory(const std::string& path, std::unique_ptr<Directory>& dir) override;
+  HostResult makeDirectory(const std::string& path) override;
   EntryInfo inspect(const std::string& path) override;
   std::string resolvedPath(const std::string& path) override;
-  HostFailure currentDirectory(std::string& path) override;
-  HostFailure listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
-  HostFailure driveRoot(char letter, std::string& path) override;
-  HostFailure driveDirectory(char letter, std::string& path) override;
+  HostResult currentDirectory(std::string& path) override;
+  HostResult listDirectory(const std::string& path, std::vector<DirEntry>& entries) override;
+  HostResult driveRoot(char letter, std::string& path) override;
+  HostResult driveDirectory(char letter, std::string& path) override;
   bool stdinIsTerminal() override { return stdinTerminal; }
   bool stdoutIsTerminal() override { return stdoutTerminal; }
   void clearScreen() override { console.push_back("<clear>"); }
@@ -121,10 +121,6 @@ class FakeHost : public Host {
   /// Another number each time, the same in every test.
   std::uint64_t unpredictableNumber() override { return ++numbersDrawn * 0x9e3779b97f4a7c15u; }
   std::unique_ptr<Held> holdInterrupts() override;
-  std::string failureCause() const override {
-    return failureCauseText.empty() ? cause_ : failureCauseText;
-  }
-  void forgetFailureCause() override { cause_.clear(); }
 
   int openHandles() const { return static_cast<int>(open_.size()); }
   /// Files no name leads to: unpublished files left behind.
@@ -139,7 +135,11 @@ class FakeHost : public Host {
     std::size_t position;
     std::string spelling;  ///< the path it was opened by
   };
-  std::string cause_;  ///< the causes the fake tells itself, as a real host would
+  /// An injected failure with the words `failureCauseText` gives it.
+  HostResult told(HostResult failure) const {
+    if (failure != HostFailure::none && !failureCauseText.empty()) failure.cause = failureCauseText;
+    return failure;
+  }
   std::string normal(const std::string& path) const;
   /// The stored name `path` leads to, case ignored where names are so.
   std::string stored(const std::string& path) const;
