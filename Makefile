@@ -71,8 +71,13 @@ fuzz:
 # DEMO_LOG=SYSOP140.LOG shows a Renegade 1.40 day instead. The demo, the
 # pictures and the benchmarks run in the tests' build, with its flags, so
 # that make test after them rebuilds nothing (DEV_FLAGS= builds them with
-# warnings as warnings).
-demo: dev-build
+# warnings as warnings). A newer compiler's warning never stops the demo of
+# someone trying the program: that build is made again with warnings as
+# warnings.
+demo:
+	@$(MAKE) --no-print-directory dev-build || { \
+	  echo "make demo: the build with warnings as errors failed; building again with warnings as warnings" >&2; \
+	  cmake -S . -B $(BUILD) -DVORNEL_WERROR=OFF $(CMAKE_FLAGS) && cmake --build $(BUILD) -j $(JOBS); }
 	sh examples/demo.sh $(BUILD)/vornel $(DEMO_LOG) $(BUILD)/demo
 
 # The demo's .ANS bulletins, the day's, the week's and the year's, as ansilove draws
