@@ -20,7 +20,7 @@ struct KitStop {
   int number;
   std::string_view doing;
   std::string path;
-  std::string cause;  ///< the system's words for it, if any
+  HostResult failure;  ///< the host's failure that made it, if any
 };
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -58,29 +58,29 @@ void writeKitFile(Host& host, Directory& dir, const std::string& path, const Kit
   std::unique_ptr<PendingBulletin> pending;
   const EntryPlace place{std::nullopt, {}, std::string(file.name)};
   if (HostResult f = PendingBulletin::create(dir, place, host, pending); f != HostFailure::none) {
-    throw KitStop{errorForOpenOutput(f), "cannot write", path, f.cause};
+    throw KitStop{errorForOpenOutput(f), "cannot write", path, f};
   }
   if (HostResult f = writeAll(pending->file(), file.bytes); f != HostFailure::none) {
-    throw KitStop{errorForWriteFailure(f), "cannot write", path, f.cause};
+    throw KitStop{errorForWriteFailure(f), "cannot write", path, f};
   }
   if (HostResult f = pending->publishIfFree(kept, names); f != HostFailure::none) {
-    throw KitStop{errorForWriteFailure(f), "cannot write", path, f.cause};
+    throw KitStop{errorForWriteFailure(f), "cannot write", path, f};
   }
 }
 
 void writeKit(Host& host, const std::string& directory) {
   const std::string shownDirectory = host.shownPath(directory);
   if (HostResult f = host.makeDirectory(directory); f != HostFailure::none) {
-    throw KitStop{errorForOpenOutput(f), "cannot make the folder", shownDirectory, f.cause};
+    throw KitStop{errorForOpenOutput(f), "cannot make the folder", shownDirectory, f};
   }
   std::unique_ptr<Directory> dir;
   if (HostResult f = host.openDirectory(directory, dir); f != HostFailure::none) {
-    throw KitStop{errorForOpenOutput(f), "cannot open the folder", shownDirectory, f.cause};
+    throw KitStop{errorForOpenOutput(f), "cannot open the folder", shownDirectory, f};
   }
   sweepLeftovers(*dir, host);
   std::vector<std::string> there;
   if (HostResult f = dir->names(there); f != HostFailure::none) {
-    throw KitStop{errorForReadFailure(f), "cannot list the folder", shownDirectory, f.cause};
+    throw KitStop{errorForReadFailure(f), "cannot list the folder", shownDirectory, f};
   }
   NamesToFlush names;
   for (const KitFile& file : kitFiles()) {
@@ -115,7 +115,9 @@ int writeBoardKit(Host& host, const std::string& directory) {
     writeKit(host, directory);
     return 0;
   } catch (const KitStop& stop) {
-    host.writeDiagnostic(kitStopLine(stop.doing, stop.path, stop.number, stop.cause));
+    host.writeDiagnostic(
+        kitStopLine(stop.doing, stop.path, stop.number,
+                    hostFailureWords(stop.failure.reason, stop.failure.cause, stop.failure.code)));
     return stop.number;
   } catch (const std::bad_alloc&) {
     host.writeDiagnostic(

@@ -46,6 +46,9 @@ std::string_view reasonWords(StopReason reason) {
 // The cause the failing step named, or the error's plain words.
 std::string causeOf(const StopPlace& place) {
   if (place.reason != StopReason::none) return std::string(reasonWords(place.reason));
+  if (place.hostReason != HostReason::none) {
+    return hostFailureWords(place.hostReason, place.cause, place.systemCode);
+  }
   return place.cause.empty() ? plainCause(place.number) : std::string(place.cause);
 }
 
@@ -86,6 +89,30 @@ std::string templateLine(Host& host, const StopPlace& place) {
 }
 
 }  // namespace
+
+std::string hostFailureWords(HostReason reason, std::string_view cause, std::uint32_t code) {
+  switch (reason) {
+    case HostReason::none: break;
+    case HostReason::directory: return "a directory";
+    case HostReason::notADirectory: return "not a directory";
+    case HostReason::kernelFile: return "a kernel file, not a file of data";
+    case HostReason::pipe: return "a pipe, not a plain file";
+    case HostReason::device: return "a device, not a plain file";
+    case HostReason::readOnlyFileSystem: return "a read-only file system";
+    case HostReason::symbolicLink: return "a symbolic link";
+    case HostReason::noRoomOnDevice: return "no room left on the device";
+    case HostReason::quotaUsedUp: return "the disk quota is used up";
+    case HostReason::permissionDenied: return "permission denied";
+    case HostReason::notPermitted: return "operation not permitted";
+    case HostReason::accessDenied: return "access denied";
+    case HostReason::diskWriteProtected: return "the disk is write-protected";
+    case HostReason::noRoomOnDisk: return "no room left on the disk";
+    case HostReason::openElsewhere: return "another program has the file open";
+    case HostReason::lockedElsewhere: return "another program has locked the file";
+    case HostReason::windowsError: return "Windows error " + std::to_string(code);
+  }
+  return std::string(cause);
+}
 
 std::string diagnosticLine(Host& host, const StopPlace& place) {
   if (!place.templatePattern.empty()) return templateLine(host, place);

@@ -28,6 +28,9 @@ struct StopPlace {
   std::string_view cause;
   /// What made the error where the failing step knew it as a value.
   StopReason reason = StopReason::none;
+  /// Why the host's request failed, where the host could tell.
+  HostReason hostReason = HostReason::none;
+  std::uint32_t systemCode = 0;  ///< the system's number for it, where it gave no words
   /// The run's channels: what each was opened on, and where its name led.
   Channels* channels = nullptr;
 };
@@ -89,6 +92,9 @@ std::string kitUsageLine();
 /// make the folder"), the error and the cause the host named (may be empty).
 std::string kitStopLine(std::string_view doing, const std::string& path, int number,
                         const std::string& cause);
+/// What made a host request fail, in words: its reason or the system's own
+/// words (`cause`); empty when the failure class says it all.
+std::string hostFailureWords(HostReason reason, std::string_view cause, std::uint32_t code);
 
 /// The one line for the days of a history run whose logs are missing
 /// (`missing`, 1 the newest, ascending, of `asked`): the days up to `shown`

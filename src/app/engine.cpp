@@ -234,6 +234,8 @@ void reportStop(RunContext& run, const RunPlan& plan, const RunError& e) {
   place.channels = &run.channels;
   place.cause = e.cause();
   place.reason = e.reason();
+  place.hostReason = e.hostReason();
+  place.systemCode = e.systemCode();
   if (run.command.words.size() == 1 && run.outputBase.empty() &&
       e.channel() == channel::textBulletin) {
     run.stopDiagnostic =

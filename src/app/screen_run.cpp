@@ -205,6 +205,8 @@ void stop(RunContext& run, const RunError& e) {
   place.channels = &run.channels;
   place.cause = e.cause();
   place.reason = e.reason();
+  place.hostReason = e.hostReason();
+  place.systemCode = e.systemCode();
   run.host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(run.host, place)
                                                       : run.stopDiagnostic);
 }

@@ -182,7 +182,7 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
 
 void Channels::openInput(ChannelRecord& r, const std::string& hostPath) {
   HostResult f = fs_.openForReading(hostPath, r.input);
-  if (f != HostFailure::none) throw RunError(errorForOpenInput(f), 0, f.cause);
+  if (f != HostFailure::none) throw RunError(errorForOpenInput(f), 0, f);
   r.id = r.input->identity();
   // What it is, taken from the handle: the file stays protected whatever
   // becomes of its name.
@@ -232,7 +232,7 @@ void Channels::openOutput(ChannelRecord& r, const std::string& hostPath) {
     swept_.push_back(dirId);
   }
   HostResult f = PendingBulletin::create(dir, place, processes_, r.bulletin);
-  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f), 0, f.cause);
+  if (f != HostFailure::none) throw RunError(errorForOpenOutput(f), 0, f);
   r.id = r.bulletin->file().identity();
 }
 
@@ -268,7 +268,7 @@ Directory& Channels::directoryOf(const std::string& hostPath, EntryPlace& place)
     if (f != HostFailure::none) {
       directories_.erase(place.directoryPath);
       if (f == HostFailure::missingFile) f.kind = HostFailure::missingDirectory;
-      throw RunError(errorForOpenOutput(f), 0, f.cause);
+      throw RunError(errorForOpenOutput(f), 0, f);
     }
   }
   place.directory = dir->identity();
@@ -329,7 +329,7 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
     if (!r.buffer) r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
     std::size_t got = 0;
     HostResult f = r.input->read(r.buffer.get(), r.capacity, got);
-    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f.cause);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f);
     r.held = got;
     r.next = 0;
     ++r.blocksRead;
@@ -459,7 +459,7 @@ std::size_t Channels::readRawBytes(int channel, char* to, std::size_t count) {
   while (have < count) {
     std::size_t got = 0;
     HostResult f = r.input->read(to + have, count - have, got);
-    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f.cause);
+    if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f);
     ++r.blocksRead;
     if (got == 0) {
       r.moreData = false;
@@ -478,7 +478,7 @@ void Channels::flush(ChannelRecord& r, int channel) {
   r.held = 0;
   HostResult f = r.bulletin->file().write(r.buffer.get(), asked, written);
   if (f == HostFailure::none && written < asked) f = HostFailure::shortWrite;
-  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, f.cause);
+  if (f != HostFailure::none) throw RunError(errorForWriteFailure(f), channel, f);
 }
 
 void Channels::writeText(int channel, std::string_view text) {
@@ -506,7 +506,7 @@ void Channels::publish(ChannelRecord& r, int channel) {
   const Published p = r.bulletin->publish(guard_, published_);
   if (p.refusal != Refusal::none) throw RunError(errorForRefusal(p.refusal, p.failure), channel);
   if (p.failure != HostFailure::none) {
-    throw RunError(errorForWriteFailure(p.failure), channel, p.failure.cause);
+    throw RunError(errorForWriteFailure(p.failure), channel, p.failure);
   }
 }
 
@@ -520,7 +520,7 @@ void Channels::closeAllChannels() {
     auto& r = table_[n];
     if (!r || r->mode != ChannelMode::Output) continue;
     if (const HostResult f = r->bulletin->awaitName(); f != HostFailure::none) {
-      first = RunError(errorForWriteFailure(f), static_cast<int>(n), f.cause);
+      first = RunError(errorForWriteFailure(f), static_cast<int>(n), f);
     }
   }
   for (std::size_t n = 1; n <= maxChannel; ++n) {

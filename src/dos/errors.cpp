@@ -40,6 +40,14 @@ RunError::RunError(int number, int channel, std::string cause)
       channel_(channel),
       cause_(std::move(cause)) {}
 
+RunError::RunError(int number, int channel, const HostResult& failure)
+    : std::runtime_error(errorMessage(number)),
+      number_(number),
+      channel_(channel),
+      cause_(failure.cause),
+      hostReason_(failure.reason),
+      systemCode_(failure.code) {}
+
 RunError::RunError(int number, int channel, StopReason reason)
     : std::runtime_error(errorMessage(number)),
       number_(number),

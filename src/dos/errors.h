@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/file_system.h"
+
 namespace vornel {
 
 namespace err {
@@ -51,18 +53,24 @@ class RunError : public std::runtime_error {
   /// system's own error, the count that passed its limit).
   RunError(int number, int channel, std::string cause);
   RunError(int number, int channel, StopReason reason);
+  /// The host's failure that made it: why, or the system's own words.
+  RunError(int number, int channel, const HostResult& failure);
   /// The same error, told of `channel`.
   RunError onChannel(int channel) const;
   int number() const { return number_; }
   int channel() const { return channel_; }
   const std::string& cause() const { return cause_; }
   StopReason reason() const { return reason_; }
+  HostReason hostReason() const { return hostReason_; }
+  std::uint32_t systemCode() const { return systemCode_; }
 
  private:
   int number_;
   int channel_;
   std::string cause_;
   StopReason reason_ = StopReason::none;
+  HostReason hostReason_ = HostReason::none;
+  std::uint32_t systemCode_ = 0;
 };
 
 }  // namespace vornel

@@ -35,15 +35,42 @@ enum class HostFailure : std::uint8_t {
   unsupported,       ///< this file system cannot do it (no unnamed files, no exchange)
 };
 
-/// What a host request came to: how it failed, with the system's own words
-/// for it where the class alone does not say ("a read-only file system").
-/// It converts to and from the class, so a caller that needs no words
-/// handles it as one.
+/// Why a request failed, where its class alone does not say and the host
+/// can tell; the program words it for the sysop.
+enum class HostReason : std::uint8_t {
+  none,
+  directory,      ///< a directory where a file was asked for
+  notADirectory,  ///< something else where a directory was asked for
+  kernelFile,     ///< a file of a kernel file system, not of data
+  pipe,           ///< a pipe where a plain file was asked for
+  device,         ///< a device where a plain file was asked for
+  readOnlyFileSystem,
+  symbolicLink,
+  noRoomOnDevice,      ///< POSIX: no room left on the device
+  quotaUsedUp,         ///< POSIX: the user's disk quota is used up
+  permissionDenied,    ///< POSIX: EACCES
+  notPermitted,        ///< POSIX: EPERM
+  accessDenied,        ///< Windows: access denied
+  diskWriteProtected,  ///< Windows: the disk is write-protected
+  noRoomOnDisk,        ///< Windows: the disk is full
+  openElsewhere,       ///< Windows: another program has the file open
+  lockedElsewhere,     ///< Windows: another program has locked the file
+  windowsError,        ///< Windows gave only its error number, `code`
+};
+
+/// What a host request came to: how it failed, with why (`reason`) or, where
+/// the host has no reason for it, the system's own words ("input/output
+/// error"). It converts to and from the class, so a caller that needs no
+/// words handles it as one.
 struct HostResult {
   HostFailure kind = HostFailure::none;
+  HostReason reason = HostReason::none;
   std::string cause;
+  std::uint32_t code = 0;  ///< the system's number for a windowsError
   HostResult() = default;
-  HostResult(HostFailure k, std::string c = {}) : kind(k), cause(std::move(c)) {}
+  HostResult(HostFailure k) : kind(k) {}
+  HostResult(HostFailure k, HostReason r, std::uint32_t c = 0) : kind(k), reason(r), code(c) {}
+  HostResult(HostFailure k, std::string c) : kind(k), cause(std::move(c)) {}
   operator HostFailure() const { return kind; }
 };
 

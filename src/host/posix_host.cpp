@@ -95,31 +95,34 @@ HostFailure creationFailure(int error) {
   return f == HostFailure::shortWrite ? HostFailure::noDirectoryRoom : f;
 }
 
-// The system's error in words, where its failure class is not already
-// precise (a missing file or directory, no handle left are).
-std::string wordsForErrno(int error) {
+// The failure `kind` of the system's error, with why where its class is
+// not already precise (a missing file or directory, no handle left are),
+// else the system's own words.
+HostResult failed(HostFailure kind, int error) {
   switch (error) {
-    case ENOENT: case ENOTDIR: case EMFILE: case ENFILE: return {};
-    case EISDIR: return "a directory";
-    case EROFS: return "a read-only file system";
-    case ELOOP: return "a symbolic link";
-    case ENOSPC: return "no room left on the device";
-    case EDQUOT: return "the disk quota is used up";
-    case EACCES: return "permission denied";
-    case EPERM: return "operation not permitted";
+    case ENOENT:
+    case ENOTDIR:
+    case EMFILE:
+    case ENFILE: return kind;
+    case EISDIR: return {kind, HostReason::directory};
+    case EROFS: return {kind, HostReason::readOnlyFileSystem};
+    case ELOOP: return {kind, HostReason::symbolicLink};
+    case ENOSPC: return {kind, HostReason::noRoomOnDevice};
+    case EDQUOT: return {kind, HostReason::quotaUsedUp};
+    case EACCES: return {kind, HostReason::permissionDenied};
+    case EPERM: return {kind, HostReason::notPermitted};
     default: break;
   }
   std::string text = std::strerror(error);
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
+  return {kind, std::move(text)};
 }
 
-// classifyErrno, with the system's words.
 HostResult noted(int error, const std::string& path) {
-  return {classifyErrno(error, path), wordsForErrno(error)};
+  return failed(classifyErrno(error, path), error);
 }
 
-HostResult notedCreation(int error) { return {creationFailure(error), wordsForErrno(error)}; }
+HostResult notedCreation(int error) { return failed(creationFailure(error), error); }
 
 // File systems whose files are windows on the kernel, not data: reading one
 // can block or never end, writing one changes the system. Every such file
@@ -1227,11 +1230,10 @@ HostResult PosixHost::openForReading(const std::string& path, std::unique_ptr<Fi
   if (!fd.valid()) return noted(errno, path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || onPseudoFileSystem(fd.get())) {
-    return {S_ISDIR(st.st_mode) ? HostFailure::refused : HostFailure::invalidUnit,
-            S_ISDIR(st.st_mode)    ? "a directory"
-            : S_ISREG(st.st_mode)  ? "a kernel file, not a file of data"
-            : S_ISFIFO(st.st_mode) ? "a pipe, not a plain file"
-                                   : "a device, not a plain file"};
+    if (S_ISDIR(st.st_mode)) return {HostFailure::refused, HostReason::directory};
+    return {HostFailure::invalidUnit, S_ISREG(st.st_mode)    ? HostReason::kernelFile
+                                      : S_ISFIFO(st.st_mode) ? HostReason::pipe
+                                                             : HostReason::device};
   }
   ::fcntl(fd.get(), F_SETFL, 0);
   file = std::make_unique<PosixFile>(std::move(fd), st);
@@ -1255,7 +1257,7 @@ HostResult PosixHost::makeDirectory(const std::string& path) {
   struct stat st {};
   if (error == EEXIST && ::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return HostFailure::none;
-    return {HostFailure::refused, "not a directory"};
+    return {HostFailure::refused, HostReason::notADirectory};
   }
   if (error == ENOENT || error == ENOTDIR) return HostFailure::missingDirectory;
   return notedCreation(error);

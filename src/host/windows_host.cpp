@@ -338,7 +338,7 @@ class WindowsFile : public File {
     if (!::ReadFile(h_, buffer, chunk, &n, nullptr)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return HostFailure::none;
-      return {classifyWindowsError(error), WindowsHost::wordsFor(error)};
+      return WindowsHost::failed(classifyWindowsError(error), error);
     }
     got = n;
     return HostFailure::none;
@@ -352,8 +352,8 @@ class WindowsFile : public File {
       if (!::WriteFile(h_, data + written, chunk, &n, nullptr)) {
         const DWORD error = ::GetLastError();
         const HostFailure f = classifyWindowsError(error);
-        return {f == HostFailure::deviceOther ? HostFailure::writeFault : f,
-                WindowsHost::wordsFor(error)};
+        return WindowsHost::failed(f == HostFailure::deviceOther ? HostFailure::writeFault : f,
+                                   error);
       }
       if (n == 0) return HostFailure::shortWrite;
       written += n;
@@ -491,7 +491,7 @@ class WindowsDirectory : public Directory {
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostFailure::nameTaken;
-      return {creationFailure(error), WindowsHost::wordsFor(error)};
+      return WindowsHost::failed(creationFailure(error), error);
     }
     if (!isDiskFile(h)) {
       ::CloseHandle(h);
@@ -709,19 +709,20 @@ std::string WindowsHost::shownPath(const std::string& hostPath) const {
   return windowsPath(hostPath);
 }
 
-// Windows' words for an error, where its failure class is not already
-// precise (a missing file or directory, no handle left are).
-std::string WindowsHost::wordsFor(unsigned long error) {
+// The failure `kind` of a Windows error, with why where its class is not
+// already precise (a missing file or directory, no handle left are), else
+// Windows' own words.
+HostResult WindowsHost::failed(HostFailure kind, unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_TOO_MANY_OPEN_FILES: return {};
-    case ERROR_ACCESS_DENIED: return "access denied";
-    case ERROR_WRITE_PROTECT: return "the disk is write-protected";
+    case ERROR_TOO_MANY_OPEN_FILES: return kind;
+    case ERROR_ACCESS_DENIED: return {kind, HostReason::accessDenied};
+    case ERROR_WRITE_PROTECT: return {kind, HostReason::diskWriteProtected};
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "no room left on the disk";
-    case ERROR_SHARING_VIOLATION: return "another program has the file open";
-    case ERROR_LOCK_VIOLATION: return "another program has locked the file";
+    case ERROR_HANDLE_DISK_FULL: return {kind, HostReason::noRoomOnDisk};
+    case ERROR_SHARING_VIOLATION: return {kind, HostReason::openElsewhere};
+    case ERROR_LOCK_VIOLATION: return {kind, HostReason::lockedElsewhere};
     default: break;
   }
   char* text = nullptr;
@@ -734,9 +735,9 @@ std::string WindowsHost::wordsFor(unsigned long error) {
                             words.back() == ' ' || words.back() == '.')) {
     words.pop_back();
   }
-  if (words.empty()) words = "Windows error " + std::to_string(error);
+  if (words.empty()) return {kind, HostReason::windowsError, static_cast<std::uint32_t>(error)};
   if (words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
-  return words;
+  return {kind, std::move(words)};
 }
 
 HostResult WindowsHost::openForReading(const std::string& path, std::unique_ptr<File>& file) {
@@ -749,18 +750,18 @@ HostResult WindowsHost::openForReading(const std::string& path, std::unique_ptr<
     // Windows refuses a directory opened as a file, with no word of why.
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return {classifyWindowsError(error), "a directory"};
+      return {classifyWindowsError(error), HostReason::directory};
     }
-    return {classifyWindowsError(error), wordsFor(error)};
+    return failed(classifyWindowsError(error), error);
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!isDiskFile(h) || !::GetFileInformationByHandle(h, &info) || onKernelFileSystem(h)) {
     ::CloseHandle(h);
-    return {HostFailure::invalidUnit, "a device, not a plain file"};
+    return {HostFailure::invalidUnit, HostReason::device};
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(h);
-    return {HostFailure::refused, "a directory"};
+    return {HostFailure::refused, HostReason::directory};
   }
   file = std::make_unique<WindowsFile>(h, *this);
   return HostFailure::none;
@@ -823,10 +824,10 @@ HostResult WindowsHost::makeDirectory(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return HostFailure::none;
     }
-    return {HostFailure::refused, "not a directory"};
+    return {HostFailure::refused, HostReason::notADirectory};
   }
   const HostFailure f = classifyWindowsError(error);
-  return {f == HostFailure::missingFile ? HostFailure::missingDirectory : f, wordsFor(error)};
+  return failed(f == HostFailure::missingFile ? HostFailure::missingDirectory : f, error);
 }
 
 EntryInfo WindowsHost::inspect(const std::string& path) {

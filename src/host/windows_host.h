@@ -48,8 +48,8 @@ class WindowsHost : public Host {
   std::unique_ptr<Held> holdInterrupts() override;
   std::string shownPath(const std::string& hostPath) const override;
 
-  /// Windows' words for `error`, the cause of a failure.
-  static std::string wordsFor(unsigned long error);
+  /// The failure `kind` that Windows' `error` came to, with why.
+  static HostResult failed(HostFailure kind, unsigned long error);
 
  private:
   std::chrono::milliseconds publishPatience_;

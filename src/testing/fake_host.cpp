@@ -492,7 +492,7 @@ HostResult FakeHost::openForReading(const std::string& path, std::unique_ptr<Fil
   }
   if (n->openFailure != HostFailure::none) return told(n->openFailure);
   if (n->kind == EntryKind::directory) {
-    return {HostFailure::refused, "a directory"};  // as the real hosts tell it
+    return {HostFailure::refused, HostReason::directory};  // as the real hosts tell it
   }
   if (n->kind == EntryKind::device) return HostFailure::invalidUnit;
   if (openHandles() >= handleLimit) return HostFailure::noHandle;
