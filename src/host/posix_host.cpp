@@ -578,6 +578,26 @@ bool cannotLink(int error) {
 
 // One run's making of its lock: its own file, signed and locked before it
 // takes the name, or what lies under the name examined.
+// getrandom needs no descriptor, and no instructions probed first as
+// std::random_device does (each probe a trip to the hypervisor in a
+// virtual machine); a kernel without it has the device.
+std::uint64_t unpredictable() {
+#ifndef VORNEL_PORTABLE_POSIX
+  std::uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, 0) == static_cast<ssize_t>(sizeof number)) return number;
+#endif
+  std::random_device device;
+  return std::uniform_int_distribution<std::uint64_t>()(device);
+}
+
+// A name of the run's own beside the lock file's, to sign a file under
+// before it takes the lock file's name.
+std::string hiddenLockName() {
+  char tail[17];
+  std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(unpredictable()));
+  return std::string(lockFileName) + ".vornel-" + std::to_string(::getpid()) + "-" + tail;
+}
+
 class LockMaking {
  public:
   LockMaking(Descriptor directory, const struct stat& dirStat, const std::string& machine,
@@ -656,13 +676,7 @@ bool LockMaking::makeNameless() {
 
 bool LockMaking::makeHidden() {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::uint64_t random = 0;
-    std::random_device device;
-    random = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    char tail[17];
-    std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(random));
-    const std::string name =
-        std::string(lockFileName) + ".vornel-" + std::to_string(::getpid()) + "-" + tail;
+    const std::string name = hiddenLockName();
     // The name is the interrupt's to remove before it exists.
     InterruptsHeld held;
     rememberPending(dir_.get(), name);
@@ -788,12 +802,7 @@ bool LockMaking::giveHiddenName() {
   return false;
 #else
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::random_device device;
-    const std::uint64_t random = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    char tail[17];
-    std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(random));
-    const std::string name =
-        std::string(lockFileName) + ".vornel-" + std::to_string(::getpid()) + "-" + tail;
+    const std::string name = hiddenLockName();
     InterruptsHeld held;
     rememberPending(dir_.get(), name);
     const std::string path = "/proc/self/fd/" + std::to_string(own_.get());
@@ -1373,17 +1382,7 @@ bool PosixHost::processLives(std::uint64_t id) {
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
-// getrandom needs no descriptor, and no instructions probed first as
-// std::random_device does (each probe a trip to the hypervisor in a
-// virtual machine); a kernel without it has the device.
-std::uint64_t PosixHost::unpredictableNumber() {
-#ifndef VORNEL_PORTABLE_POSIX
-  std::uint64_t number = 0;
-  if (::getrandom(&number, sizeof number, 0) == static_cast<ssize_t>(sizeof number)) return number;
-#endif
-  std::random_device device;
-  return std::uniform_int_distribution<std::uint64_t>()(device);
-}
+std::uint64_t PosixHost::unpredictableNumber() { return unpredictable(); }
 
 std::string PosixHost::platformName() { return "POSIX"; }
 
