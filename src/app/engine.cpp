@@ -226,16 +226,8 @@ void reportStop(RunContext& run, const RunPlan& plan, const RunError& e) {
   host.writeLine("");
   host.writeLine(stopReportLine(e.number(), run.module, run.step, e.channel()));
   run.channels.closeAllQuietly();
-  StopPlace place;
-  place.number = e.number();
-  place.channel = e.channel();
-  place.openingChannel = run.openingChannel;
+  StopPlace place = stopPlaceOf(run, e);
   place.templatePattern = templatePatternOf(run, plan);
-  place.channels = &run.channels;
-  place.cause = e.cause();
-  place.reason = e.reason();
-  place.hostReason = e.hostReason();
-  place.systemCode = e.systemCode();
   if (run.command.words.size() == 1 && run.outputBase.empty() &&
       e.channel() == channel::textBulletin) {
     run.stopDiagnostic =
@@ -254,6 +246,19 @@ void reportStop(RunContext& run, const RunPlan& plan, const RunError& e) {
 }
 
 }  // namespace
+
+StopPlace stopPlaceOf(RunContext& run, const RunError& e) {
+  StopPlace place;
+  place.number = e.number();
+  place.channel = e.channel();
+  place.openingChannel = run.openingChannel;
+  place.channels = &run.channels;
+  place.cause = e.cause();
+  place.reason = e.reason();
+  place.hostReason = e.hostReason();
+  place.systemCode = e.systemCode();
+  return place;
+}
 
 void openNamed(RunContext& run, const std::string& name, int channel, ChannelMode mode,
                std::string_view role) {

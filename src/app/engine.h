@@ -28,6 +28,10 @@ bool openIfPresent(RunContext& run, const std::string& name, int channel, std::s
 /// another kept the lock for the whole wait.
 void takeTurns(RunContext& run, const std::string& bulletin, int channel);
 
+/// Where the run stopped on `e`, as the words after a stop need it (all
+/// but the template pattern, which only a plan knows).
+StopPlace stopPlaceOf(RunContext& run, const RunError& e);
+
 /// Stops the run at the current step as for an illegal function call,
 /// with `reason` as the line after the report.
 [[noreturn]] void refuseArguments(RunContext& run, std::string reason);

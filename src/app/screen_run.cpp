@@ -198,17 +198,9 @@ int runCodes(RunContext& run) {
 // page being written is left unpublished.
 void stop(RunContext& run, const RunError& e) {
   run.channels.closeAllQuietly();
-  StopPlace place;
-  place.number = e.number();
-  place.channel = e.channel();
-  place.openingChannel = run.openingChannel;
-  place.channels = &run.channels;
-  place.cause = e.cause();
-  place.reason = e.reason();
-  place.hostReason = e.hostReason();
-  place.systemCode = e.systemCode();
-  run.host.writeDiagnostic(run.stopDiagnostic.empty() ? diagnosticLine(run.host, place)
-                                                      : run.stopDiagnostic);
+  run.host.writeDiagnostic(run.stopDiagnostic.empty()
+                               ? diagnosticLine(run.host, stopPlaceOf(run, e))
+                               : run.stopDiagnostic);
 }
 
 int runMode(RunContext& run) {
