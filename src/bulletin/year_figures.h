@@ -67,12 +67,15 @@ class YearTally {
   /// Every day: the months' and those whose date names no day.
   DayTotals all() const;
   const std::map<std::int64_t, DayTotals>& byMonth() const { return byMonth_; }
-  const std::optional<BusiestDay>& busiestDay() const { return busiestDay_; }
+  std::optional<BusiestDay> busiestDay() const;
 
  private:
   DayTotals undated_;
   std::map<std::int64_t, DayTotals> byMonth_;
-  std::optional<BusiestDay> busiestDay_;
+  /// The busiest day's calls (0: none yet) and its date, written out once
+  /// it is known for good.
+  std::int64_t busiestCalls_ = 0;
+  std::optional<std::int64_t> busiestDate_;
   // The month the last day fell in, its days and totals: the next day is
   // nearly always in it.
   std::int64_t monthFirst_ = 1, monthLast_ = 0;
