@@ -60,13 +60,25 @@ class WholeDayCheck {
   HistoryFaults finish(std::optional<std::int64_t> currentDay, std::size_t strayBytes);
 
  private:
+  /// Readable dates a day apart on records that follow one another: a
+  /// board's file is nearly always one such run, or one for each time it
+  /// was off the air.
+  struct DateRun {
+    std::int32_t firstDay = 0;
+    std::int32_t firstRecord = 0;
+    std::int32_t length = 0;
+  };
+
   HistoryFaults faults_;
   std::optional<std::int64_t> previous_;
   /// Each readable date and its record's number, for the repeats and the
-  /// future, which need them all; held small, as a file may hold 32,767.
-  /// Records past the 2,147,483,647th (a file of 283 GB) are not held.
-  std::vector<std::pair<std::int32_t, std::int32_t>> dated_;
-  bool rising_ = true;  ///< every date after the one before it: dated_ is sorted
+  /// future, which need them all; held as runs, a few bytes for a file of
+  /// 32,767 days a day apart. Records past the 2,147,483,647th (a file of
+  /// 283 GB) are not held.
+  std::vector<DateRun> runs_;
+  /// The day and record that would carry on the last run.
+  std::int64_t nextDay_ = 0, nextRecord_ = 0;
+  bool rising_ = true;  ///< every date after the one before it: runs_ is sorted
 };
 
 }  // namespace vornel

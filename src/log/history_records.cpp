@@ -123,9 +123,11 @@ void HistoryReader::fill() {
 
 bool HistoryReader::next(HistoryRecord& record) {
   const std::size_t size = recordSize(layout_);
-  if (held_ - at_ < size) fill();
-  if (held_ - at_ < size) return false;
-  const std::string_view bytes = std::string_view(block_).substr(at_, size);
+  if (held_ - at_ < size) {
+    fill();
+    if (held_ - at_ < size) return false;
+  }
+  const std::string_view bytes(block_.data() + at_, size);
   at_ += size;
   readInto(bytes, layout_, ++number_, record);
   return true;
