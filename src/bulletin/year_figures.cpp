@@ -143,20 +143,6 @@ YearCodeInfo yearCodeInfo(std::string_view code) {
 
 bool YearFigures::isCode(std::string_view code) { return indexOf(code) < yearCodeCount; }
 
-void DayTotals::add(const HistoryRecord& r) {
-  ++days;
-  // Added for every whole day: unrolled, a load and an add a counter.
-#pragma GCC unroll 11
-  for (std::size_t c = 0; c < counter::count; ++c) sums[c] += r.counters[c];
-#pragma GCC unroll 21
-  for (std::size_t s = 0; s < speedSlots; ++s) speeds[s] += r.speeds[s];
-  if (r.day) {
-    const std::int64_t day = *r.day;
-    if (!firstDay || day < *firstDay) firstDay = day;
-    if (!lastDay || day > *lastDay) lastDay = day;
-  }
-}
-
 void DayTotals::add(const DayTotals& t) {
   days += t.days;
   for (std::size_t c = 0; c < counter::count; ++c) sums[c] += t.sums[c];
@@ -173,23 +159,11 @@ DayTotals YearTally::all() const {
   return all;
 }
 
-void YearTally::add(const HistoryRecord& r) {
-  if (!r.day) {
-    undated_.add(r);
-  } else {
-    if (*r.day < monthFirst_ || *r.day > monthLast_) {
-      const CalendarDate d = dateOfDayNumber(*r.day);
-      monthFirst_ = *r.day - (d.day - 1);
-      monthLast_ = monthFirst_ + daysInMonth(d.year, d.month) - 1;
-      month_ = &byMonth_[static_cast<std::int64_t>(d.year) * 12 + (d.month - 1)];
-    }
-    month_->add(r);
-  }
-  const std::int64_t calls = r.counters[counter::calls];
-  if (calls > busiestCalls_) {
-    busiestCalls_ = calls;
-    busiestDate_ = r.day;
-  }
+void YearTally::enterMonthOf(std::int64_t day) {
+  const CalendarDate d = dateOfDayNumber(day);
+  monthFirst_ = day - (d.day - 1);
+  monthLast_ = monthFirst_ + daysInMonth(d.year, d.month) - 1;
+  month_ = &byMonth_[static_cast<std::int64_t>(d.year) * 12 + (d.month - 1)];
 }
 
 std::optional<BusiestDay> YearTally::busiestDay() const {

@@ -47,7 +47,20 @@ struct DayTotals {
   std::array<std::int64_t, speedSlots> speeds{};
   std::optional<std::int64_t> firstDay, lastDay;
 
-  void add(const HistoryRecord& r);
+  /// Inline, as it is asked once a whole day: unrolled, a load and an add
+  /// a counter.
+  void add(const HistoryRecord& r) {
+    ++days;
+#pragma GCC unroll 11
+    for (std::size_t c = 0; c < counter::count; ++c) sums[c] += r.counters[c];
+#pragma GCC unroll 21
+    for (std::size_t s = 0; s < speedSlots; ++s) speeds[s] += r.speeds[s];
+    if (r.day) {
+      const std::int64_t day = *r.day;
+      if (!firstDay || day < *firstDay) firstDay = day;
+      if (!lastDay || day > *lastDay) lastDay = day;
+    }
+  }
   void add(const DayTotals& t);
 };
 
@@ -62,7 +75,20 @@ struct BusiestDay {
 /// key is year * 12 + month - 1), all of them, and the busiest.
 class YearTally {
  public:
-  void add(const HistoryRecord& day);
+  /// Inline, as it is asked once a whole day; a new month is found out of line.
+  void add(const HistoryRecord& day) {
+    if (!day.day) {
+      undated_.add(day);
+    } else {
+      if (*day.day < monthFirst_ || *day.day > monthLast_) enterMonthOf(*day.day);
+      month_->add(day);
+    }
+    const std::int64_t calls = day.counters[counter::calls];
+    if (calls > busiestCalls_) {
+      busiestCalls_ = calls;
+      busiestDate_ = day.day;
+    }
+  }
 
   /// Every day: the months' and those whose date names no day.
   DayTotals all() const;
@@ -70,6 +96,8 @@ class YearTally {
   std::optional<BusiestDay> busiestDay() const;
 
  private:
+  void enterMonthOf(std::int64_t day);
+
   DayTotals undated_;
   std::map<std::int64_t, DayTotals> byMonth_;
   /// The busiest day's calls (0: none yet) and its date, written out once

@@ -7,7 +7,7 @@
 namespace vornel {
 namespace {
 
-[[gnu::noinline]] void note(HistoryFaults& faults, HistoryFault kind, const HistoryRecord& r,
+void note(HistoryFaults& faults, HistoryFault kind, const HistoryRecord& r,
           std::optional<std::int64_t> otherDay = std::nullopt, std::string what = {},
           std::int64_t value = 0) {
   FaultSeen& s = faults.seen[static_cast<std::size_t>(kind)];
@@ -37,19 +37,7 @@ void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& v
   }
 }
 
-// Nearly every record is sound: one OR of all the counters' sign bits
-// finds that, unrolled, without a branch or a compare a counter.
-bool allSound(const HistoryRecord& r) {
-  std::uint32_t signs = 0;
-#pragma GCC unroll 11
-  for (const std::int32_t c : r.counters) signs |= static_cast<std::uint32_t>(c);
-#pragma GCC unroll 21
-  for (const std::int32_t s : r.speeds) signs |= static_cast<std::uint32_t>(s);
-  return (signs >> 31) == 0 && r.counters[counter::minutes] <= mostMinutesInADay;
-}
-
-// Out of line, so that the sound records' path keeps to a few registers.
-[[gnu::noinline]] void checkEachCounter(HistoryFaults& faults, HistoryRecord& r) {
+void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
   for (std::size_t c = 0; c < counter::count; ++c) {
     const std::int32_t most = c == counter::minutes ? mostMinutesInADay : INT32_MAX;
     checkCounter(faults, r, r.counters[c], c, false, most);
@@ -57,10 +45,6 @@ bool allSound(const HistoryRecord& r) {
   for (std::size_t s = 0; s < speedSlots; ++s) {
     checkCounter(faults, r, r.speeds[s], s, true, INT32_MAX);
   }
-}
-
-void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
-  if (!allSound(r)) checkEachCounter(faults, r);
 }
 
 void noteCountOf(HistoryFaults& faults, HistoryFault kind, std::int64_t count,
@@ -92,28 +76,15 @@ std::string counterName(std::size_t c) {
   return names[c];
 }
 
-void WholeDayCheck::check(HistoryRecord& r) {
-  checkCounters(faults_, r);
-  if (!r.day) {
-    note(faults_, HistoryFault::unreadableDate, r);
-    return;
-  }
-  const std::int64_t day = *r.day;
-  if (previous_ && day <= *previous_) {
-    if (day < *previous_) note(faults_, HistoryFault::outOfOrder, r, previous_);
-    rising_ = false;
-  }
-  previous_ = day;
-  // Every date a record can give (a 32-bit count, or a year of four
-  // digits) is a 32-bit day number.
-  if (r.number > INT32_MAX) return;
-  if (!runs_.empty() && day == nextDay_ && r.number == nextRecord_) {
-    ++runs_.back().length;
-  } else {
-    runs_.push_back({static_cast<std::int32_t>(day), static_cast<std::int32_t>(r.number), 1});
-  }
-  nextDay_ = day + 1;
-  nextRecord_ = r.number + 1;
+void WholeDayCheck::checkEachCounter(HistoryRecord& r) { checkCounters(faults_, r); }
+
+void WholeDayCheck::noteUnreadableDate(const HistoryRecord& r) {
+  note(faults_, HistoryFault::unreadableDate, r);
+}
+
+void WholeDayCheck::noteNotRising(const HistoryRecord& r) {
+  if (*r.day < *previous_) note(faults_, HistoryFault::outOfOrder, r, previous_);
+  rising_ = false;
 }
 
 HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,

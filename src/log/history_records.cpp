@@ -70,7 +70,10 @@ void readY2ka2(std::string_view b, HistoryRecord& r) {
   readCounters(b, y2kDateBytes + 2 * y2kSpeedSlots, r);
 }
 
-void readInto(std::string_view bytes, HistoryLayout layout, std::int64_t number, HistoryRecord& r) {
+}  // namespace
+
+void readHistoryRecordInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
+                           HistoryRecord& r) {
   if (layout == HistoryLayout::y2ka2) {
     readY2ka2(bytes, r);
   } else {
@@ -78,8 +81,6 @@ void readInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
   }
   r.number = number;
 }
-
-}  // namespace
 
 std::size_t recordSize(HistoryLayout layout) {
   return layout == HistoryLayout::y2ka2 ? y2ka2RecordSize : r120RecordSize;
@@ -91,7 +92,7 @@ HistoryLayout layoutOf(std::string_view bytes) {
 
 HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, std::int64_t number) {
   HistoryRecord r;
-  readInto(bytes, layout, number, r);
+  readHistoryRecordInto(bytes, layout, number, r);
   return r;
 }
 
@@ -104,6 +105,7 @@ HistoryReader::HistoryReader(Channels& channels, int channel)
     : channels_(channels), channel_(channel), block_(blockSize, '\0') {
   fill();
   layout_ = layoutOf(std::string_view(block_).substr(0, held_));
+  size_ = recordSize(layout_);
 }
 
 void HistoryReader::fill() {
@@ -119,18 +121,6 @@ void HistoryReader::fill() {
     held_ += got;
     bytesRead_ += got;
   }
-}
-
-bool HistoryReader::next(HistoryRecord& record) {
-  const std::size_t size = recordSize(layout_);
-  if (held_ - at_ < size) {
-    fill();
-    if (held_ - at_ < size) return false;
-  }
-  const std::string_view bytes(block_.data() + at_, size);
-  at_ += size;
-  readInto(bytes, layout_, ++number_, record);
-  return true;
 }
 
 }  // namespace vornel

@@ -63,6 +63,9 @@ HistoryLayout layoutOf(std::string_view bytes);
 /// The record whose bytes (recordSize(layout) of them) are `bytes`; the
 /// `number`th of its file.
 HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, std::int64_t number);
+/// The same into `record`, every field of it written.
+void readHistoryRecordInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
+                           HistoryRecord& record);
 
 /// The records of the file open on a channel, one at a time: a year of
 /// them or the most the history editor keeps take no more memory than one
@@ -74,7 +77,17 @@ class HistoryReader {
 
   HistoryLayout layout() const { return layout_; }
   /// The next whole record into `record`; false at the end of the file.
-  bool next(HistoryRecord& record);
+  /// Inline, as it is asked once a record; the block is filled out of line.
+  bool next(HistoryRecord& record) {
+    if (held_ - at_ < size_) {
+      fill();
+      if (held_ - at_ < size_) return false;
+    }
+    const std::string_view bytes(block_.data() + at_, size_);
+    at_ += size_;
+    readHistoryRecordInto(bytes, layout_, ++number_, record);
+    return true;
+  }
   /// At the end: the bytes after the last whole record, and all read.
   std::size_t strayBytes() const { return held_ - at_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
@@ -85,6 +98,7 @@ class HistoryReader {
   Channels& channels_;
   int channel_;
   HistoryLayout layout_ = HistoryLayout::r120;
+  std::size_t size_ = r120RecordSize;  ///< recordSize(layout_)
   std::string block_;
   std::size_t held_ = 0, at_ = 0;
   std::uint64_t bytesRead_ = 0;
