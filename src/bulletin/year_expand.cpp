@@ -39,7 +39,7 @@ std::optional<CodeText> YearCodes::codeAt(std::string_view rest) const {
 // @BSPss, a speed's bar; @BXYmm, month mm's (01 to 99).
 std::optional<CodeText> YearCodes::bar(std::string_view rest) const {
   if (rest[0] != 'B' || rest.size() < 5) return std::nullopt;
-  const std::string code(rest.substr(1, 2));
+  const std::string_view code = rest.substr(1, 2);
   const std::optional<int> n = twoDigitsAt(rest, 3);
   if (!n) return std::nullopt;
   if (code == "SP") {
@@ -56,7 +56,7 @@ std::optional<CodeText> YearCodes::bar(std::string_view rest) const {
 // @AXY, since the first record.
 std::optional<CodeText> YearCodes::allTime(std::string_view rest) const {
   if (rest[0] != 'A' || rest.size() < 3) return std::nullopt;
-  const std::string code(rest.substr(1, 2));
+  const std::string_view code = rest.substr(1, 2);
   if (!YearFigures::isCode(code)) return std::nullopt;
   return CodeText{3, f_.allTime(code)};
 }
@@ -81,7 +81,7 @@ std::optional<CodeText> YearCodes::speedOrBusiest(std::string_view rest) const {
 
 // @XY, the 12 months'; @XYmm, month mm's.
 std::optional<CodeText> YearCodes::figure(std::string_view rest) const {
-  const std::string code(rest.substr(0, 2));
+  const std::string_view code = rest.substr(0, 2);
   if (!YearFigures::isCode(code)) return std::nullopt;
   const int month = twoDigitsAt(rest, 2).value_or(0);
   if (month == 0) return CodeText{2, f_.twelveMonths(code)};
