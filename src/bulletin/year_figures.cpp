@@ -153,17 +153,96 @@ void DayTotals::add(const DayTotals& t) {
   }
 }
 
+namespace {
+
+template <typename Wide, typename Narrow>
+bool packInto(const Wide& wide, Narrow& narrow) {
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] < 0 || wide[i] > UINT32_MAX) return false;
+    narrow[i] = static_cast<std::uint32_t>(wide[i]);
+  }
+  return true;
+}
+
+// A month's totals packed; nothing when one of its figures does not fit.
+std::optional<PackedMonth> packed(const DayTotals& t) {
+  PackedMonth p;
+  if (t.days > UINT32_MAX || !packInto(t.sums, p.sums) || !packInto(t.speeds, p.speeds)) {
+    return std::nullopt;
+  }
+  p.days = static_cast<std::uint32_t>(t.days);
+  if (t.firstDay) {
+    // Every date a record gives is a 32-bit day number.
+    if (*t.firstDay < INT32_MIN || *t.lastDay > INT32_MAX) return std::nullopt;
+    p.firstDay = static_cast<std::int32_t>(*t.firstDay);
+    p.lastDay = static_cast<std::int32_t>(*t.lastDay);
+  }
+  return p;
+}
+
+DayTotals unpacked(const PackedMonth& p) {
+  DayTotals t;
+  t.days = p.days;
+  std::copy(p.sums.begin(), p.sums.end(), t.sums.begin());
+  std::copy(p.speeds.begin(), p.speeds.end(), t.speeds.begin());
+  if (p.days > 0) {
+    t.firstDay = p.firstDay;
+    t.lastDay = p.lastDay;
+  }
+  return t;
+}
+
+// What unpacked(p) would add to `t`, without a DayTotals between.
+void addPacked(DayTotals& t, const PackedMonth& p) {
+  t.days += p.days;
+  for (std::size_t c = 0; c < counter::count; ++c) t.sums[c] += p.sums[c];
+  for (std::size_t s = 0; s < speedSlots; ++s) t.speeds[s] += p.speeds[s];
+  if (p.days == 0) return;
+  if (!t.firstDay || p.firstDay < *t.firstDay) t.firstDay = p.firstDay;
+  if (!t.lastDay || p.lastDay > *t.lastDay) t.lastDay = p.lastDay;
+}
+
+}  // namespace
+
 DayTotals YearTally::all() const {
   DayTotals all = undated_;
-  for (const auto& [month, totals] : byMonth_) all.add(totals);
+  if (isOpen_) all.add(open_);
+  for (const auto& [key, month] : packed_) addPacked(all, month);
+  for (const auto& [key, month] : whole_) all.add(month);
   return all;
 }
 
+std::optional<DayTotals> YearTally::month(std::int64_t key) const {
+  if (isOpen_ && key == openKey_) return open_;
+  if (const auto at = packed_.find(key); at != packed_.end()) return unpacked(at->second);
+  if (const auto at = whole_.find(key); at != whole_.end()) return at->second;
+  return std::nullopt;
+}
+
+void YearTally::closeMonth() {
+  if (const std::optional<PackedMonth> p = packed(open_)) {
+    packed_.emplace(openKey_, *p);
+  } else {
+    whole_.emplace(openKey_, open_);
+  }
+}
+
 void YearTally::enterMonthOf(std::int64_t day) {
+  if (isOpen_) closeMonth();
   const CalendarDate d = dateOfDayNumber(day);
   monthFirst_ = day - (d.day - 1);
   monthLast_ = monthFirst_ + daysInMonth(d.year, d.month) - 1;
-  month_ = &byMonth_[static_cast<std::int64_t>(d.year) * 12 + (d.month - 1)];
+  openKey_ = static_cast<std::int64_t>(d.year) * 12 + (d.month - 1);
+  isOpen_ = true;
+  // A month the file comes back to goes on from its totals so far.
+  open_ = DayTotals{};
+  if (const auto at = packed_.find(openKey_); at != packed_.end()) {
+    open_ = unpacked(at->second);
+    packed_.erase(at);
+  } else if (const auto whole = whole_.find(openKey_); whole != whole_.end()) {
+    open_ = whole->second;
+    whole_.erase(whole);
+  }
 }
 
 std::optional<BusiestDay> YearTally::busiestDay() const {
@@ -181,10 +260,10 @@ YearFigures::YearFigures(HistoryLayout layout, const YearTally& tally,
   std::optional<std::int64_t> newest;
   if (lastWholeDay) newest = monthCountOf(*lastWholeDay);
   for (std::size_t m = 0; newest && m < yearMonths; ++m) {
-    const auto at = tally.byMonth().find(*newest - static_cast<std::int64_t>(m));
-    if (at == tally.byMonth().end()) continue;
-    months[m] = at->second;
-    twelve.add(at->second);
+    const std::optional<DayTotals> month = tally.month(*newest - static_cast<std::int64_t>(m));
+    if (!month) continue;
+    months[m] = *month;
+    twelve.add(*month);
   }
   speeds_ = twelve.speeds;
   hasSpeeds_ = layout == HistoryLayout::r120 && twelve.days > 0;

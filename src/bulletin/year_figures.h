@@ -71,6 +71,15 @@ struct BusiestDay {
   std::int64_t calls = 0;
 };
 
+/// A month's totals held in 32 bits a figure, half the memory of
+/// DayTotals: what nearly every month fits in.
+struct PackedMonth {
+  std::uint32_t days = 0;
+  std::int32_t firstDay = 0, lastDay = 0;  ///< when it has days
+  std::array<std::uint32_t, counter::count> sums{};
+  std::array<std::uint32_t, speedSlots> speeds{};
+};
+
 /// The whole days as they are read, one at a time: by calendar month (the
 /// key is year * 12 + month - 1), all of them, and the busiest.
 class YearTally {
@@ -81,7 +90,7 @@ class YearTally {
       undated_.add(day);
     } else {
       if (*day.day < monthFirst_ || *day.day > monthLast_) enterMonthOf(*day.day);
-      month_->add(day);
+      open_.add(day);
     }
     const std::int64_t calls = day.counters[counter::calls];
     if (calls > busiestCalls_) {
@@ -92,22 +101,29 @@ class YearTally {
 
   /// Every day: the months' and those whose date names no day.
   DayTotals all() const;
-  const std::map<std::int64_t, DayTotals>& byMonth() const { return byMonth_; }
+  /// The days of the month `key`; nothing when it has none.
+  std::optional<DayTotals> month(std::int64_t key) const;
   std::optional<BusiestDay> busiestDay() const;
 
  private:
   void enterMonthOf(std::int64_t day);
+  /// The open month put away, packed when it fits.
+  void closeMonth();
 
   DayTotals undated_;
-  std::map<std::int64_t, DayTotals> byMonth_;
+  /// The month the last day fell in (its key and first and last day) and
+  /// its totals: the next day is nearly always in it.
+  DayTotals open_;
+  std::int64_t openKey_ = 0;
+  bool isOpen_ = false;
+  /// The other months: packed, or whole when a figure does not fit.
+  std::map<std::int64_t, PackedMonth> packed_;
+  std::map<std::int64_t, DayTotals> whole_;
   /// The busiest day's calls (0: none yet) and its date, written out once
   /// it is known for good.
   std::int64_t busiestCalls_ = 0;
   std::optional<std::int64_t> busiestDate_;
-  // The month the last day fell in, its days and totals: the next day is
-  // nearly always in it.
   std::int64_t monthFirst_ = 1, monthLast_ = 0;
-  DayTotals* month_ = nullptr;
 };
 
 class YearFigures {

@@ -95,8 +95,8 @@ HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, st
 }
 
 namespace {
-// Whole records of either layout: 4 * 65 * 132 bytes, about 34 KB.
-constexpr std::size_t blockSize = 4 * y2ka2RecordSize * r120RecordSize;
+// Whole records of either layout: 3 * 65 * 132 bytes, about 25 KB.
+constexpr std::size_t blockSize = 3 * y2ka2RecordSize * r120RecordSize;
 }  // namespace
 
 HistoryReader::HistoryReader(Channels& channels, int channel)
