@@ -1,6 +1,7 @@
 #include "bulletin/expand.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace vornel {
@@ -13,8 +14,10 @@ constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // ESC[0D as ESC[1D and would pull the rest of the row left.
 void appendBackOver(std::string& out, std::size_t columns) {
   if (columns == 0) return;
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, columns).ptr;
   out += "\x1b[";
-  out += std::to_string(columns);
+  out.append(digits, static_cast<std::size_t>(end - digits));
   out += 'D';
 }
 

@@ -29,10 +29,18 @@ CodeText barText(std::size_t length, std::int64_t value, std::int64_t busiest,
 
 }  // namespace
 
+// By the first letter: no figure's code begins with B, A or S, and of those
+// beginning with T only TD and TC are the busiest day's.
 std::optional<CodeText> YearCodes::codeAt(std::string_view rest) const {
-  if (auto b = bar(rest)) return b;
-  if (auto a = allTime(rest)) return a;
-  if (auto s = speedOrBusiest(rest)) return s;
+  switch (rest[0]) {
+    case 'B': return bar(rest);
+    case 'A': return allTime(rest);
+    case 'S': return speedOrBusiest(rest);
+    case 'T':
+      if (rest[1] == 'D' || rest[1] == 'C') return speedOrBusiest(rest);
+      break;
+    default: break;
+  }
   return figure(rest);
 }
 
