@@ -227,24 +227,25 @@ template <class Chunk>
 }
 
 // Portable: eight bytes to a word. A byte equal to `c` (under 128) gives
-// 0x80 in its place, exactly: its low seven bits, turned by c's, carry into
-// the top bit when they differ, and its own top bit must be clear. `low7` is
-// the word's low seven bits of each byte, `high` its top bits with all the
-// others set, both made once a word for every compare.
+// 0x80 in its place, exactly, in three steps: its low seven bits, turned by
+// the bits c lacks, are 0x7F or more only when they equal c's, so that the
+// top bit stays after 0x7F is taken from each byte (none borrows from the
+// next); and its own top bit must be clear. `low7` is the low seven bits
+// of each byte of the word, `clearTop` 0x80 in each byte whose top bit is
+// clear, both made once a word for every compare.
 constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
 
-inline std::uint64_t equalBytes(std::uint64_t low7, std::uint64_t high, char c) {
-  return ~(((low7 ^ ones * static_cast<unsigned char>(c)) + lows) | high);
+inline std::uint64_t equalBytes(std::uint64_t low7, std::uint64_t clearTop, char c) {
+  return ((low7 ^ ~(ones * static_cast<unsigned char>(c))) - lows) & clearTop;
 }
-// The eight flags gathered into the low byte, in byte order, by one
-// multiplication: no two of its terms meet, so nothing carries.
 inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return (flags * 0x0002040810204081u) >> 56;
 }
 
-ChunkBits portableChunk(const char* p) {
+[[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
+#pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -253,13 +254,14 @@ ChunkBits portableChunk(const char* p) {
       for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + j])} << (8 * j);
     }
     const unsigned at = 8 * i;
-    const std::uint64_t low7 = w & lows, high = w | lows;
-    b.crs |= gatherFlags(equalBytes(low7, high, '\r')) << at;
-    b.lfs |= gatherFlags(equalBytes(low7, high, '\n')) << at;
-    b.carets |= gatherFlags(equalBytes(low7, high, '^')) << at;
-    b.blanks |= gatherFlags(equalBytes(low7, high, ' ')) << at;
+    const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
+    b.crs |= gatherFlags(equalBytes(low7, clearTop, '\r')) << at;
+    b.lfs |= gatherFlags(equalBytes(low7, clearTop, '\n')) << at;
+    b.carets |= gatherFlags(equalBytes(low7, clearTop, '^')) << at;
+    b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
     // NULs and Ctrl-Zs are rare: gathered only where there are any.
-    const std::uint64_t stops = equalBytes(low7, high, '\0') | equalBytes(low7, high, ctrlZ);
+    const std::uint64_t stops =
+        equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
     if (stops != 0) [[unlikely]]
       b.stops |= gatherFlags(stops) << at;
   }
@@ -269,7 +271,7 @@ ChunkBits portableChunk(const char* p) {
 
 void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/, LineMasks& out,
                    BlockSummary& summary) {
-  compareChunks(bytes, out, portableChunk);
+  compareChunks(bytes, out, [](const char* p) { return portableChunk(p); });
   settleMasks(out, bytes, strip, summary);
 }
 
