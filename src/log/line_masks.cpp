@@ -288,6 +288,7 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
                 z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
   ChunkBits b{};
   __m128i v[4], stops = nul;
+#pragma GCC unroll 4
   for (unsigned i = 0; i < 4; ++i) {
     v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     b.crs |= sse2Bits(_mm_cmpeq_epi8(v[i], cr), 16 * i);
@@ -298,6 +299,7 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   }
   // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
   if (_mm_movemask_epi8(stops) != 0) [[unlikely]] {
+#pragma GCC unroll 4
     for (unsigned i = 0; i < 4; ++i) {
       b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)), 16 * i);
     }
