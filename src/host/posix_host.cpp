@@ -738,16 +738,20 @@ LockMaking::Naming LockMaking::nameIfFree() {
     }
 #endif
   } else {
-    step("linkat");
-    result = ::linkat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName, 0);
+    // A rename to a free name first: the file never has two names, which
+    // a run looking in would take for a planted link.
 #ifndef VORNEL_PORTABLE_POSIX
+    step("renameat2");
+    result = renameAt2(dir_.get(), hidden_.c_str(), lockFileName, RENAME_NOREPLACE);
+    if (result == 0) {
+      forgetPending(dir_.get(), hidden_);
+      hidden_.clear();
+    }
     if (result != 0 && cannotLink(errno)) {
-      step("renameat2");
-      result = renameAt2(dir_.get(), hidden_.c_str(), lockFileName, RENAME_NOREPLACE);
-      if (result == 0) {
-        forgetPending(dir_.get(), hidden_);
-        hidden_.clear();
-      }
+#endif
+      step("linkat");
+      result = ::linkat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName, 0);
+#ifndef VORNEL_PORTABLE_POSIX
     }
 #endif
   }
@@ -824,6 +828,20 @@ bool LockMaking::giveHiddenName() {
 #endif
 }
 
+// Where a file can be named only by a link, a run's lock file has two
+// names for a moment: its hidden one goes just after. It is then locked
+// and signed with its run's start, which no planted link is: a file of
+// the directory's is only opened to read, never written.
+bool namedFromItsHiddenName(int directory) {
+  const Descriptor fd(
+      ::openat(directory, lockFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat opened {};
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+  if (!lockedByAnother(fd.get())) return false;
+  const std::optional<LockSignature> s = signatureOf(fd.get());
+  return s && !s->start.empty();
+}
+
 // What lies under the lock file's name: a live run's (held), a dead run's
 // (replaced by the run's own), or something no run may take (strange).
 LockMaking::Result LockMaking::examineTaken() {
@@ -833,6 +851,9 @@ LockMaking::Result LockMaking::examineTaken() {
     return errno == ENOENT ? Result::again : failedWith(errno);
   }
   found_ = strangeness(there, dirStat_, ::geteuid());
+  if (found_ == StrangeLockFile::otherNames && namedFromItsHiddenName(dir_.get())) {
+    return Result::held;
+  }
   if (found_ != StrangeLockFile::none) return Result::strange;
   // Open only to lock it: nothing of it is ever written.
   step("openat");
