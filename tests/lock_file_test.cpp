@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +191,34 @@ TEST(LockFile, AnInputUnderTheLockFilesNameIsNeverTaken) {
   EXPECT_EQ(r.err, warningFor(b, "is a file this run reads: give it another name"));
   EXPECT_EQ(stateOf(b.dir.at(".vornel.lock")), before);
   EXPECT_EQ(b.dir.read("OUT.ANS"), "7\x1b[1D");
+}
+
+// Where a run can name its lock file only by a link, the file has its
+// hidden name too for a moment. Locked and signed with a start, that is a
+// live run's: the next one waits for it, and writes nothing meanwhile.
+TEST(LockFile, ARunsLockFileStillUnderItsHiddenNameTooIsWaitedFor) {
+  if (binaryIsWindows()) GTEST_SKIP() << "the POSIX host's lock file";
+  Board b;
+  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) b.dir.write(name, "old");
+  const std::string hidden = b.dir.at(".vornel.lock.vornel-12345-00c0ffee00c0ffee");
+  b.dir.write(".vornel.lock.vornel-12345-00c0ffee00c0ffee", "12345 elsewhere 99\n");
+  ASSERT_EQ(::link(hidden.c_str(), b.dir.at(".vornel.lock").c_str()), 0);
+  const int held = ::open(hidden.c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  // Both kinds of lock, for the build that uses either.
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  const FileState before = stateOf(hidden);
+  ::setenv("VORNEL_TEST_LOCK_WAIT", "0", 1);
+  const RunResult r = runProgram(b.dir.path(), {"sysop.log", "out"});
+  ::unsetenv("VORNEL_TEST_LOCK_WAIT");
+  ::close(held);
+  EXPECT_EQ(r.status, 70) << r.out << r.err;
+  EXPECT_EQ(stateOf(hidden), before);
+  for (const char* name : {"OUT.ASC", "OUT.ANS", "OUT.AVT"}) EXPECT_EQ(b.dir.read(name), "old");
 }
 
 // A lock file a run left behind (a kill -9) is replaced by the run's own,

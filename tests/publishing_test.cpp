@@ -80,7 +80,9 @@ struct Board {
 std::string lockHolderOf(const std::string& directory) {
   std::unique_ptr<Directory> dir;
   if (makePlatformHost()->openDirectory(directory, dir) != HostFailure::none) return "no directory";
-  return dir->lockHolder();
+  const std::optional<LockHolder> holder = dir->lockHolder();
+  if (!holder) return "";
+  return "process " + holder->process + (holder->machine.empty() ? "" : " on " + holder->machine);
 }
 
 // When process `pid` started, as /proc gives it (the portable build's

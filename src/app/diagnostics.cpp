@@ -260,23 +260,32 @@ std::string strangeLockFileLine(const Channels::LockReport& report) {
          " (it was left as it is; runs take turns by a lock on the directory meanwhile)";
 }
 
+namespace {
+
+// " (process 1234 on bbs2)": who holds a lock, where the host can tell.
+std::string holderWords(const std::optional<LockHolder>& holder) {
+  if (!holder) return {};
+  return " (process " + holder->process +
+         (holder->machine.empty() ? "" : " on " + holder->machine) + ")";
+}
+
+}  // namespace
+
 std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSeconds) {
   if (report.found != StrangeLockFile::none) {
     return "another process kept its lock on " + report.directory + " for " +
            seconds(waitSeconds) + ", and " + report.lockFile + " " +
            strangeLockFileWords(report.found);
   }
-  return "another vornel run" + (report.holder.empty() ? "" : " (" + report.holder + ")") +
-         " is writing bulletins in " + report.directory + " and kept its lock for " +
-         seconds(waitSeconds);
+  return "another vornel run" + holderWords(report.holder) + " is writing bulletins in " +
+         report.directory + " and kept its lock for " + seconds(waitSeconds);
 }
 
-std::string waitingLine(const std::string& directory, const std::string& holder,
+std::string waitingLine(const std::string& directory, const std::optional<LockHolder>& holder,
                         unsigned waitSeconds) {
-  return "vornel: another vornel run" + (holder.empty() ? std::string() : " (" + holder + ")") +
-         " is writing bulletins in " + directory + ": waiting up to " +
-         std::to_string(waitSeconds) + (waitSeconds == 1 ? " second" : " seconds") +
-         " for it to finish";
+  return "vornel: another vornel run" + holderWords(holder) + " is writing bulletins in " +
+         directory + ": waiting up to " + std::to_string(waitSeconds) +
+         (waitSeconds == 1 ? " second" : " seconds") + " for it to finish";
 }
 
 std::string staleLogLine(const std::string& logName, const std::string& logDate,

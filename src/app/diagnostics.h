@@ -64,8 +64,8 @@ inline constexpr std::string_view splitAtBlanksHint =
 std::string heldFileLine(const std::string& path, unsigned seconds);
 
 /// The line a run writes when it starts to wait for another run's lock on
-/// `directory`, held by `holder` ("process 1234", or empty).
-std::string waitingLine(const std::string& directory, const std::string& holder,
+/// `directory`, held by `holder` (none when the host cannot tell).
+std::string waitingLine(const std::string& directory, const std::optional<LockHolder>& holder,
                         unsigned waitSeconds);
 
 /// The warning line when the lock file's name held something no run may

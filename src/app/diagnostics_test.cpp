@@ -109,6 +109,16 @@ TEST(Diagnostics, NameTheOneCauseTheRunKnows) {
         "60 seconds for it to finish",
         "vornel: stopped: another vornel run (process 1234) is writing bulletins in /work and "
         "kept its lock for 60 seconds"}},
+      {"a lock held by a run of another machine",
+       [](FakeHost& h) {
+         h.lockHeldElsewhere = true;
+         h.lockHolder = {"77", "bbs2"};
+       },
+       "sysop.log out", 70, "Permission denied" + at + "000C:0002",
+       {"vornel: another vornel run (process 77 on bbs2) is writing bulletins in /work: waiting "
+        "up to 60 seconds for it to finish",
+        "vornel: stopped: another vornel run (process 77 on bbs2) is writing bulletins in /work "
+        "and kept its lock for 60 seconds"}},
       {"no room",
        [](FakeHost& h) {
          h.addFile("/work/OUT.ASC").writeCapacity = 0;

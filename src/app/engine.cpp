@@ -281,7 +281,7 @@ bool openIfPresent(RunContext& run, const std::string& name, int channel, std::s
 void takeTurns(RunContext& run, const std::string& bulletin, int channel) {
   const Channels::LockReport report = run.channels.lockOutputDirectory(
       bulletin, run.options.lockWaitSeconds,
-      [&](const std::string& directory, const std::string& holder) {
+      [&](const std::string& directory, const std::optional<LockHolder>& holder) {
         run.host.writeDiagnostic(waitingLine(directory, holder, run.options.lockWaitSeconds));
       });
   if (report.found != StrangeLockFile::none && report.failure == HostFailure::none) {

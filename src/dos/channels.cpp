@@ -563,9 +563,8 @@ void Channels::closeAllQuietly() {
   lock_.reset();
 }
 
-Channels::LockReport Channels::lockOutputDirectory(
-    const std::string& name, unsigned waitSeconds,
-    const std::function<void(const std::string& directory, const std::string& holder)>& onWait) {
+Channels::LockReport Channels::lockOutputDirectory(const std::string& name, unsigned waitSeconds,
+                                                   const LockWait& onWait) {
   LockReport report;
   guardOnce();
   EntryPlace place;

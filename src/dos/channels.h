@@ -160,7 +160,7 @@ class Channels {
     StrangeLockFile found = StrangeLockFile::none;
     std::string directory;  ///< as the platform writes it
     std::string lockFile;   ///< the lock file's path, as the platform writes it
-    std::string holder;     ///< who kept it ("process 1234"), when the host can tell
+    std::optional<LockHolder> holder;  ///< who kept it, when the host can tell
   };
   /// Takes the lock that makes runs writing into the directory of `name`
   /// take turns, waiting up to `waitSeconds`. Held until closeAllQuietly or
@@ -168,12 +168,12 @@ class Channels {
   /// identity or by place, is never taken over. A name that cannot be
   /// resolved is left to its opening to report.
   /// `onWait`, when given, hears when the run starts to wait: the
-  /// directory as the platform writes it and who holds the lock (empty
+  /// directory as the platform writes it and who holds the lock (none
   /// when the host cannot tell).
-  LockReport lockOutputDirectory(
-      const std::string& name, unsigned waitSeconds,
-      const std::function<void(const std::string& directory, const std::string& holder)>& onWait =
-          {});
+  using LockWait =
+      std::function<void(const std::string& directory, const std::optional<LockHolder>& holder)>;
+  LockReport lockOutputDirectory(const std::string& name, unsigned waitSeconds,
+                                 const LockWait& onWait = {});
 
   /// Refuses, with error 55, any later opening for output, and any
   /// publishing over, of these files (by canonical name, by host identity

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,26 @@ class DirectoryLock {
 /// Whether a file, by its identity, is one of the run's inputs.
 using InputTest = std::function<bool(const FileId&)>;
 
+/// What a host found under the lock file's name, in the terms of the one
+/// rule of what a run may take (`strangenessOf`).
+struct FoundLockFile {
+  enum class Kind : std::uint8_t { file, symbolicLink, directory, other } kind = Kind::file;
+  std::uint32_t names = 1;         ///< its names (hard links)
+  bool ownedByStranger = false;    ///< by neither the run's user nor the directory's owner
+  std::optional<FileId> identity;  ///< for the input test; none: not asked yet
+};
+
+/// A run takes as its lock file only a plain file with that one name,
+/// owned by its user or the directory's owner, that is none of its inputs.
+StrangeLockFile strangenessOf(const FoundLockFile& found, const InputTest& isInput);
+
+/// Who holds a directory's lock, as its lock file is signed.
+struct LockHolder {
+  std::string process;  ///< its process number
+  std::string machine;  ///< the machine it runs on when not this one; else empty
+  friend bool operator==(const LockHolder&, const LockHolder&) = default;
+};
+
 /// What a lock request came to.
 struct LockOutcome {
   HostResult failure = HostFailure::none;
@@ -238,9 +259,8 @@ class Directory {
     held = std::move(o.held);
     return o.failure;
   }
-  /// Who holds the lock, in words for a message ("process 1234"), while
-  /// another run holds it and the host can tell; empty otherwise.
-  virtual std::string lockHolder() { return {}; }
+  /// Who holds the lock, while another run holds it and the host can tell.
+  virtual std::optional<LockHolder> lockHolder() { return std::nullopt; }
 };
 
 class FileSystem {

@@ -17,6 +17,19 @@ std::vector<std::string> FileSystem::splitPath(const std::string& path) const {
   return parts;
 }
 
+StrangeLockFile strangenessOf(const FoundLockFile& found, const InputTest& isInput) {
+  switch (found.kind) {
+    case FoundLockFile::Kind::symbolicLink: return StrangeLockFile::symbolicLink;
+    case FoundLockFile::Kind::directory: return StrangeLockFile::directory;
+    case FoundLockFile::Kind::other: return StrangeLockFile::notAFile;
+    case FoundLockFile::Kind::file: break;
+  }
+  if (found.names != 1) return StrangeLockFile::otherNames;
+  if (found.ownedByStranger) return StrangeLockFile::otherOwner;
+  if (found.identity && isInput && isInput(*found.identity)) return StrangeLockFile::input;
+  return StrangeLockFile::none;
+}
+
 std::string FileSystem::rootPath() const { return "/"; }
 
 std::string FileSystem::childPath(const std::string& directory, const std::string& name) const {

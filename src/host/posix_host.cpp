@@ -527,13 +527,21 @@ bool signedByAnotherLiveRun(const LockSignature& s, const std::string& machine) 
 
 // What the entry `st` under the lock file's name is to a run of user
 // `user` in the directory `dir`, when it is not a file the run may take.
-StrangeLockFile strangeness(const struct stat& st, const struct stat& dir, uid_t user) {
-  if (S_ISLNK(st.st_mode)) return StrangeLockFile::symbolicLink;
-  if (S_ISDIR(st.st_mode)) return StrangeLockFile::directory;
-  if (!S_ISREG(st.st_mode)) return StrangeLockFile::notAFile;
-  if (st.st_nlink != 1) return StrangeLockFile::otherNames;
-  if (st.st_uid != user && st.st_uid != dir.st_uid) return StrangeLockFile::otherOwner;
-  return StrangeLockFile::none;
+// `isInput` is asked only of a file open on the handle the run examines.
+StrangeLockFile strangeness(const struct stat& st, const struct stat& dir, uid_t user,
+                            const InputTest& isInput = {}) {
+  FoundLockFile found;
+  if (S_ISLNK(st.st_mode)) {
+    found.kind = FoundLockFile::Kind::symbolicLink;
+  } else if (S_ISDIR(st.st_mode)) {
+    found.kind = FoundLockFile::Kind::directory;
+  } else if (!S_ISREG(st.st_mode)) {
+    found.kind = FoundLockFile::Kind::other;
+  }
+  found.names = static_cast<std::uint32_t>(st.st_nlink);
+  found.ownedByStranger = st.st_uid != user && st.st_uid != dir.st_uid;
+  if (isInput) found.identity = idOf(st);
+  return strangenessOf(found, isInput);
 }
 
 // The directory's own lock, where the lock file's name holds something
@@ -738,16 +746,20 @@ LockMaking::Naming LockMaking::nameIfFree() {
     }
 #endif
   } else {
-    step("linkat");
-    result = ::linkat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName, 0);
+    // A rename to a free name first: the file never has two names, which
+    // a run looking in would take for a planted link.
 #ifndef VORNEL_PORTABLE_POSIX
+    step("renameat2");
+    result = renameAt2(dir_.get(), hidden_.c_str(), lockFileName, RENAME_NOREPLACE);
+    if (result == 0) {
+      forgetPending(dir_.get(), hidden_);
+      hidden_.clear();
+    }
     if (result != 0 && cannotLink(errno)) {
-      step("renameat2");
-      result = renameAt2(dir_.get(), hidden_.c_str(), lockFileName, RENAME_NOREPLACE);
-      if (result == 0) {
-        forgetPending(dir_.get(), hidden_);
-        hidden_.clear();
-      }
+#endif
+      step("linkat");
+      result = ::linkat(dir_.get(), hidden_.c_str(), dir_.get(), lockFileName, 0);
+#ifndef VORNEL_PORTABLE_POSIX
     }
 #endif
   }
@@ -824,6 +836,20 @@ bool LockMaking::giveHiddenName() {
 #endif
 }
 
+// Where a file can be named only by a link, a run's lock file has two
+// names for a moment: its hidden one goes just after. It is then locked
+// and signed with its run's start, which no planted link is: a file of
+// the directory's is only opened to read, never written.
+bool namedFromItsHiddenName(int directory) {
+  const Descriptor fd(
+      ::openat(directory, lockFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat opened {};
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+  if (!lockedByAnother(fd.get())) return false;
+  const std::optional<LockSignature> s = signatureOf(fd.get());
+  return s && !s->start.empty();
+}
+
 // What lies under the lock file's name: a live run's (held), a dead run's
 // (replaced by the run's own), or something no run may take (strange).
 LockMaking::Result LockMaking::examineTaken() {
@@ -833,6 +859,9 @@ LockMaking::Result LockMaking::examineTaken() {
     return errno == ENOENT ? Result::again : failedWith(errno);
   }
   found_ = strangeness(there, dirStat_, ::geteuid());
+  if (found_ == StrangeLockFile::otherNames && namedFromItsHiddenName(dir_.get())) {
+    return Result::held;
+  }
   if (found_ != StrangeLockFile::none) return Result::strange;
   // Open only to lock it: nothing of it is ever written.
   step("openat");
@@ -846,10 +875,7 @@ LockMaking::Result LockMaking::examineTaken() {
   struct stat opened {};
   step("fstat");
   if (::fstat(foundFile_.get(), &opened) != 0 || !sameFile(opened, there)) return Result::again;
-  found_ = strangeness(opened, dirStat_, ::geteuid());
-  if (found_ == StrangeLockFile::none && isInput_ && isInput_(idOf(opened))) {
-    found_ = StrangeLockFile::input;
-  }
+  found_ = strangeness(opened, dirStat_, ::geteuid(), isInput_);
   if (found_ != StrangeLockFile::none) return Result::strange;
   step("fcntl");
   if (!lockOpenFile(foundFile_.get())) return Result::held;
@@ -905,22 +931,24 @@ LockMaking::Result LockMaking::take() {
   return Result::failed;
 }
 
-// "process 1234" (and "on bbs2" when another machine's) while a run holds
-// the lock file of `directory`; empty when none does or it cannot be read.
-std::string holderOfLockFile(int directory, const std::string& machine) {
+// Who holds the lock file of `directory`; none when no run does or it
+// cannot be read.
+std::optional<LockHolder> holderOfLockFile(int directory, const std::string& machine) {
   struct stat there {};
   if (::fstatat(directory, lockFileName, &there, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(there.st_mode) || there.st_nlink != 1) {
-    return {};
+    return std::nullopt;
   }
   const Descriptor fd(::openat(directory, lockFileName,
                                O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat opened {};
-  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return {};
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    return std::nullopt;
+  }
   const bool locked = lockedByAnother(fd.get());
   const std::optional<LockSignature> s = signatureOf(fd.get());
-  if (!s || (!locked && !signedByAnotherLiveRun(*s, machine))) return {};
-  return "process " + s->pid + (s->machine == machine ? "" : " on " + s->machine);
+  if (!s || (!locked && !signedByAnotherLiveRun(*s, machine))) return std::nullopt;
+  return LockHolder{s->pid, s->machine == machine ? "" : s->machine};
 }
 
 // One try at the directory's own lock; sharingConflict while another holds it.
@@ -1131,7 +1159,7 @@ class PosixDirectory : public Directory {
     }
   }
 
-  std::string lockHolder() override { return holderOfLockFile(fd_, state_->machine); }
+  std::optional<LockHolder> lockHolder() override { return holderOfLockFile(fd_, state_->machine); }
 
  private:
   // One try: none with `out.held` set, missingFile to look again at once,

@@ -417,14 +417,17 @@ class WindowsDirectoryMutex : public DirectoryLock {
 StrangeLockFile strangeness(HANDLE h, const InputTest& isInput) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(h, &info)) return StrangeLockFile::unopenable;
+  FoundLockFile found;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    return StrangeLockFile::symbolicLink;
+    found.kind = FoundLockFile::Kind::symbolicLink;
+  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    found.kind = FoundLockFile::Kind::directory;
+  } else if (!isDiskFile(h)) {
+    found.kind = FoundLockFile::Kind::other;
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return StrangeLockFile::directory;
-  if (!isDiskFile(h)) return StrangeLockFile::notAFile;
-  if (info.nNumberOfLinks != 1) return StrangeLockFile::otherNames;
-  if (isInput && isInput(idOf(info))) return StrangeLockFile::input;
-  return StrangeLockFile::none;
+  found.names = info.nNumberOfLinks;
+  found.identity = idOf(info);
+  return strangenessOf(found, isInput);
 }
 
 // Marks an open file for deletion when its handle closes.

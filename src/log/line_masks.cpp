@@ -226,22 +226,26 @@ template <class Chunk>
   }
 }
 
-// Portable: eight bytes to a word. A byte of `w` equal to `c` gives 0x80 in
-// its place, exactly (no borrow from a neighbour), and the eight flags are
-// gathered into the low byte by one multiplication.
+// Portable: eight bytes to a word. A byte equal to `c` (under 128) gives
+// 0x80 in its place, exactly, in three steps: its low seven bits, turned by
+// the bits c lacks, are 0x7F or more only when they equal c's, so that the
+// top bit stays after 0x7F is taken from each byte (none borrows from the
+// next); and its own top bit must be clear. `low7` is the low seven bits
+// of each byte of the word, `clearTop` 0x80 in each byte whose top bit is
+// clear, both made once a word for every compare.
 constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
 
-inline std::uint64_t equalBytes(std::uint64_t w, char c) {
-  const std::uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
-  return ~(((x & lows) + lows) | x | lows);
+inline std::uint64_t equalBytes(std::uint64_t low7, std::uint64_t clearTop, char c) {
+  return ((low7 ^ ~(ones * static_cast<unsigned char>(c))) - lows) & clearTop;
 }
 inline std::uint64_t gatherFlags(std::uint64_t flags) {
-  return ((flags >> 7) * 0x0102040810204080u) >> 56;
+  return (flags * 0x0002040810204081u) >> 56;
 }
 
-ChunkBits portableChunk(const char* p) {
+[[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
+#pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
     std::uint64_t w = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -250,11 +254,16 @@ ChunkBits portableChunk(const char* p) {
       for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + j])} << (8 * j);
     }
     const unsigned at = 8 * i;
-    b.crs |= gatherFlags(equalBytes(w, '\r')) << at;
-    b.lfs |= gatherFlags(equalBytes(w, '\n')) << at;
-    b.stops |= gatherFlags(equalBytes(w, '\0') | equalBytes(w, ctrlZ)) << at;
-    b.carets |= gatherFlags(equalBytes(w, '^')) << at;
-    b.blanks |= gatherFlags(equalBytes(w, ' ')) << at;
+    const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
+    b.crs |= gatherFlags(equalBytes(low7, clearTop, '\r')) << at;
+    b.lfs |= gatherFlags(equalBytes(low7, clearTop, '\n')) << at;
+    b.carets |= gatherFlags(equalBytes(low7, clearTop, '^')) << at;
+    b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
+    // NULs and Ctrl-Zs are rare: gathered only where there are any.
+    const std::uint64_t stops =
+        equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
+    if (stops != 0) [[unlikely]]
+      b.stops |= gatherFlags(stops) << at;
   }
   b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
   return b;
@@ -262,7 +271,7 @@ ChunkBits portableChunk(const char* p) {
 
 void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/, LineMasks& out,
                    BlockSummary& summary) {
-  compareChunks(bytes, out, portableChunk);
+  compareChunks(bytes, out, [](const char* p) { return portableChunk(p); });
   settleMasks(out, bytes, strip, summary);
 }
 
@@ -278,13 +287,22 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
                 z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
   ChunkBits b{};
+  __m128i v[4], stops = nul;
+#pragma GCC unroll 4
   for (unsigned i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    b.crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
-    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
-    b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, z)), 16 * i);
-    b.carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
-    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+    v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    b.crs |= sse2Bits(_mm_cmpeq_epi8(v[i], cr), 16 * i);
+    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v[i], lf), 16 * i);
+    b.carets |= sse2Bits(_mm_cmpeq_epi8(v[i], caret), 16 * i);
+    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v[i], blank), 16 * i);
+    stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)));
+  }
+  // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
+  if (_mm_movemask_epi8(stops) != 0) [[unlikely]] {
+#pragma GCC unroll 4
+    for (unsigned i = 0; i < 4; ++i) {
+      b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)), 16 * i);
+    }
   }
   b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys
   return b;
@@ -306,14 +324,17 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
-// NULs and Ctrl-Zs, put together before their bits are taken.
+// NULs and Ctrl-Zs, put together; they are rare, so their bits are taken
+// only where there are any.
 __attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m256i high) {
   const __m256i nul = _mm256_setzero_si256(), z = _mm256_set1_epi8(ctrlZ);
-  const auto l = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, z))));
-  const auto h = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, z))));
-  return std::uint64_t{l} | (std::uint64_t{h} << 32);
+  const __m256i l = _mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, z));
+  const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, z));
+  const __m256i any = _mm256_or_si256(l, h);
+  if (_mm256_testz_si256(any, any) != 0) [[likely]]
+    return 0;
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(l))} |
+         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32);
 }
 
 // The groups of the 32 bytes at `p` for one place, from its half-byte tables.
@@ -399,19 +420,17 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     b.stops = avx2Stops(lowHalf, highHalf);
     b.carets = avx2Equal(lowHalf, highHalf, '^');
     b.blanks = avx2Equal(lowHalf, highHalf, ' ');
-    b.keyStarts = 0;
-    for (unsigned half = 0; half < 2; ++half) {
-      __m256i groups = _mm256_set1_epi8(-1);
-      // Three places: with half-byte tables the fourth costs more time
-      // than the lines it passes over save.
-#pragma GCC unroll 3
-      for (std::size_t j = 0; j < 3; ++j) {
-        groups = _mm256_and_si256(groups, avx2Groups(p + 32 * half + j, t.low[j], t.high[j]));
-      }
-      const auto none = static_cast<std::uint32_t>(
+    // Three places: with half-byte tables the fourth costs more time than
+    // the lines it passes over save.
+    const auto startsIn = [&t](const char* at) __attribute__((target("avx2"))) {
+      const __m256i groups =
+          _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high[0]),
+                                            avx2Groups(at + 1, t.low[1], t.high[1])),
+                           avx2Groups(at + 2, t.low[2], t.high[2]));
+      return ~static_cast<std::uint32_t>(
           _mm256_movemask_epi8(_mm256_cmpeq_epi8(groups, _mm256_setzero_si256())));
-      b.keyStarts |= std::uint64_t{~none} << (32 * half);
-    }
+    };
+    b.keyStarts = std::uint64_t{startsIn(p)} | std::uint64_t{startsIn(p + 32)} << 32;
     return b;
   });
   settleMasksInLanes<FourWords>(out, bytes, strip, summary);

@@ -417,7 +417,10 @@ class FakeHost::FakeDirectory : public Directory {
     return out;
   }
 
-  std::string lockHolder() override { return host_.lockHeldElsewhere ? host_.lockHolder : ""; }
+  std::optional<LockHolder> lockHolder() override {
+    if (!host_.lockHeldElsewhere) return std::nullopt;
+    return host_.lockHolder;
+  }
 
  private:
   std::string at(const std::string& name) const {
@@ -432,16 +435,14 @@ class FakeHost::FakeDirectory : public Directory {
     const auto named = host_.names_.find(path);
     if (named == host_.names_.end()) return StrangeLockFile::none;
     const Node& n = host_.nodes_.at(named->second);
-    if (n.kind == EntryKind::directory) return StrangeLockFile::directory;
-    if (n.kind == EntryKind::device) return StrangeLockFile::notAFile;
-    int names = 0;
-    for (const auto& [name, inode] : host_.names_) names += inode == n.inode ? 1 : 0;
-    if (names != 1) return StrangeLockFile::otherNames;
-    if (n.owner != host_.userId()) return StrangeLockFile::otherOwner;
-    if (isInput && isInput(host_.idOf(n.inode, spelling_ + "/" + lockFileName))) {
-      return StrangeLockFile::input;
-    }
-    return StrangeLockFile::none;
+    FoundLockFile found;
+    if (n.kind == EntryKind::directory) found.kind = FoundLockFile::Kind::directory;
+    if (n.kind == EntryKind::device) found.kind = FoundLockFile::Kind::other;
+    found.names = 0;
+    for (const auto& [name, inode] : host_.names_) found.names += inode == n.inode ? 1 : 0;
+    found.ownedByStranger = n.owner != host_.userId();
+    found.identity = host_.idOf(n.inode, spelling_ + "/" + lockFileName);
+    return strangenessOf(found, isInput);
   }
 
   // The hook runs at the first step that gives a bulletin its name.

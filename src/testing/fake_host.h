@@ -62,7 +62,7 @@ class FakeHost : public Host {
   /// Publishing under these (normalised) paths fails so.
   std::map<std::string, HostResult> publishFailures;
   bool lockHeldElsewhere = false;  ///< the bulletins' directory is locked by another run
-  std::string lockHolder = "process 1234";  ///< who, as the host tells it
+  LockHolder lockHolder{"1234", ""};  ///< who, as the host tells it
   /// The system's words every injected failure comes with ("a read-only
   /// file system"); empty: only the causes the fake tells itself.
   std::string failureCauseText;
