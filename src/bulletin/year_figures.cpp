@@ -157,27 +157,27 @@ namespace {
 
 template <typename Wide, typename Narrow>
 bool packInto(const Wide& wide, Narrow& narrow) {
+  bool fits = true;
   for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] < 0 || wide[i] > UINT32_MAX) return false;
+    fits = fits && wide[i] >= 0 && wide[i] <= UINT32_MAX;
     narrow[i] = static_cast<std::uint32_t>(wide[i]);
   }
-  return true;
+  return fits;
 }
 
-// A month's totals packed; nothing when one of its figures does not fit.
-std::optional<PackedMonth> packed(const DayTotals& t) {
-  PackedMonth p;
+// A month's totals packed into `p`; false when one of its figures does not fit.
+bool packInto(const DayTotals& t, PackedMonth& p) {
   if (t.days > UINT32_MAX || !packInto(t.sums, p.sums) || !packInto(t.speeds, p.speeds)) {
-    return std::nullopt;
+    return false;
   }
   p.days = static_cast<std::uint32_t>(t.days);
   if (t.firstDay) {
     // Every date a record gives is a 32-bit day number.
-    if (*t.firstDay < INT32_MIN || *t.lastDay > INT32_MAX) return std::nullopt;
+    if (*t.firstDay < INT32_MIN || *t.lastDay > INT32_MAX) return false;
     p.firstDay = static_cast<std::int32_t>(*t.firstDay);
     p.lastDay = static_cast<std::int32_t>(*t.lastDay);
   }
-  return p;
+  return true;
 }
 
 DayTotals unpacked(const PackedMonth& p) {
@@ -220,9 +220,9 @@ std::optional<DayTotals> YearTally::month(std::int64_t key) const {
 }
 
 void YearTally::closeMonth() {
-  if (const std::optional<PackedMonth> p = packed(open_)) {
-    packed_.emplace(openKey_, *p);
-  } else {
+  const auto at = packed_.try_emplace(openKey_).first;
+  if (!packInto(open_, at->second)) {
+    packed_.erase(at);
     whole_.emplace(openKey_, open_);
   }
 }
