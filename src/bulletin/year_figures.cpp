@@ -26,26 +26,40 @@ struct CodeKind {
   std::size_t counter;  // for a counter or a size
 };
 constexpr std::array<CodeKind, yearCodeCount> codeKinds = {{
-    {"TM", Shows::counter, counter::minutes},   {"DK", Shows::size, counter::downloadKb},
-    {"UK", Shows::size, counter::uploadKb},     {"UN", Shows::counter, counter::uploads},
-    {"LD", Shows::dates, 0},                    {"VC", Shows::nothing, 0},
-    {"VN", Shows::nothing, 0},                  {"VE", Shows::nothing, 0},
-    {"MW", Shows::nothing, 0},                  {"MD", Shows::nothing, 0},
-    {"TE", Shows::nothing, 0},                  {"CE", Shows::nothing, 0},
-    {"CA", Shows::nothing, 0},                  {"RU", Shows::nothing, 0},
-    {"QD", Shows::nothing, 0},                  {"DC", Shows::nothing, 0},
-    {"DO", Shows::nothing, 0},                  {"DN", Shows::counter, counter::downloads},
-    {"PM", Shows::counter, counter::mail},      {"NU", Shows::counter, counter::newUsers},
-    {"NC", Shows::counter, counter::calls},     {"PA", Shows::share, 0},
-    {"PP", Shows::counter, counter::posts},     {"FB", Shows::counter, counter::feedback},
-    {"ER", Shows::counter, counter::errors},    {"DY", Shows::days, 0},
+    {"TM", Shows::counter, counter::minutes},
+    {"DK", Shows::size, counter::downloadKb},
+    {"UK", Shows::size, counter::uploadKb},
+    {"UN", Shows::counter, counter::uploads},
+    {"LD", Shows::dates, 0},
+    {"VC", Shows::nothing, 0},
+    {"VN", Shows::nothing, 0},
+    {"VE", Shows::nothing, 0},
+    {"MW", Shows::nothing, 0},
+    {"MD", Shows::nothing, 0},
+    {"TE", Shows::nothing, 0},
+    {"CE", Shows::nothing, 0},
+    {"CA", Shows::nothing, 0},
+    {"RU", Shows::nothing, 0},
+    {"QD", Shows::nothing, 0},
+    {"DC", Shows::nothing, 0},
+    {"DO", Shows::nothing, 0},
+    {"DN", Shows::counter, counter::downloads},
+    {"PM", Shows::counter, counter::mail},
+    {"NU", Shows::counter, counter::newUsers},
+    {"NC", Shows::counter, counter::calls},
+    {"PA", Shows::share, 0},
+    {"PP", Shows::counter, counter::posts},
+    {"FB", Shows::counter, counter::feedback},
+    {"ER", Shows::counter, counter::errors},
+    {"DY", Shows::days, 0},
 }};
 
 constexpr std::size_t capitals = 26;
+constexpr std::size_t capitalPairs = capitals * capitals;
 
 // Each code of two capitals' place in codeKinds, yearCodeCount for the others.
-constexpr std::array<std::uint8_t, capitals * capitals> codePlaces = [] {
-  std::array<std::uint8_t, capitals * capitals> places{};
+constexpr std::array<std::uint8_t, capitalPairs> codePlaces = [] {
+  std::array<std::uint8_t, capitalPairs> places{};
   places.fill(static_cast<std::uint8_t>(yearCodeCount));
   for (std::size_t i = 0; i < yearCodeCount; ++i) {
     const std::string_view c = codeKinds[i].code;

@@ -116,7 +116,8 @@ HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
   // a date equal to the one before it is a repeat of an earlier record.
   std::vector<std::pair<std::int32_t, std::int32_t>> dated;
   for (const DateRun& run : runs_) {
-    for (std::int32_t k = 0; k < run.length; ++k) dated.emplace_back(run.firstDay + k, run.firstRecord + k);
+    for (std::int32_t k = 0; k < run.length; ++k)
+      dated.emplace_back(run.firstDay + k, run.firstRecord + k);
   }
   std::sort(dated.begin(), dated.end());
   std::vector<std::pair<std::int32_t, std::int32_t>> repeats, future;

@@ -198,12 +198,14 @@ TEST(HistoryFaults, TheFutureOfAFileInDateOrder) {
        std::nullopt},
       {"after every day", r120Days({1, 2, 4}, {2026, 3, 5}), 0, 0, std::nullopt,
        CalendarDate{2026, 3, 4}},
-      {"an unreadable date between", y2kRecord("12-30-1999", someCounters) +
-       y2kRecord("13-45-1999", someCounters) + y2kRecord("12-31-1999", someCounters) +
-       y2kRecord("01-01-2000", someCounters) + y2kRecord("12-30-1999", {}),
+      {"an unreadable date between",
+       y2kRecord("12-30-1999", someCounters) + y2kRecord("13-45-1999", someCounters) +
+           y2kRecord("12-31-1999", someCounters) + y2kRecord("01-01-2000", someCounters) +
+           y2kRecord("12-30-1999", {}),
        2, 3, CalendarDate{1999, 12, 31}, CalendarDate{1999, 12, 30}},
-      {"an unreadable current day", y2kRecord("12-30-1999", someCounters) +
-       y2kRecord("01-01-2000", someCounters) + y2kRecord("99-99-9999", {}),
+      {"an unreadable current day",
+       y2kRecord("12-30-1999", someCounters) + y2kRecord("01-01-2000", someCounters) +
+           y2kRecord("99-99-9999", {}),
        0, 0, std::nullopt, CalendarDate{2000, 1, 1}},
   };
   for (const Case& c : cases) {
