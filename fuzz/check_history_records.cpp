@@ -99,6 +99,21 @@ const std::string everyCode =
     "@NC@TM@DK@PA@LD@DY@DO@NC01@LD12@DK05@BNC01\x1b[20C@BDK12 @ANC@ALD@APA@SP@SP00@SN20@BSP19"
     "\x1b[9C@TD@TC@NC13@BSP99\x1b[3C@SN99@";
 
+// The run's one pass, which checks and counts most days where they lie in
+// the reader's block, finds what checking and counting each record does.
+void checkOnePass(std::string_view input, const HistoryFaults& f, const YearFigures& y) {
+  const testing::YearRead run = testing::readYear(std::string(input));
+  require(run.faults.has_value(), "a file with a whole record has its faults");
+  require(run.faults->currentDay == f.currentDay && run.faults->lastWholeDay == f.lastWholeDay &&
+              run.faults->strayBytes == f.strayBytes,
+          "the one pass's current and last whole day");
+  for (std::size_t k = 0; k < historyFaultKinds; ++k) {
+    require(testing::sameFault(run.faults->seen[k], f.seen[k]), "the one pass's faults");
+  }
+  const YearFigures one(run.layout, run.tally, run.faults->lastWholeDay);
+  require(testing::sameFigures(one, y), "the one pass's figures");
+}
+
 }  // namespace
 
 // The run's reader, a block at a time from a channel, gives the records
@@ -135,6 +150,7 @@ void checkHistoryRecords(std::string_view input) {
   if (records == 0) return;
   const YearFigures y = testing::yearOfDays(h.layout, days, f.lastWholeDay);
   checkFigures(y, days);
+  checkOnePass(input, f, y);
   const std::string out = expandYearText(everyCode, y);
   require(out.size() < 4096, "the expansion stays small");
 }

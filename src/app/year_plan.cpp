@@ -7,6 +7,7 @@
 #include "app/engine.h"
 #include "bulletin/year_expand.h"
 #include "bulletin/year_figures.h"
+#include "bulletin/year_reading.h"
 #include "bulletin/year_text.h"
 #include "dos/errors.h"
 #include "log/history_faults.h"
@@ -49,28 +50,17 @@ class YearPlan : public RunPlan {
   // day's) checked and counted; each kind of fault one line.
   void readInputs(RunContext& run) override {
     HistoryReader reader(run.channels, channel::log);
-    WholeDayCheck check;
     YearTally tally;
-    // A record is a whole day once another follows it.
-    HistoryRecord records[2];
-    std::size_t read = 0;
-    while (reader.next(records[read % 2])) {
-      if (++read > 1) {
-        HistoryRecord& day = records[read % 2];
-        check.check(day);
-        tally.add(day);
-      }
-    }
-    if (read == 0) {
+    const std::optional<HistoryFaults> faults = tallyWholeDays(reader, tally);
+    if (!faults) {
       // As the day run stops for a missing log: nothing to show, nothing published.
       run.stopDiagnostic = noWholeRecordLine(dataFile_, reader.bytesRead(), reader.layout());
       throw RunError(err::fileNotFound, channel::log);
     }
-    const HistoryFaults faults = check.finish(records[(read - 1) % 2].day, reader.strayBytes());
-    for (const std::string& line : historyFileWarningLines(faults, reader.layout(), dataFile_)) {
+    for (const std::string& line : historyFileWarningLines(*faults, reader.layout(), dataFile_)) {
       run.host.writeDiagnostic(line);
     }
-    figures_.emplace(reader.layout(), tally, faults.lastWholeDay);
+    figures_.emplace(reader.layout(), tally, faults->lastWholeDay);
   }
 
   void writeTextBulletin(RunContext& run, int out, int header, int footer) override {

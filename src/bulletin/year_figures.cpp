@@ -169,14 +169,16 @@ void DayTotals::add(const DayTotals& t) {
 
 namespace {
 
+// A figure fits when its bits above the low 32 are all clear, which a
+// negative one's are not: one OR of them all, no branch a figure.
 template <typename Wide, typename Narrow>
 bool packInto(const Wide& wide, Narrow& narrow) {
-  bool fits = true;
+  std::uint64_t bits = 0;
   for (std::size_t i = 0; i < wide.size(); ++i) {
-    fits = fits && wide[i] >= 0 && wide[i] <= UINT32_MAX;
+    bits |= static_cast<std::uint64_t>(wide[i]);
     narrow[i] = static_cast<std::uint32_t>(wide[i]);
   }
-  return fits;
+  return bits >> 32 == 0;
 }
 
 // A month's totals packed into `p`; false when one of its figures does not fit.
@@ -218,38 +220,83 @@ void addPacked(DayTotals& t, const PackedMonth& p) {
 
 }  // namespace
 
+namespace {
+
+void addSumsTo(DayTotals& t, const std::array<std::uint32_t, r120Counters>& counters) {
+  for (std::size_t c = 0; c < counter::count; ++c) t.sums[c] += counters[c];
+  for (std::size_t s = 0; s < speedSlots; ++s) t.speeds[s] += counters[counter::count + s];
+}
+
+}  // namespace
+
+DayTotals YearTally::openTotals() const {
+  DayTotals t = open_;
+  addSumsTo(t, pending_);
+  return t;
+}
+
+void YearTally::addPending() {
+  addSumsTo(open_, pending_);
+  pending_.fill(0);
+}
+
 DayTotals YearTally::all() const {
   DayTotals all = undated_;
-  if (isOpen_) all.add(open_);
+  if (isOpen_) all.add(openTotals());
+  for (const auto& [key, month] : rising_) addPacked(all, month);
   for (const auto& [key, month] : packed_) addPacked(all, month);
   for (const auto& [key, month] : whole_) all.add(month);
   return all;
 }
 
 std::optional<DayTotals> YearTally::month(std::int64_t key) const {
-  if (isOpen_ && key == openKey_) return open_;
+  if (isOpen_ && key == openKey_) return openTotals();
+  const auto risen = std::lower_bound(rising_.begin(), rising_.end(), key,
+                                      [](const auto& m, std::int64_t k) { return m.first < k; });
+  if (risen != rising_.end() && risen->first == key) return unpacked(risen->second);
   if (const auto at = packed_.find(key); at != packed_.end()) return unpacked(at->second);
   if (const auto at = whole_.find(key); at != whole_.end()) return at->second;
   return std::nullopt;
 }
 
+void YearTally::unsortMonths() {
+  for (const auto& [key, month] : rising_) packed_.emplace(key, month);
+  rising_.clear();
+}
+
 void YearTally::closeMonth() {
-  const auto at = packed_.try_emplace(openKey_).first;
-  if (!packInto(open_, at->second)) {
-    packed_.erase(at);
+  addPending();
+  PackedMonth packed;
+  if (!packInto(open_, packed)) {
     whole_.emplace(openKey_, open_);
+  } else if (packed_.empty() && (rising_.empty() || rising_.back().first < openKey_)) {
+    rising_.emplace_back(openKey_, packed);
+  } else {
+    unsortMonths();
+    packed_.emplace(openKey_, packed);
   }
 }
 
 void YearTally::enterMonthOf(std::int64_t day) {
+  const bool nextMonth = isOpen_ && day == monthLast_ + 1;
   if (isOpen_) closeMonth();
-  const CalendarDate d = dateOfDayNumber(day);
-  monthFirst_ = day - (d.day - 1);
-  monthLast_ = monthFirst_ + daysInMonth(d.year, d.month) - 1;
-  openKey_ = static_cast<std::int64_t>(d.year) * 12 + (d.month - 1);
+  if (nextMonth) {
+    // The day after the open month: the first of the next, no date to work out.
+    monthFirst_ = day;
+    openYear_ += openMonth_ / 12;
+    openMonth_ = openMonth_ % 12 + 1;
+  } else {
+    const CalendarDate d = dateOfDayNumber(day);
+    monthFirst_ = day - (d.day - 1);
+    openYear_ = d.year;
+    openMonth_ = d.month;
+  }
+  monthLast_ = monthFirst_ + daysInMonth(openYear_, openMonth_) - 1;
+  openKey_ = static_cast<std::int64_t>(openYear_) * 12 + (openMonth_ - 1);
   isOpen_ = true;
   // A month the file comes back to goes on from its totals so far.
   open_ = DayTotals{};
+  if (!rising_.empty() && openKey_ <= rising_.back().first) unsortMonths();
   if (const auto at = packed_.find(openKey_); at != packed_.end()) {
     open_ = unpacked(at->second);
     packed_.erase(at);

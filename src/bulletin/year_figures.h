@@ -3,6 +3,7 @@
 // 12 months month by month and summed, the calls by connection speed over
 // them, the busiest day ever and the totals since the first record.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -91,12 +92,26 @@ class YearTally {
     } else {
       if (*day.day < monthFirst_ || *day.day > monthLast_) enterMonthOf(*day.day);
       open_.add(day);
+      laterFrom_ = *open_.lastDay + 1;
     }
-    const std::int64_t calls = day.counters[counter::calls];
-    if (calls > busiestCalls_) {
-      busiestCalls_ = calls;
-      busiestDate_ = day.day;
-    }
+    noteCalls(day.counters[counter::calls], day.day);
+  }
+  /// A whole day as it lies in a 1.20 record (r120ReadInPlace), already
+  /// checked (none of its counters negative or impossible), `bits` its
+  /// counters ORed and `day` its date: when it is of the open month, after
+  /// its last day so far, and each counter below 2^27, added as add() adds
+  /// it, and true; otherwise nothing is added and false, for add() to take
+  /// it. Inline, and nearly every day of a board's file is such a day: its
+  /// counters go into 32-bit sums of the open month, a loop of 32 adds that
+  /// the compiler turns into vector adds.
+  bool addInPlace(const char* record, std::uint32_t bits, std::int64_t day) {
+    if (bits >= pendingBelow || day < laterFrom_ || day > monthLast_) return false;
+    addCounters(pending_.data(), record);
+    ++open_.days;
+    open_.lastDay = day;
+    laterFrom_ = day + 1;
+    noteCalls(r120Counter(record, counter::calls), day);
+    return true;
   }
 
   /// Every day: the months' and those whose date names no day.
@@ -106,17 +121,49 @@ class YearTally {
   std::optional<BusiestDay> busiestDay() const;
 
  private:
+  /// The 32-bit sums take only days after the open month's last one, so
+  /// at most a month's 31 before the month is closed and they are added to
+  /// its totals: 31 counters below 2^27 fit in 32 bits.
+  static constexpr std::uint32_t pendingBelow = 1u << 27;
+  static_assert(31 * std::uint64_t{pendingBelow - 1} <= UINT32_MAX);
+
+  /// A loop of 32 adds that the compiler turns into vector adds, as the
+  /// record's bytes are not the sums.
+  static void addCounters(std::uint32_t* __restrict sums, const char* __restrict record) {
+#pragma GCC unroll 8
+    for (std::size_t c = 0; c < r120Counters; ++c) sums[c] += r120Counter(record, c);
+  }
+  void noteCalls(std::int64_t calls, std::optional<std::int64_t> day) {
+    if (calls > busiestCalls_) {
+      busiestCalls_ = calls;
+      busiestDate_ = day;
+    }
+  }
   void enterMonthOf(std::int64_t day);
   /// The open month put away, packed when it fits.
   void closeMonth();
+  /// The open month's 32-bit sums added to its totals.
+  void addPending();
+  /// The open month's totals with its 32-bit sums.
+  DayTotals openTotals() const;
+  /// The months kept in rising order moved to the others: once the file
+  /// goes back to a month, or a month comes after a later one.
+  void unsortMonths();
 
   DayTotals undated_;
-  /// The month the last day fell in (its key and first and last day) and
-  /// its totals: the next day is nearly always in it.
+  /// The month the last day fell in (its key, year, month and first and
+  /// last day) and its totals: the next day is nearly always in it.
   DayTotals open_;
+  /// The 32-bit sums of the days addInPlace() took since the open month's
+  /// totals were last added to.
+  alignas(16) std::array<std::uint32_t, r120Counters> pending_{};
   std::int64_t openKey_ = 0;
+  int openYear_ = 0, openMonth_ = 0;
   bool isOpen_ = false;
-  /// The other months: packed, or whole when a figure does not fit.
+  /// The other months: packed, or whole when a figure does not fit. The
+  /// packed ones of a file whose months only rise (nearly every file) in
+  /// a vector in that order, else in a map.
+  std::vector<std::pair<std::int64_t, PackedMonth>> rising_;
   std::map<std::int64_t, PackedMonth> packed_;
   std::map<std::int64_t, DayTotals> whole_;
   /// The busiest day's calls (0: none yet) and its date, written out once
@@ -124,6 +171,9 @@ class YearTally {
   std::int64_t busiestCalls_ = 0;
   std::optional<std::int64_t> busiestDate_;
   std::int64_t monthFirst_ = 1, monthLast_ = 0;
+  /// The day after the open month's last day so far (past monthLast_ while
+  /// no month is open).
+  std::int64_t laterFrom_ = 1;
 };
 
 class YearFigures {

@@ -84,6 +84,55 @@ TEST(YearFigures, AMonthComeBackToAndOneTooBigFor32Bits) {
   EXPECT_EQ(y.busiestMonth("NC"), 6442450942);
 }
 
+// The run reads most days where they lie in its block, checked and counted
+// in one pass: whatever the file, it finds what checking and counting each
+// record read whole finds.
+TEST(YearFigures, TheOnePassFindsWhatEachRecordReadWholeFinds) {
+  const auto day = [](std::int64_t n, std::int32_t calls, std::int32_t kbDown = 0) {
+    Counters c{};
+    c[counter::minutes] = calls * 20;
+    c[counter::calls] = calls;
+    c[counter::downloadKb] = kbDown;
+    testing::Speeds s{};
+    s[19] = calls;
+    return testing::r120Record(static_cast<std::int32_t>(n * 86400 + 1 + n % 7 * 3600), c, s);
+  };
+  const std::int64_t first = dayNumberOf({2027, 11, 20});
+  std::string years, back, faults;
+  // Two years a day apart: December into January, a leap February, one
+  // figure of 2^27 and more, one at the most a record holds.
+  for (std::int64_t n = 0; n < 730; ++n) {
+    years += day(first + n, static_cast<std::int32_t>(n % 40),
+                 n == 100   ? (1 << 27)
+                 : n == 400 ? INT32_MAX
+                            : 7);
+  }
+  // Back to an earlier month and on, over a gap.
+  for (std::int64_t n = 0; n < 90; ++n) back += day(first + n, 3);
+  for (std::int64_t n = 20; n < 60; ++n) back += day(first + n, 4);
+  for (std::int64_t n = 200; n < 260; ++n) back += day(first + n, 5);
+  // Faults among days a day apart, a repeat and days in the future.
+  for (std::int64_t n = 0; n < 60; ++n) faults += day(first + n, n == 30 ? -2 : 6);
+  faults += testing::r120Record(static_cast<std::int32_t>((first + 61) * 86400),
+                                calls(1, 255 * 1440 + 1));
+  faults += day(first + 61, 2) + day(first + 62, 2) + day(first + 900, 9) + day(first + 63, 0);
+  for (const std::string& file : {years, back, faults, years + "xyz"}) {
+    testing::HistoryRecords h = testing::readHistoryRecords(file);
+    std::vector<HistoryRecord> days;
+    const HistoryFaults each = testing::checkWholeDays(h, days);
+    const YearFigures byRecord = testing::yearOfDays(h.layout, days, each.lastWholeDay);
+    const testing::YearRead run = testing::readYear(file);
+    ASSERT_TRUE(run.faults.has_value());
+    EXPECT_EQ(run.faults->lastWholeDay, each.lastWholeDay);
+    EXPECT_EQ(run.faults->strayBytes, each.strayBytes);
+    for (std::size_t k = 0; k < historyFaultKinds; ++k) {
+      EXPECT_TRUE(testing::sameFault(run.faults->seen[k], each.seen[k])) << k;
+    }
+    const YearFigures onePass(run.layout, run.tally, run.faults->lastWholeDay);
+    EXPECT_TRUE(testing::sameFigures(onePass, byRecord));
+  }
+}
+
 TEST(YearFigures, TheBoardsFirstDayAloneHasNoFigure) {
   const YearFigures y = yearOf(r120Day({2026, 1, 1}, calls(3)));
   for (std::string_view code : yearCodes) {

@@ -75,8 +75,31 @@ class WholeDayCheck {
       runs_.push_back({static_cast<std::int32_t>(date), static_cast<std::int32_t>(day.number), 1});
     }
     nextDay_ = date + 1;
+    nextCount_ = nextDay_ * secondsPerDay;
     nextRecord_ = day.number + 1;
   }
+  /// The next whole day as it lies in a 1.20 record (r120ReadInPlace),
+  /// `bits` its counters ORed (r120CounterBits) and `number` its place:
+  /// when its counters are sound and it carries on the last run of dates
+  /// (the next day, the next record), noted as check() notes it, and true;
+  /// otherwise nothing is noted and false, for check() to take it. Inline,
+  /// and nearly every record of a board's file is such a day.
+  bool carriesOn(const char* record, std::uint32_t bits, std::int64_t number) {
+    const bool sound = (bits >> 31) == 0 && r120Counter(record, counter::minutes) <=
+                                                static_cast<std::uint32_t>(mostMinutesInADay);
+    // The date count is of the next day: a second from its first to its last.
+    const bool next =
+        static_cast<std::uint64_t>(r120DateCount(record) - nextCount_) < secondsPerDay;
+    if (!sound || !next || number != nextRecord_ || number > INT32_MAX) return false;
+    ++runs_.back().length;
+    previous_ = nextDay_;
+    ++nextDay_;
+    nextCount_ += secondsPerDay;
+    ++nextRecord_;
+    return true;
+  }
+  /// The date of the day carriesOn() last took.
+  std::int64_t lastDay() const { return nextDay_ - 1; }
   /// After the last whole day: what was found, the current day's date
   /// (what "in the future" is after) and the bytes after the last record.
   HistoryFaults finish(std::optional<std::int64_t> currentDay, std::size_t strayBytes);
@@ -113,8 +136,10 @@ class WholeDayCheck {
   /// 32,767 days a day apart. Records past the 2,147,483,647th (a file of
   /// 283 GB) are not held.
   std::vector<DateRun> runs_;
-  /// The day and record that would carry on the last run.
-  std::int64_t nextDay_ = 0, nextRecord_ = 0;
+  static constexpr std::int64_t secondsPerDay = 86400;
+  /// The day and record that would carry on the last run (none before the
+  /// first, as no record is number 0), and the day's first date count.
+  std::int64_t nextDay_ = 0, nextRecord_ = 0, nextCount_ = 0;
   bool rising_ = true;  ///< every date after the one before it: runs_ is sorted
 };
 

@@ -87,6 +87,37 @@ inline void readR120Into(const char* bytes, HistoryRecord& record) {
   }
 }
 
+/// A 1.20 record's counters together: the eleven, then the 21 speeds.
+inline constexpr std::size_t r120Counters = counter::count + speedSlots;
+
+/// A 1.20 record's figures read where they lie, for the loop that checks
+/// and counts a sound whole day straight from the reader's block: only on
+/// a little-endian machine, where they lie as they are read.
+inline constexpr bool r120ReadInPlace = std::endian::native == std::endian::little;
+
+/// Of the record whose bytes begin at `record`: its date count, and its
+/// counter `c` of the 32 (the eleven, then the speeds) as unsigned bits.
+inline std::int32_t r120DateCount(const char* record) {
+  std::int32_t v;
+  std::memcpy(&v, record, sizeof v);
+  return v;
+}
+inline std::uint32_t r120Counter(const char* record, std::size_t c) {
+  std::uint32_t v;
+  std::memcpy(&v, record + 4 + 4 * c, sizeof v);
+  return v;
+}
+
+/// All the record's counters ORed: below 2^31 when none is negative. A
+/// loop of 32 that the compiler turns into a few vector ORs where it has
+/// them.
+inline std::uint32_t r120CounterBits(const char* record) {
+  std::uint32_t bits = 0;
+#pragma GCC unroll 8
+  for (std::size_t c = 0; c < r120Counters; ++c) bits |= r120Counter(record, c);
+  return bits;
+}
+
 /// The records of the file open on a channel, one at a time: a year of
 /// them or the most the history editor keeps take no more memory than one
 /// block of them.
@@ -105,14 +136,36 @@ class HistoryReader {
     }
     const char* bytes = block_.get() + at_;
     at_ += size_;
-    record.number = ++number_;
+    ++number_;
+    recordOf(bytes, record);
+    return true;
+  }
+  /// The bytes of the next record when another whole record follows it,
+  /// so that it is a whole day, not the current one; nullptr when none
+  /// follows (next() then gives the last record). They stay until the next
+  /// call. Inline, as it is asked once a record.
+  const char* nextFollowed() {
+    if (held_ - at_ < 2 * size_) {
+      fill();
+      if (held_ - at_ < 2 * size_) return nullptr;
+    }
+    const char* bytes = block_.get() + at_;
+    at_ += size_;
+    ++number_;
+    return bytes;
+  }
+  /// The number of the record last given (1 the first).
+  std::int64_t number() const { return number_; }
+  /// The record last given by nextFollowed(), its `bytes`, into `record`.
+  void recordOf(const char* bytes, HistoryRecord& record) const {
+    record.number = number_;
     if (layout_ == HistoryLayout::r120) {
       readR120Into(bytes, record);
     } else {
       readHistoryRecordInto(std::string_view(bytes, size_), layout_, number_, record);
     }
-    return true;
   }
+
   /// At the end: the bytes after the last whole record, and all read.
   std::size_t strayBytes() const { return held_ - at_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
