@@ -1,5 +1,6 @@
 #include "app/year_plan.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,18 +50,25 @@ class YearPlan : public RunPlan {
   // Every record once, as it is read: each but the last (the current
   // day's) checked and counted; each kind of fault one line.
   void readInputs(RunContext& run) override {
-    HistoryReader reader(run.channels, channel::log);
     YearTally tally;
-    const std::optional<HistoryFaults> faults = tallyWholeDays(reader, tally);
-    if (!faults) {
-      // As the day run stops for a missing log: nothing to show, nothing published.
-      run.stopDiagnostic = noWholeRecordLine(dataFile_, reader.bytesRead(), reader.layout());
-      throw RunError(err::fileNotFound, channel::log);
+    std::optional<HistoryFaults> faults;
+    HistoryLayout layout = HistoryLayout::r120;
+    {
+      HistoryReader reader(run.channels, channel::log);
+      faults = tallyWholeDays(reader, tally);
+      layout = reader.layout();
+      if (!faults) {
+        // As the day run stops for a missing log: nothing to show, nothing published.
+        run.stopDiagnostic = noWholeRecordLine(dataFile_, reader.bytesRead(), layout);
+        throw RunError(err::fileNotFound, channel::log);
+      }
     }
-    for (const std::string& line : historyFileWarningLines(*faults, reader.layout(), dataFile_)) {
+    for (const std::string& line : historyFileWarningLines(*faults, layout, dataFile_)) {
       run.host.writeDiagnostic(line);
     }
-    figures_.emplace(reader.layout(), tally, faults->lastWholeDay);
+    // Made once the reader's block is given back, so that the figures take
+    // the memory it took rather than more.
+    figures_ = std::make_unique<YearFigures>(layout, tally, faults->lastWholeDay);
   }
 
   void writeTextBulletin(RunContext& run, int out, int header, int footer) override {
@@ -75,7 +83,7 @@ class YearPlan : public RunPlan {
 
  private:
   std::string dataFile_;
-  std::optional<YearFigures> figures_;
+  std::unique_ptr<YearFigures> figures_;
   std::optional<YearCodes> codes_;
 };
 

@@ -270,6 +270,9 @@ void YearTally::closeMonth() {
   if (!packInto(open_, packed)) {
     whole_.emplace(openKey_, open_);
   } else if (packed_.empty() && (rising_.empty() || rising_.back().first < openKey_)) {
+    // Room for ten years and more at once: growing a month at a time would
+    // touch twice the memory.
+    if (rising_.empty()) rising_.reserve(128);
     rising_.emplace_back(openKey_, packed);
   } else {
     unsortMonths();
