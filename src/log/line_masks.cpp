@@ -308,10 +308,76 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   return b;
 }
 
+#define VORNEL_SSE2 __attribute__((target("sse2")))
+
+// Two words, one to each lane of an SSE2 register, for settleMasksAs. SSE2
+// has no compare of 64-bit lanes: a lane is all ones, or 0, where both its
+// halves are.
+struct TwoWords {
+  static constexpr std::size_t lanes = 2;
+  __m128i v;
+
+  VORNEL_SSE2 static TwoWords all(std::uint64_t w) {
+    return {_mm_set1_epi64x(static_cast<long long>(w))};
+  }
+  VORNEL_SSE2 static TwoWords load(const std::uint64_t* p) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
+  }
+  VORNEL_SSE2 void store(std::uint64_t* p) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  VORNEL_SSE2 friend TwoWords operator|(TwoWords a, TwoWords b) { return {_mm_or_si128(a.v, b.v)}; }
+  VORNEL_SSE2 friend TwoWords operator&(TwoWords a, TwoWords b) {
+    return {_mm_and_si128(a.v, b.v)};
+  }
+  VORNEL_SSE2 friend TwoWords operator~(TwoWords a) {
+    return {_mm_xor_si128(a.v, _mm_set1_epi32(-1))};
+  }
+  VORNEL_SSE2 friend TwoWords operator<<(TwoWords a, int n) {
+    return {_mm_sll_epi64(a.v, _mm_cvtsi32_si128(n))};
+  }
+  VORNEL_SSE2 friend TwoWords operator>>(TwoWords a, int n) {
+    return {_mm_srl_epi64(a.v, _mm_cvtsi32_si128(n))};
+  }
+  /// Each lane's word before: the lane below, and for the first the last of `previous`.
+  VORNEL_SSE2 static TwoWords before(TwoWords now, TwoWords previous) {
+    return {
+        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(previous.v), _mm_castsi128_pd(now.v), 1))};
+  }
+  /// a + b + carry as one number of 128 bits, as FourWords::add does it; a
+  /// lane carries out where the top bit of (a & b) | ((a | b) & ~sum) is set.
+  VORNEL_SSE2 static TwoWords add(TwoWords a, TwoWords b, std::uint64_t& carry) {
+    const __m128i sum = _mm_add_epi64(a.v, b.v);
+    const __m128i out =
+        _mm_or_si128(_mm_and_si128(a.v, b.v), _mm_andnot_si128(sum, _mm_or_si128(a.v, b.v)));
+    const auto g = static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(out)));
+    const unsigned p = allOnes(sum);
+    const unsigned in = (g + (g | p) + static_cast<unsigned>(carry)) ^ p;
+    carry = in >> 2 & 1u;
+    return {_mm_add_epi64(sum, _mm_set_epi64x(static_cast<long long>(in >> 1 & 1u),
+                                              static_cast<long long>(in & 1u)))};
+  }
+  VORNEL_SSE2 static unsigned zeroLanes(TwoWords a) {
+    return allOnes(_mm_cmpeq_epi32(a.v, _mm_setzero_si128()));
+  }
+  VORNEL_SSE2 static unsigned busyLanes(TwoWords a) { return ~zeroLanes(a) & 0x3u; }
+  VORNEL_SSE2 bool any() const {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
+  }
+
+ private:
+  /// The lanes whose two halves are all ones.
+  VORNEL_SSE2 static unsigned allOnes(__m128i x) {
+    const __m128i halves = _mm_cmpeq_epi32(x, _mm_set1_epi32(-1));
+    const __m128i both = _mm_and_si128(halves, _mm_shuffle_epi32(halves, 0xB1));
+    return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(both)));
+  }
+};
+
 __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/,
                                                         LineMasks& out, BlockSummary& summary) {
   compareChunks(bytes, out, sse2Chunk);
-  settleMasks(out, bytes, strip, summary);
+  settleMasksInLanes<TwoWords>(out, bytes, strip, summary);
 }
 
 #if !defined(VORNEL_SSE2_SCAN)
