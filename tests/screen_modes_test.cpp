@@ -64,6 +64,42 @@ TEST(ScreenModes, HtmlReplacesNoInputAndShowWritesNothing) {
   EXPECT_EQ(missing.out, "");
 }
 
+// A log whose figures count only with its colour codes filtered, filled in
+// without Y: tonight's run would publish nothing, so nothing is shown and
+// the sysop hears the command that shows it.
+TEST(ScreenModes, ALogThatNeedsYFillsNothingInWithoutIt) {
+  ScratchDir dir;
+  dir.write("sysop1.log",
+            "              Renegade SysOp Log for 12-21-2026\r\n"
+            "^1Total mins active..: 187^0\r\n");
+  dir.write("GRAVU1.ANS", "@TM");
+  dir.write("GRAVH1.ANS", "@TM");
+  const std::string such =
+      "vornel: the log \"SYSOP1.LOG\" has lines that count only with their colour codes "
+      "filtered out, such as \"^1Total mins active..: 187^0\", but the argument after the log "
+      "is not Y; nothing was written: ";
+  const struct Case {
+    std::vector<std::string> args;
+    std::string command;
+  } cases[] = {
+      {{"--show", "GRAVU1.ANS", "sysop1.log"}, "vornel --show GRAVU1.ANS SYSOP1.LOG Y"},
+      {{"--show", "GRAVH1.ANS", "sysop1.log"}, "vornel --show GRAVH1.ANS SYSOP1.LOG Y"},
+      {{"--html", "GRAVU1.ANS", "stats.htm", "sysop1.log"},
+       "vornel --html GRAVU1.ANS STATS.HTM SYSOP1.LOG Y"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = runProgram(dir.path(), c.args);
+    EXPECT_EQ(r.status, 5) << c.command;
+    EXPECT_EQ(r.out, "") << c.command;
+    EXPECT_EQ(r.err, such + c.command + "\n");
+    EXPECT_FALSE(dir.read("STATS.HTM")) << c.command;
+    EXPECT_FALSE(dir.read("stats.htm")) << c.command;
+  }
+  const RunResult shown = runProgram(dir.path(), {"--show", "GRAVU1.ANS", "sysop1.log", "Y"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("187"), std::string::npos) << shown.out;
+}
+
 // A blinking cell on red (SGR 5 with 41): blinking without --ice, on bright
 // red (VGA 12, SGR 101) with it; the blank rest of the row is grey on black.
 TEST(ScreenModes, IceShowsABlinkingCellsBackgroundBright) {

@@ -103,10 +103,7 @@ class HistoryPlan : public RunPlan {
       HistoryDay& d = dayOf(day);
       if (!d.hasLog) continue;
       const LogWarnings w = scanDay(run, historyLogChannel(day), d);
-      // A logon line behind a colour code counts only filtered, for the
-      // hour graph, as the day's keys do for its figures.
-      const std::string& coded =
-          w.codedKeyLine.empty() && !run.stripCarets ? d.extras.codedLogonLine : w.codedKeyLine;
+      const std::string coded = codedLineOfDay(w.codedKeyLine, d.extras, run.stripCarets);
       if (!coded.empty()) {
         // As the day run: figures that would be wrong are not published.
         run.stopDiagnostic = codedKeysLine(nameOf(day), coded, run.command.bulletinWords(),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command.h"
+#include "app/diagnostics.h"
 #include "app/engine.h"
 #include "app/run_context.h"
 #include "bulletin/expand.h"
@@ -44,6 +45,18 @@ std::string readWhole(RunContext& run, const std::string& name, int channel,
   return bytes;
 }
 
+// The command that fills a template in, with Y put after the log:
+// "vornel --show" and the file and log, or "vornel --html FILE" and the
+// page and log.
+std::string commandBeforeY(const Command& c) {
+  if (c.mode == Mode::show) return "vornel --show";
+  return "vornel --html " + c[Role::displayFile].text;
+}
+std::vector<std::string> wordsBeforeY(const Command& c) {
+  if (c.mode == Mode::show) return {c[Role::displayFile].text, c[Role::logFile].text};
+  return {c[Role::page].text, c[Role::logFile].text};
+}
+
 // The file's bytes, a template filled in with the log's figures when a log
 // is given; `date` gets the log's date.
 std::string displayBytes(RunContext& run, std::string& date) {
@@ -61,12 +74,22 @@ std::string displayBytes(RunContext& run, std::string& date) {
   HistoryDay day;
   day.hasLog = true;
   DayExtrasWatcher watcher(day.extras);
+  const bool stripCarets = c[Role::carets].text == "Y";
   const LogWarnings warnings =
-      scanLogWatched(run.channels, logChannel, c[Role::carets].text == "Y", day.stats, watcher);
+      scanLogWatched(run.channels, logChannel, stripCarets, day.stats, watcher);
+  const bool history = screen::modeOfName(name).prefix == "GRAVH";
+  const std::string coded = history ? codedLineOfDay(warnings.codedKeyLine, day.extras, stripCarets)
+                                    : warnings.codedKeyLine;
+  if (!coded.empty()) {
+    // Figures tonight's run would not publish are not shown either.
+    run.stopDiagnostic =
+        codedKeysLine(log, coded, wordsBeforeY(c), commandBeforeY(c), "the argument after the log");
+    throw RunError(err::illegalFunctionCall, logChannel);
+  }
   for (const std::string& line : warningLines(warnings, log)) run.host.writeDiagnostic(line);
   run.step = step::deriveValues;
   date = day.stats.logDate;
-  if (screen::modeOfName(name).prefix == "GRAVH") {
+  if (history) {
     return expandHistoryText(bytes, HistoryFigures({day}));
   }
   return expandText(bytes, deriveSummaryValues(day.stats));

@@ -1,6 +1,7 @@
 #include "bulletin/expand.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace vornel {
@@ -11,9 +12,13 @@ constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The cursor move back over `columns`. None for none: real terminals read
 // ESC[0D as ESC[1D and would pull the rest of the row left.
-std::string backOver(std::size_t columns) {
-  if (columns == 0) return {};
-  return "\x1b[" + std::to_string(columns) + "D";
+void appendBackOver(std::string& out, std::size_t columns) {
+  if (columns == 0) return;
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, columns).ptr;
+  out += "\x1b[";
+  out.append(digits, static_cast<std::size_t>(end - digits));
+  out += 'D';
 }
 
 // The template up to its end or its Ctrl-Z, a block of the buffer at a time.
@@ -48,6 +53,8 @@ std::int64_t fieldAt(std::string_view rest) {
 
 std::string expandText(std::string_view t, const Figures& figures) {
   std::string out;
+  // Figures are mostly as long as their codes or a little longer.
+  out.reserve(t.size() + t.size() / 4);
   std::size_t at = 0;
   while (at < t.size()) {
     const std::size_t end = std::min(t.find('@', at), t.size());
@@ -60,7 +67,8 @@ std::string expandText(std::string_view t, const Figures& figures) {
     }
     if (const std::optional<CodeText> code = figures.codeAt(rest)) {
       const std::size_t shown = code->text.size();
-      out += code->text + backOver(shown > code->covered ? shown - code->covered : 0);
+      out += code->text;
+      appendBackOver(out, shown > code->covered ? shown - code->covered : 0);
       at = end + 1 + code->length + code->covered;
     } else {
       out.append(rest.substr(0, 2));

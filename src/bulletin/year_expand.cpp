@@ -29,17 +29,25 @@ CodeText barText(std::size_t length, std::int64_t value, std::int64_t busiest,
 
 }  // namespace
 
+// By the first letter: no figure's code begins with B, A or S, and of those
+// beginning with T only TD and TC are the busiest day's.
 std::optional<CodeText> YearCodes::codeAt(std::string_view rest) const {
-  if (auto b = bar(rest)) return b;
-  if (auto a = allTime(rest)) return a;
-  if (auto s = speedOrBusiest(rest)) return s;
+  switch (rest[0]) {
+    case 'B': return bar(rest);
+    case 'A': return allTime(rest);
+    case 'S': return speedOrBusiest(rest);
+    case 'T':
+      if (rest[1] == 'D' || rest[1] == 'C') return speedOrBusiest(rest);
+      break;
+    default: break;
+  }
   return figure(rest);
 }
 
 // @BSPss, a speed's bar; @BXYmm, month mm's (01 to 99).
 std::optional<CodeText> YearCodes::bar(std::string_view rest) const {
   if (rest[0] != 'B' || rest.size() < 5) return std::nullopt;
-  const std::string code(rest.substr(1, 2));
+  const std::string_view code = rest.substr(1, 2);
   const std::optional<int> n = twoDigitsAt(rest, 3);
   if (!n) return std::nullopt;
   if (code == "SP") {
@@ -56,7 +64,7 @@ std::optional<CodeText> YearCodes::bar(std::string_view rest) const {
 // @AXY, since the first record.
 std::optional<CodeText> YearCodes::allTime(std::string_view rest) const {
   if (rest[0] != 'A' || rest.size() < 3) return std::nullopt;
-  const std::string code(rest.substr(1, 2));
+  const std::string_view code = rest.substr(1, 2);
   if (!YearFigures::isCode(code)) return std::nullopt;
   return CodeText{3, f_.allTime(code)};
 }
@@ -81,7 +89,7 @@ std::optional<CodeText> YearCodes::speedOrBusiest(std::string_view rest) const {
 
 // @XY, the 12 months'; @XYmm, month mm's.
 std::optional<CodeText> YearCodes::figure(std::string_view rest) const {
-  const std::string code(rest.substr(0, 2));
+  const std::string_view code = rest.substr(0, 2);
   if (!YearFigures::isCode(code)) return std::nullopt;
   const int month = twoDigitsAt(rest, 2).value_or(0);
   if (month == 0) return CodeText{2, f_.twelveMonths(code)};

@@ -47,7 +47,20 @@ struct DayTotals {
   std::array<std::int64_t, speedSlots> speeds{};
   std::optional<std::int64_t> firstDay, lastDay;
 
-  void add(const HistoryRecord& r);
+  /// Inline, as it is asked once a whole day: unrolled, a load and an add
+  /// a counter.
+  void add(const HistoryRecord& r) {
+    ++days;
+#pragma GCC unroll 11
+    for (std::size_t c = 0; c < counter::count; ++c) sums[c] += r.counters[c];
+#pragma GCC unroll 21
+    for (std::size_t s = 0; s < speedSlots; ++s) speeds[s] += r.speeds[s];
+    if (r.day) {
+      const std::int64_t day = *r.day;
+      if (!firstDay || day < *firstDay) firstDay = day;
+      if (!lastDay || day > *lastDay) lastDay = day;
+    }
+  }
   void add(const DayTotals& t);
 };
 
@@ -58,25 +71,59 @@ struct BusiestDay {
   std::int64_t calls = 0;
 };
 
+/// A month's totals held in 32 bits a figure, half the memory of
+/// DayTotals: what nearly every month fits in.
+struct PackedMonth {
+  std::uint32_t days = 0;
+  std::int32_t firstDay = 0, lastDay = 0;  ///< when it has days
+  std::array<std::uint32_t, counter::count> sums{};
+  std::array<std::uint32_t, speedSlots> speeds{};
+};
+
 /// The whole days as they are read, one at a time: by calendar month (the
 /// key is year * 12 + month - 1), all of them, and the busiest.
 class YearTally {
  public:
-  void add(const HistoryRecord& day);
+  /// Inline, as it is asked once a whole day; a new month is found out of line.
+  void add(const HistoryRecord& day) {
+    if (!day.day) {
+      undated_.add(day);
+    } else {
+      if (*day.day < monthFirst_ || *day.day > monthLast_) enterMonthOf(*day.day);
+      open_.add(day);
+    }
+    const std::int64_t calls = day.counters[counter::calls];
+    if (calls > busiestCalls_) {
+      busiestCalls_ = calls;
+      busiestDate_ = day.day;
+    }
+  }
 
   /// Every day: the months' and those whose date names no day.
   DayTotals all() const;
-  const std::map<std::int64_t, DayTotals>& byMonth() const { return byMonth_; }
-  const std::optional<BusiestDay>& busiestDay() const { return busiestDay_; }
+  /// The days of the month `key`; nothing when it has none.
+  std::optional<DayTotals> month(std::int64_t key) const;
+  std::optional<BusiestDay> busiestDay() const;
 
  private:
+  void enterMonthOf(std::int64_t day);
+  /// The open month put away, packed when it fits.
+  void closeMonth();
+
   DayTotals undated_;
-  std::map<std::int64_t, DayTotals> byMonth_;
-  std::optional<BusiestDay> busiestDay_;
-  // The month the last day fell in, its days and totals: the next day is
-  // nearly always in it.
+  /// The month the last day fell in (its key and first and last day) and
+  /// its totals: the next day is nearly always in it.
+  DayTotals open_;
+  std::int64_t openKey_ = 0;
+  bool isOpen_ = false;
+  /// The other months: packed, or whole when a figure does not fit.
+  std::map<std::int64_t, PackedMonth> packed_;
+  std::map<std::int64_t, DayTotals> whole_;
+  /// The busiest day's calls (0: none yet) and its date, written out once
+  /// it is known for good.
+  std::int64_t busiestCalls_ = 0;
+  std::optional<std::int64_t> busiestDate_;
   std::int64_t monthFirst_ = 1, monthLast_ = 0;
-  DayTotals* month_ = nullptr;
 };
 
 class YearFigures {

@@ -64,6 +64,26 @@ TEST(YearFigures, TheNewestMonthIsTheLastWholeDaysAndOlderDaysCountSinceTheFirst
   EXPECT_EQ(y.busiestDay()->calls, 50);
 }
 
+TEST(YearFigures, AMonthComeBackToAndOneTooBigFor32Bits) {
+  // January's calls pass 2^32, so it is kept apart from the packed months;
+  // the file comes back to January, then to February.
+  const std::int32_t most = INT32_MAX;
+  const YearFigures y =
+      yearOf(r120Day({2026, 1, 1}, calls(most)) + r120Day({2026, 1, 2}, calls(most)) +
+             r120Day({2026, 1, 3}, calls(most)) + r120Day({2026, 2, 1}, calls(5)) +
+             r120Day({2026, 1, 4}, calls(1)) + r120Day({2026, 2, 2}, calls(2)) +
+             r120Day({2026, 2, 3}, {}));
+  EXPECT_EQ(y.monthText("LD", 1), "Feb 2026");
+  EXPECT_EQ(y.monthText("NC", 1), "7");
+  EXPECT_EQ(y.monthText("DY", 1), "2");
+  EXPECT_EQ(y.monthText("NC", 2), "6442450942");
+  EXPECT_EQ(y.monthText("DY", 2), "4");
+  EXPECT_EQ(y.twelveMonths("NC"), "6442450949");
+  EXPECT_EQ(y.twelveMonths("LD"), "01-01-2026 to 02-02-2026");
+  EXPECT_EQ(y.allTime("DY"), "6");
+  EXPECT_EQ(y.busiestMonth("NC"), 6442450942);
+}
+
 TEST(YearFigures, TheBoardsFirstDayAloneHasNoFigure) {
   const YearFigures y = yearOf(r120Day({2026, 1, 1}, calls(3)));
   for (std::string_view code : yearCodes) {

@@ -17,6 +17,19 @@ namespace {
 constexpr char ctrlZ = 0x1A;
 constexpr int endOfData = -1;
 
+// The column after writing `text` from `column`: a CR goes back to 0, and
+// each byte from 0x20 up counts one (in a byte, as DOS keeps it).
+std::uint8_t columnAfter(std::uint8_t column, std::string_view text) {
+  const std::size_t cr = text.rfind('\r');
+  if (cr != std::string_view::npos) {
+    column = 0;
+    text.remove_prefix(cr + 1);
+  }
+  std::size_t counted = 0;
+  for (const char c : text) counted += static_cast<unsigned char>(c) >= 0x20 ? 1 : 0;
+  return static_cast<std::uint8_t>(column + counted);
+}
+
 // The end of the run of bytes from p that readLine copies as they are:
 // every byte but CR, LF, NUL and Ctrl-Z. Those four are all below 0x1B, so
 // eight bytes at a time are passed over while none of them is that low.
@@ -484,14 +497,14 @@ void Channels::flush(ChannelRecord& r, int channel) {
 void Channels::writeText(int channel, std::string_view text) {
   ChannelRecord& r = record(channel, err::badFileNameOrNumber);
   if (r.mode == ChannelMode::Input) throw RunError(err::badFileMode, channel);
-  for (char c : text) {
+  // A buffer's worth at a time; the buffer goes out when full and more follows.
+  while (!text.empty()) {
     if (r.held == r.capacity) flush(r, channel);
-    r.buffer[r.held++] = c;
-    if (c == '\r') {
-      r.column = 0;
-    } else if (static_cast<unsigned char>(c) >= 0x20) {
-      r.column = static_cast<std::uint8_t>(r.column + 1);
-    }
+    const std::size_t n = std::min(text.size(), r.capacity - r.held);
+    std::memcpy(r.buffer.get() + r.held, text.data(), n);
+    r.held += n;
+    r.column = columnAfter(r.column, text.substr(0, n));
+    text.remove_prefix(n);
   }
 }
 

@@ -46,8 +46,6 @@ CalendarDate dateOfDayNumber(std::int64_t dayNumber) {
   return date;
 }
 
-std::int64_t dayNumberOfCount(std::int64_t seconds) { return floorDiv(seconds, secondsPerDay); }
-
 std::int64_t countOfDayNumber(std::int64_t dayNumber) { return dayNumber * secondsPerDay + 1; }
 
 std::optional<CalendarDate> readDateText(std::string_view text) {

@@ -21,8 +21,12 @@ std::int64_t dayNumberOf(const CalendarDate& date);
 CalendarDate dateOfDayNumber(std::int64_t dayNumber);
 
 /// The day a date count falls in: any second of it, negative counts
-/// before 1970 included.
-std::int64_t dayNumberOfCount(std::int64_t seconds);
+/// before 1970 included. Inline: it is asked once a record.
+inline std::int64_t dayNumberOfCount(std::int64_t seconds) {
+  constexpr std::int64_t secondsPerDay = 86400;
+  const std::int64_t days = seconds / secondsPerDay;
+  return seconds % secondsPerDay < 0 ? days - 1 : days;
+}
 /// The count Renegade gives a day: its first second, 00:00:01.
 std::int64_t countOfDayNumber(std::int64_t dayNumber);
 

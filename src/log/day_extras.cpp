@@ -122,4 +122,9 @@ void noteExtraLine(std::string_view line, DayExtras& extras) {
   }
 }
 
+std::string codedLineOfDay(const std::string& codedKeyLine, const DayExtras& extras,
+                           bool stripCarets) {
+  return codedKeyLine.empty() && !stripCarets ? extras.codedLogonLine : codedKeyLine;
+}
+
 }  // namespace vornel

@@ -42,6 +42,13 @@ class DayExtrasWatcher final : public LineWatcher {
   DayExtras& extras_;
 };
 
+/// The first line that makes a day of the history wrong when read with
+/// its colour codes: one of the day's keys (`codedKeyLine`, the scan's),
+/// else a logon line, which the hour graph counts only filtered; empty
+/// when there is none.
+std::string codedLineOfDay(const std::string& codedKeyLine, const DayExtras& extras,
+                           bool stripCarets);
+
 /// The hour (0 to 23) of a logon line's time, or -1 when the line is no
 /// logon line or its time cannot be read.
 int logonHour(std::string_view line);

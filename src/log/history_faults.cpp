@@ -1,6 +1,7 @@
 #include "log/history_faults.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace vornel {
@@ -37,11 +38,6 @@ void checkCounter(HistoryFaults& faults, const HistoryRecord& r, std::int32_t& v
 }
 
 void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
-  // Nearly every record is sound: one pass finds that, without a branch a counter.
-  std::int32_t lowest = r.counters[counter::minutes] > mostMinutesInADay ? -1 : 0;
-  for (const std::int32_t c : r.counters) lowest = std::min(lowest, c);
-  for (const std::int32_t s : r.speeds) lowest = std::min(lowest, s);
-  if (lowest >= 0) return;
   for (std::size_t c = 0; c < counter::count; ++c) {
     const std::int32_t most = c == counter::minutes ? mostMinutesInADay : INT32_MAX;
     checkCounter(faults, r, r.counters[c], c, false, most);
@@ -51,6 +47,15 @@ void checkCounters(HistoryFaults& faults, HistoryRecord& r) {
   }
 }
 
+void noteCountOf(HistoryFaults& faults, HistoryFault kind, std::int64_t count,
+                 std::int64_t firstRecord, std::int64_t firstDay, std::int64_t otherDay) {
+  FaultSeen& s = faults.seen[static_cast<std::size_t>(kind)];
+  s.count = count;
+  s.firstRecord = firstRecord;
+  s.firstDay = firstDay;
+  s.otherDay = otherDay;
+}
+
 // The first record (by number) of those `seen`, and how many there are.
 void noteFirstOf(HistoryFaults& faults, HistoryFault kind,
                  const std::vector<std::pair<std::int32_t, std::int32_t>>& seen,
@@ -58,11 +63,8 @@ void noteFirstOf(HistoryFaults& faults, HistoryFault kind,
   if (seen.empty()) return;
   const auto first = std::min_element(
       seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  FaultSeen& s = faults.seen[static_cast<std::size_t>(kind)];
-  s.count = static_cast<std::int64_t>(seen.size());
-  s.firstRecord = first->second;
-  s.firstDay = first->first;
-  s.otherDay = otherDay ? otherDay : first->first;
+  noteCountOf(faults, kind, static_cast<std::int64_t>(seen.size()), first->second, first->first,
+              otherDay ? *otherDay : first->first);
 }
 
 }  // namespace
@@ -74,20 +76,15 @@ std::string counterName(std::size_t c) {
   return names[c];
 }
 
-void WholeDayCheck::check(HistoryRecord& r) {
-  checkCounters(faults_, r);
-  if (!r.day) {
-    note(faults_, HistoryFault::unreadableDate, r);
-    return;
-  }
-  if (previous_ && *r.day < *previous_) note(faults_, HistoryFault::outOfOrder, r, previous_);
-  if (previous_ && *r.day <= *previous_) rising_ = false;
-  previous_ = r.day;
-  // Every date a record can give (a 32-bit count, or a year of four
-  // digits) is a 32-bit day number.
-  if (r.number <= INT32_MAX) {
-    dated_.emplace_back(static_cast<std::int32_t>(*r.day), static_cast<std::int32_t>(r.number));
-  }
+void WholeDayCheck::checkEachCounter(HistoryRecord& r) { checkCounters(faults_, r); }
+
+void WholeDayCheck::noteUnreadableDate(const HistoryRecord& r) {
+  note(faults_, HistoryFault::unreadableDate, r);
+}
+
+void WholeDayCheck::noteNotRising(const HistoryRecord& r) {
+  if (*r.day < *previous_) note(faults_, HistoryFault::outOfOrder, r, previous_);
+  rising_ = false;
 }
 
 HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
@@ -95,15 +92,40 @@ HistoryFaults WholeDayCheck::finish(std::optional<std::int64_t> currentDay,
   HistoryFaults faults = std::move(faults_);
   faults.currentDay = currentDay;
   faults.strayBytes = strayBytes;
+  if (rising_) {
+    // In date order already, with no repeat: the days after the current
+    // day's date are the last records'.
+    std::int64_t future = 0, firstRecord = 0, firstDay = 0;
+    for (const DateRun& run : runs_) {
+      const std::int64_t first = run.firstDay, end = first + run.length;
+      const std::int64_t cut = currentDay ? std::clamp(*currentDay + 1, first, end) : end;
+      if (cut > first) faults.lastWholeDay = cut - 1;
+      if (cut == end) continue;
+      if (future == 0) {
+        firstRecord = run.firstRecord + (cut - first);
+        firstDay = cut;
+      }
+      future += end - cut;
+    }
+    if (future > 0) {
+      noteCountOf(faults, HistoryFault::futureDate, future, firstRecord, firstDay, *currentDay);
+    }
+    return faults;
+  }
   // One sort of the dates with their numbers, whatever the file's order:
   // a date equal to the one before it is a repeat of an earlier record.
-  if (!rising_) std::sort(dated_.begin(), dated_.end());
+  std::vector<std::pair<std::int32_t, std::int32_t>> dated;
+  for (const DateRun& run : runs_) {
+    for (std::int32_t k = 0; k < run.length; ++k)
+      dated.emplace_back(run.firstDay + k, run.firstRecord + k);
+  }
+  std::sort(dated.begin(), dated.end());
   std::vector<std::pair<std::int32_t, std::int32_t>> repeats, future;
-  for (std::size_t k = 0; k < dated_.size(); ++k) {
-    const std::int64_t day = dated_[k].first;
-    if (k > 0 && day == dated_[k - 1].first) repeats.push_back(dated_[k]);
+  for (std::size_t k = 0; k < dated.size(); ++k) {
+    const std::int64_t day = dated[k].first;
+    if (k > 0 && day == dated[k - 1].first) repeats.push_back(dated[k]);
     if (currentDay && day > *currentDay) {
-      future.push_back(dated_[k]);
+      future.push_back(dated[k]);
     } else {
       faults.lastWholeDay = day;
     }

@@ -47,13 +47,11 @@ void readCounters(std::string_view b, std::size_t at, HistoryRecord& r) {
 }
 
 void readR120(std::string_view b, HistoryRecord& r) {
-  r.day = dayNumberOfCount(signed32(b, 0));
   if constexpr (std::endian::native == std::endian::little) {
-    // The counters lie as the record's arrays hold them.
-    std::memcpy(r.counters.data(), b.data() + 4, sizeof r.counters);
-    std::memcpy(r.speeds.data(), b.data() + 48, sizeof r.speeds);
+    readR120Into(b.data(), r);
     return;
   }
+  r.day = dayNumberOfCount(signed32(b, 0));
   readCounters(b, 4, r);
   for (std::size_t s = 0; s < speedSlots; ++s) r.speeds[s] = signed32(b, 48 + 4 * s);
 }
@@ -70,7 +68,10 @@ void readY2ka2(std::string_view b, HistoryRecord& r) {
   readCounters(b, y2kDateBytes + 2 * y2kSpeedSlots, r);
 }
 
-void readInto(std::string_view bytes, HistoryLayout layout, std::int64_t number, HistoryRecord& r) {
+}  // namespace
+
+void readHistoryRecordInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
+                           HistoryRecord& r) {
   if (layout == HistoryLayout::y2ka2) {
     readY2ka2(bytes, r);
   } else {
@@ -78,8 +79,6 @@ void readInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
   }
   r.number = number;
 }
-
-}  // namespace
 
 std::size_t recordSize(HistoryLayout layout) {
   return layout == HistoryLayout::y2ka2 ? y2ka2RecordSize : r120RecordSize;
@@ -91,44 +90,36 @@ HistoryLayout layoutOf(std::string_view bytes) {
 
 HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, std::int64_t number) {
   HistoryRecord r;
-  readInto(bytes, layout, number, r);
+  readHistoryRecordInto(bytes, layout, number, r);
   return r;
 }
 
 namespace {
-// Whole records of either layout: 4 * 65 * 132 bytes, about 34 KB.
-constexpr std::size_t blockSize = 4 * y2ka2RecordSize * r120RecordSize;
+// Whole records of either layout: 3 * 65 * 132 bytes, about 25 KB.
+constexpr std::size_t blockSize = 3 * y2ka2RecordSize * r120RecordSize;
 }  // namespace
 
 HistoryReader::HistoryReader(Channels& channels, int channel)
-    : channels_(channels), channel_(channel), block_(blockSize, '\0') {
+    : channels_(channels),
+      channel_(channel),
+      block_(std::make_unique_for_overwrite<char[]>(blockSize)) {
   fill();
-  layout_ = layoutOf(std::string_view(block_).substr(0, held_));
+  layout_ = layoutOf(std::string_view(block_.get(), held_));
+  size_ = recordSize(layout_);
 }
 
 void HistoryReader::fill() {
   // What is left of the block goes first, so a record is never cut.
-  std::copy(block_.begin() + static_cast<std::ptrdiff_t>(at_),
-            block_.begin() + static_cast<std::ptrdiff_t>(held_), block_.begin());
+  std::copy(block_.get() + at_, block_.get() + held_, block_.get());
   held_ -= at_;
   at_ = 0;
-  while (!ended_ && held_ < block_.size()) {
+  while (!ended_ && held_ < blockSize) {
     const std::size_t got =
-        channels_.readRawBytes(channel_, block_.data() + held_, block_.size() - held_);
+        channels_.readRawBytes(channel_, block_.get() + held_, blockSize - held_);
     if (got == 0) ended_ = true;
     held_ += got;
     bytesRead_ += got;
   }
-}
-
-bool HistoryReader::next(HistoryRecord& record) {
-  const std::size_t size = recordSize(layout_);
-  if (held_ - at_ < size) fill();
-  if (held_ - at_ < size) return false;
-  const std::string_view bytes = std::string_view(block_).substr(at_, size);
-  at_ += size;
-  readInto(bytes, layout_, ++number_, record);
-  return true;
 }
 
 }  // namespace vornel

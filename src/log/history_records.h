@@ -9,14 +9,18 @@
 // five unsigned 16-bit speed counters (always 0 there), the same eleven.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/channels.h"
+#include "log/date_count.h"
 
 namespace vornel {
 
@@ -63,6 +67,25 @@ HistoryLayout layoutOf(std::string_view bytes);
 /// The record whose bytes (recordSize(layout) of them) are `bytes`; the
 /// `number`th of its file.
 HistoryRecord readHistoryRecord(std::string_view bytes, HistoryLayout layout, std::int64_t number);
+/// The same into `record`, every field of it written.
+void readHistoryRecordInto(std::string_view bytes, HistoryLayout layout, std::int64_t number,
+                           HistoryRecord& record);
+
+/// A 1.20 record's date and counters into `record` (all but its number).
+/// Inline, as it is read once a record: on a little-endian machine the
+/// counters lie as the record's arrays hold them.
+inline void readR120Into(const char* bytes, HistoryRecord& record) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::int32_t count;
+    std::memcpy(&count, bytes, sizeof count);
+    record.day = dayNumberOfCount(count);
+    std::memcpy(record.counters.data(), bytes + 4, sizeof record.counters);
+    std::memcpy(record.speeds.data(), bytes + 4 + sizeof record.counters, sizeof record.speeds);
+  } else {
+    readHistoryRecordInto(std::string_view(bytes, r120RecordSize), HistoryLayout::r120,
+                          record.number, record);
+  }
+}
 
 /// The records of the file open on a channel, one at a time: a year of
 /// them or the most the history editor keeps take no more memory than one
@@ -74,7 +97,22 @@ class HistoryReader {
 
   HistoryLayout layout() const { return layout_; }
   /// The next whole record into `record`; false at the end of the file.
-  bool next(HistoryRecord& record);
+  /// Inline, as it is asked once a record; the block is filled out of line.
+  bool next(HistoryRecord& record) {
+    if (held_ - at_ < size_) {
+      fill();
+      if (held_ - at_ < size_) return false;
+    }
+    const char* bytes = block_.get() + at_;
+    at_ += size_;
+    record.number = ++number_;
+    if (layout_ == HistoryLayout::r120) {
+      readR120Into(bytes, record);
+    } else {
+      readHistoryRecordInto(std::string_view(bytes, size_), layout_, number_, record);
+    }
+    return true;
+  }
   /// At the end: the bytes after the last whole record, and all read.
   std::size_t strayBytes() const { return held_ - at_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
@@ -85,7 +123,8 @@ class HistoryReader {
   Channels& channels_;
   int channel_;
   HistoryLayout layout_ = HistoryLayout::r120;
-  std::string block_;
+  std::size_t size_ = r120RecordSize;  ///< recordSize(layout_)
+  std::unique_ptr<char[]> block_;      ///< whole records of either layout, about 34 KB
   std::size_t held_ = 0, at_ = 0;
   std::uint64_t bytesRead_ = 0;
   std::int64_t number_ = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "log/history_faults.h"
@@ -169,6 +172,59 @@ TEST(HistoryFaults, EveryKindNamedOnceWithItsFirstRecord) {
   EXPECT_EQ(days[2].counters[counter::calls], 7);
   EXPECT_EQ(days[3].counters[counter::minutes], 0);
   EXPECT_EQ(days[5].speeds[19], 0);
+}
+
+// Dates in order, with days off the air and an unreadable date between
+// them: which whole days are after the current day's date, and the last
+// whole day before it.
+TEST(HistoryFaults, TheFutureOfAFileInDateOrder) {
+  auto r120Days = [](std::initializer_list<int> marchDays, CalendarDate current) {
+    std::string file;
+    for (const int d : marchDays) file += r120Day({2026, 3, d}, someCounters);
+    return file + r120Day(current, {});
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::int64_t future, first;
+    std::optional<CalendarDate> firstFuture, lastWholeDay;
+  };
+  const std::vector<Case> cases = {
+      {"within the second run", r120Days({1, 2, 3, 10, 11, 12, 13, 14}, {2026, 3, 11}), 3, 6,
+       CalendarDate{2026, 3, 12}, CalendarDate{2026, 3, 11}},
+      {"in a gap", r120Days({1, 2, 3, 10, 11, 12}, {2026, 3, 5}), 3, 4, CalendarDate{2026, 3, 10},
+       CalendarDate{2026, 3, 3}},
+      {"before every day", r120Days({1, 2, 3}, {2026, 2, 1}), 3, 1, CalendarDate{2026, 3, 1},
+       std::nullopt},
+      {"after every day", r120Days({1, 2, 4}, {2026, 3, 5}), 0, 0, std::nullopt,
+       CalendarDate{2026, 3, 4}},
+      {"an unreadable date between",
+       y2kRecord("12-30-1999", someCounters) + y2kRecord("13-45-1999", someCounters) +
+           y2kRecord("12-31-1999", someCounters) + y2kRecord("01-01-2000", someCounters) +
+           y2kRecord("12-30-1999", {}),
+       2, 3, CalendarDate{1999, 12, 31}, CalendarDate{1999, 12, 30}},
+      {"an unreadable current day",
+       y2kRecord("12-30-1999", someCounters) + y2kRecord("01-01-2000", someCounters) +
+           y2kRecord("99-99-9999", {}),
+       0, 0, std::nullopt, CalendarDate{2000, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    HistoryRecords h = readHistoryRecords(c.file);
+    std::vector<HistoryRecord> days;
+    const HistoryFaults f = checkWholeDays(h, days);
+    const FaultSeen& future = f.of(HistoryFault::futureDate);
+    EXPECT_EQ(future.count, c.future) << c.what;
+    EXPECT_EQ(future.firstRecord, c.first) << c.what;
+    if (c.firstFuture) {
+      EXPECT_EQ(future.firstDay, dayNumberOf(*c.firstFuture)) << c.what;
+      EXPECT_EQ(future.otherDay, f.currentDay) << c.what;
+    }
+    std::optional<std::int64_t> last;
+    if (c.lastWholeDay) last = dayNumberOf(*c.lastWholeDay);
+    EXPECT_EQ(f.lastWholeDay, last) << c.what;
+    EXPECT_EQ(f.of(HistoryFault::outOfOrder).count, 0) << c.what;
+    EXPECT_EQ(f.of(HistoryFault::repeatedDate).count, 0) << c.what;
+  }
 }
 
 TEST(HistoryFaults, AY2ka2DateThatNamesNoDay) {
