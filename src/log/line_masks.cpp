@@ -404,10 +404,12 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m2
 }
 
 // The groups of the 32 bytes at `p` for one place, from its half-byte tables.
+// The low half needs no mask: a shuffle reads only the low four bits of a
+// byte, and gives 0 for a byte from 128 on, which begins no key.
 __attribute__((target("avx2"))) inline __m256i avx2Groups(const char* p, __m256i low, __m256i high) {
   const __m256i halves = _mm256_set1_epi8(0x0F);
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(v, halves));
+  const __m256i lo = _mm256_shuffle_epi8(low, v);
   const __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), halves));
   return _mm256_and_si256(lo, hi);
 }
