@@ -495,8 +495,9 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
           _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high[0]),
                                             avx2Groups(at + 1, t.low[1], t.high[1])),
                            avx2Groups(at + 2, t.low[2], t.high[2]));
-      return ~static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(groups, _mm256_setzero_si256())));
+      // Any group sets a byte's top bit once 0x7F is added to it, saturated.
+      return static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_adds_epu8(groups, _mm256_set1_epi8(0x7F))));
     };
     b.keyStarts = std::uint64_t{startsIn(p)} | std::uint64_t{startsIn(p + 32)} << 32;
     return b;
