@@ -243,27 +243,42 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return (flags * 0x0002040810204081u) >> 56;
 }
 
+// The eight bytes from `p` as a number, the first in the lowest byte.
+[[gnu::always_inline]] inline std::uint64_t wordAt(const char* p) {
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, 8);
+  } else {
+    for (unsigned j = 0; j < 8; ++j)
+      w |= std::uint64_t{static_cast<unsigned char>(p[j])} << (8 * j);
+  }
+  return w;
+}
+
+// Where the eight bytes of `w` are a NUL or a Ctrl-Z.
+[[gnu::always_inline]] inline std::uint64_t stopBytes(std::uint64_t w) {
+  const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
+  return equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
+}
+
 [[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
+  std::uint64_t anyStop = 0;
 #pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
-    std::uint64_t w = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&w, p + 8 * i, 8);
-    } else {
-      for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + j])} << (8 * j);
-    }
+    const std::uint64_t w = wordAt(p + 8 * i);
     const unsigned at = 8 * i;
     const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
     b.crs |= gatherFlags(equalBytes(low7, clearTop, '\r')) << at;
     b.lfs |= gatherFlags(equalBytes(low7, clearTop, '\n')) << at;
     b.carets |= gatherFlags(equalBytes(low7, clearTop, '^')) << at;
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
-    // NULs and Ctrl-Zs are rare: gathered only where there are any.
-    const std::uint64_t stops =
-        equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
-    if (stops != 0) [[unlikely]]
-      b.stops |= gatherFlags(stops) << at;
+    anyStop |= stopBytes(w);
+  }
+  // NULs and Ctrl-Zs are rare: gathered only in a chunk that holds any.
+  if (anyStop != 0) [[unlikely]] {
+    for (unsigned i = 0; i < chunk / 8; ++i)
+      b.stops |= gatherFlags(stopBytes(wordAt(p + 8 * i))) << (8 * i);
   }
   b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
   return b;
