@@ -239,6 +239,8 @@ constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
 inline std::uint64_t equalBytes(std::uint64_t low7, std::uint64_t clearTop, char c) {
   return ((low7 ^ ~(ones * static_cast<unsigned char>(c))) - lows) & clearTop;
 }
+// The eight flags gathered into the low byte, in byte order, by one
+// multiplication: no two of its terms meet, so nothing carries.
 inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return (flags * 0x0002040810204081u) >> 56;
 }
