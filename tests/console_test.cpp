@@ -25,7 +25,8 @@ namespace vornel::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto patience = std::chrono::seconds(10);
+// Only a run that fails waits this long; a loaded machine needs far less.
+constexpr auto patience = std::chrono::seconds(60);
 
 const std::string report = "File not found in module VORNEL30 at address 000C:0001";
 const std::string prompt = "Hit any key to return to system";

@@ -283,7 +283,9 @@ pid_t startProgram(const std::string& dir, const std::vector<std::string>& args,
 
 bool waitUntilOpen(pid_t pid, const std::string& path) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A minute bounds a run that never gets there; wine on a loaded machine
+  // can take seconds just to start one.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {

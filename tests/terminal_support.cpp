@@ -86,7 +86,9 @@ void Terminal::draw(const std::string& utf8) {
                            "; printf '\\033]2;" + title + "\\033\\\\'";
   shell(tmux_ + " send-keys -t caller " + quoted(keys) + " Enter");
   bool drawn = false;
-  for (int i = 0; i < 200 && !drawn; ++i) {
+  // Up to a minute, so that a tmux that never draws fails the test
+  // rather than hanging it; a loaded machine draws well within it.
+  for (int i = 0; i < 1200 && !drawn; ++i) {
     drawn = shell(tmux_ + " display-message -p -t caller '#{pane_title}'").first == title + "\n";
     if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

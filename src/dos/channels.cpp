@@ -183,7 +183,7 @@ void Channels::openOn(const std::string& name, int channel, ChannelMode mode) {
   r->mode = mode;
   r->capacity = mode == ChannelMode::Input ? inputBufferSize : outputBufferSize;
   // An input's buffer is made at its first read (see readByteSlowly).
-  if (mode == ChannelMode::Output) r->buffer = std::make_unique_for_overwrite<char[]>(r->capacity);
+  if (mode == ChannelMode::Output) r->buffer = makeChannelBuffer(r->capacity);
   r->canonicalName = canonical;
   if (mode == ChannelMode::Input) {
     openInput(*r, hostPath);
@@ -339,7 +339,7 @@ int Channels::readByteSlowly(ChannelRecord& r, int channel) {
   if (r.next == r.held) {
     // Made at the first read and let go at the end, so that a run reading
     // many files one after another holds one buffer's memory, not one each.
-    if (!r.buffer) r.buffer = std::make_unique_for_overwrite<char[]>(r.capacity);
+    if (!r.buffer) r.buffer = makeChannelBuffer(r.capacity);
     std::size_t got = 0;
     HostResult f = r.input->read(r.buffer.get(), r.capacity, got);
     if (f != HostFailure::none) throw RunError(errorForReadFailure(f), channel, f);

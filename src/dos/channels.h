@@ -4,14 +4,15 @@
 // bulletin tabs by.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
-#include <string_view>
-#include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/file_name.h"
@@ -56,6 +57,21 @@ struct ChannelName {
   bool output = false;
 };
 
+/// A channel's buffer, on a 64-byte boundary: on some processors the
+/// system copies a read several times slower into memory that begins a few
+/// bytes past the start of a memory page (16 or 24 bytes: 4 times, on one
+/// measured; 32 and more: not), and the heap may well place a block 16
+/// bytes past one.
+struct ChannelBufferDelete {
+  static constexpr std::align_val_t alignment{64};
+  void operator()(char* bytes) const { ::operator delete[](bytes, alignment); }
+};
+using ChannelBuffer = std::unique_ptr<char[], ChannelBufferDelete>;
+/// `size` bytes, left unset.
+inline ChannelBuffer makeChannelBuffer(std::size_t size) {
+  return ChannelBuffer(static_cast<char*>(::operator new[](size, ChannelBufferDelete::alignment)));
+}
+
 struct ChannelRecord {
   ChannelMode mode = ChannelMode::Input;
   std::string canonicalName;
@@ -64,7 +80,7 @@ struct ChannelRecord {
   std::unique_ptr<PendingBulletin> bulletin;  ///< output: the new file, until published
   /// inputBufferSize or outputBufferSize bytes, left unset: a small file
   /// touches only the memory pages its bytes fill.
-  std::unique_ptr<char[]> buffer;
+  ChannelBuffer buffer;
   std::size_t capacity = 0;  ///< the size of the buffer
   std::size_t held = 0;      ///< bytes in the buffer (input: read in; output: waiting)
   std::size_t next = 0;      ///< input: position of the next byte to hand out

@@ -239,31 +239,48 @@ constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
 inline std::uint64_t equalBytes(std::uint64_t low7, std::uint64_t clearTop, char c) {
   return ((low7 ^ ~(ones * static_cast<unsigned char>(c))) - lows) & clearTop;
 }
+// The eight flags gathered into the low byte, in byte order, by one
+// multiplication: no two of its terms meet, so nothing carries.
 inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return (flags * 0x0002040810204081u) >> 56;
 }
 
+// The eight bytes from `p` as a number, the first in the lowest byte.
+[[gnu::always_inline]] inline std::uint64_t wordAt(const char* p) {
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, 8);
+  } else {
+    for (unsigned j = 0; j < 8; ++j)
+      w |= std::uint64_t{static_cast<unsigned char>(p[j])} << (8 * j);
+  }
+  return w;
+}
+
+// Where the eight bytes of `w` are a NUL or a Ctrl-Z.
+[[gnu::always_inline]] inline std::uint64_t stopBytes(std::uint64_t w) {
+  const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
+  return equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
+}
+
 [[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
+  std::uint64_t anyStop = 0;
 #pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
-    std::uint64_t w = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&w, p + 8 * i, 8);
-    } else {
-      for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{static_cast<unsigned char>(p[8 * i + j])} << (8 * j);
-    }
+    const std::uint64_t w = wordAt(p + 8 * i);
     const unsigned at = 8 * i;
     const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
     b.crs |= gatherFlags(equalBytes(low7, clearTop, '\r')) << at;
     b.lfs |= gatherFlags(equalBytes(low7, clearTop, '\n')) << at;
     b.carets |= gatherFlags(equalBytes(low7, clearTop, '^')) << at;
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
-    // NULs and Ctrl-Zs are rare: gathered only where there are any.
-    const std::uint64_t stops =
-        equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
-    if (stops != 0) [[unlikely]]
-      b.stops |= gatherFlags(stops) << at;
+    anyStop |= stopBytes(w);
+  }
+  // NULs and Ctrl-Zs are rare: gathered only in a chunk that holds any.
+  if (anyStop != 0) [[unlikely]] {
+    for (unsigned i = 0; i < chunk / 8; ++i)
+      b.stops |= gatherFlags(stopBytes(wordAt(p + 8 * i))) << (8 * i);
   }
   b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
   return b;
@@ -308,10 +325,76 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   return b;
 }
 
+#define VORNEL_SSE2 __attribute__((target("sse2")))
+
+// Two words, one to each lane of an SSE2 register, for settleMasksAs. SSE2
+// has no compare of 64-bit lanes: a lane is all ones, or 0, where both its
+// halves are.
+struct TwoWords {
+  static constexpr std::size_t lanes = 2;
+  __m128i v;
+
+  VORNEL_SSE2 static TwoWords all(std::uint64_t w) {
+    return {_mm_set1_epi64x(static_cast<long long>(w))};
+  }
+  VORNEL_SSE2 static TwoWords load(const std::uint64_t* p) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
+  }
+  VORNEL_SSE2 void store(std::uint64_t* p) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  VORNEL_SSE2 friend TwoWords operator|(TwoWords a, TwoWords b) { return {_mm_or_si128(a.v, b.v)}; }
+  VORNEL_SSE2 friend TwoWords operator&(TwoWords a, TwoWords b) {
+    return {_mm_and_si128(a.v, b.v)};
+  }
+  VORNEL_SSE2 friend TwoWords operator~(TwoWords a) {
+    return {_mm_xor_si128(a.v, _mm_set1_epi32(-1))};
+  }
+  VORNEL_SSE2 friend TwoWords operator<<(TwoWords a, int n) {
+    return {_mm_sll_epi64(a.v, _mm_cvtsi32_si128(n))};
+  }
+  VORNEL_SSE2 friend TwoWords operator>>(TwoWords a, int n) {
+    return {_mm_srl_epi64(a.v, _mm_cvtsi32_si128(n))};
+  }
+  /// Each lane's word before: the lane below, and for the first the last of `previous`.
+  VORNEL_SSE2 static TwoWords before(TwoWords now, TwoWords previous) {
+    return {
+        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(previous.v), _mm_castsi128_pd(now.v), 1))};
+  }
+  /// a + b + carry as one number of 128 bits, as FourWords::add does it; a
+  /// lane carries out where the top bit of (a & b) | ((a | b) & ~sum) is set.
+  VORNEL_SSE2 static TwoWords add(TwoWords a, TwoWords b, std::uint64_t& carry) {
+    const __m128i sum = _mm_add_epi64(a.v, b.v);
+    const __m128i out =
+        _mm_or_si128(_mm_and_si128(a.v, b.v), _mm_andnot_si128(sum, _mm_or_si128(a.v, b.v)));
+    const auto g = static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(out)));
+    const unsigned p = allOnes(sum);
+    const unsigned in = (g + (g | p) + static_cast<unsigned>(carry)) ^ p;
+    carry = in >> 2 & 1u;
+    return {_mm_add_epi64(sum, _mm_set_epi64x(static_cast<long long>(in >> 1 & 1u),
+                                              static_cast<long long>(in & 1u)))};
+  }
+  VORNEL_SSE2 static unsigned zeroLanes(TwoWords a) {
+    return allOnes(_mm_cmpeq_epi32(a.v, _mm_setzero_si128()));
+  }
+  VORNEL_SSE2 static unsigned busyLanes(TwoWords a) { return ~zeroLanes(a) & 0x3u; }
+  VORNEL_SSE2 bool any() const {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
+  }
+
+ private:
+  /// The lanes whose two halves are all ones.
+  VORNEL_SSE2 static unsigned allOnes(__m128i x) {
+    const __m128i halves = _mm_cmpeq_epi32(x, _mm_set1_epi32(-1));
+    const __m128i both = _mm_and_si128(halves, _mm_shuffle_epi32(halves, 0xB1));
+    return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(both)));
+  }
+};
+
 __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/,
                                                         LineMasks& out, BlockSummary& summary) {
   compareChunks(bytes, out, sse2Chunk);
-  settleMasks(out, bytes, strip, summary);
+  settleMasksInLanes<TwoWords>(out, bytes, strip, summary);
 }
 
 #if !defined(VORNEL_SSE2_SCAN)
@@ -338,10 +421,12 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m2
 }
 
 // The groups of the 32 bytes at `p` for one place, from its half-byte tables.
+// The low half needs no mask: a shuffle reads only the low four bits of a
+// byte, and gives 0 for a byte from 128 on, which begins no key.
 __attribute__((target("avx2"))) inline __m256i avx2Groups(const char* p, __m256i low, __m256i high) {
   const __m256i halves = _mm256_set1_epi8(0x0F);
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(v, halves));
+  const __m256i lo = _mm256_shuffle_epi8(low, v);
   const __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), halves));
   return _mm256_and_si256(lo, hi);
 }
@@ -427,8 +512,9 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
           _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high[0]),
                                             avx2Groups(at + 1, t.low[1], t.high[1])),
                            avx2Groups(at + 2, t.low[2], t.high[2]));
-      return ~static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(groups, _mm256_setzero_si256())));
+      // Any group sets a byte's top bit once 0x7F is added to it, saturated.
+      return static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_adds_epu8(groups, _mm256_set1_epi8(0x7F))));
     };
     b.keyStarts = std::uint64_t{startsIn(p)} | std::uint64_t{startsIn(p + 32)} << 32;
     return b;
