@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include "app/command.h"
 #include "app/command_line.h"
 #include "app/run.h"
 #include "models.h"
@@ -70,10 +71,16 @@ void checkCommandLine(std::string_view input) {
   for (const Keeper& k : kept) host.addFile(k.path, k.bytes);
   host.addDirectory("/work/OUT");
   const int status = runVornel(host, tail);
-  require(status == 0 || isNumberedError(status), "unknown exit status");
+  // --check's 1 says it found something; the other tools and the kit tell
+  // a stop on stderr alone: only the bulletin runs print the stop report.
+  const Mode mode = parseCommandTail(tail).mode;
+  const bool bulletinRun =
+      mode == Mode::usage || mode == Mode::day || mode == Mode::history || mode == Mode::year;
+  require(status == 0 || isNumberedError(status) || (mode == Mode::check && status == 1),
+          "unknown exit status");
   requireKept(host, kept);
   require(host.openHandles() == 0, "a file was left open");
-  if (status != 0) {
+  if (status != 0 && bulletinRun) {
     const std::string start = std::string(errorMessage(status)) + " in module ";
     require(!host.console.empty() && host.console.back().rfind(start, 0) == 0,
             "the report does not name the error");
