@@ -49,10 +49,32 @@ TEST(ScreenModes, HtmlReplacesNoInputAndShowWritesNothing) {
   for (const char* name : {"GRAVU1.ANS", "SYSOP1.LOG"}) {
     dir.write(name, sourceFile(std::string("examples/") + name));
   }
+  dir.write("TODAY.HTM", sourceFile("examples/SYSOP1.LOG"));  // a log under a page's name
   const std::vector<std::string> before = dir.names();
-  for (const char* page : {"GRAVU1.ANS", "SYSOP1.LOG"}) {
-    const RunResult r = runProgram(dir.path(), {"--html", "GRAVU1.ANS", page, "SYSOP1.LOG", "Y"});
-    EXPECT_EQ(r.status, 55) << page;
+  const std::string notAPage =
+      "\" does not end in .HTM, and a page replaces the file it is "
+      "named after; nothing was opened: vornel --html FILE PAGE.HTM "
+      "[LOGFILE [Y]]\n";
+  const struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      // The log given where the page goes, the page forgotten.
+      {{"--html", "GRAVU1.ANS", "SYSOP1.LOG"}, 5, "vornel: the web page \"SYSOP1.LOG" + notAPage},
+      {{"--html", "GRAVU1.ANS", "GRAVU1.ANS", "SYSOP1.LOG", "Y"},
+       5,
+       "vornel: the web page \"GRAVU1.ANS" + notAPage},
+      {{"--html", "GRAVU1.ANS", "TODAY.HTM", "TODAY.HTM", "Y"}, 55, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = runProgram(dir.path(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[2];
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(dir.read("SYSOP1.LOG"), sourceFile("examples/SYSOP1.LOG"));
+    EXPECT_EQ(dir.read("TODAY.HTM"), sourceFile("examples/SYSOP1.LOG"));
   }
   const RunResult shown = runProgram(dir.path(), {"--show", "GRAVU1.ANS", "SYSOP1.LOG", "Y"});
   EXPECT_EQ(shown.status, 0) << shown.err;

@@ -281,6 +281,12 @@ std::string lockKeptCause(const Channels::LockReport& report, unsigned waitSecon
          report.directory + " and kept its lock for " + seconds(waitSeconds);
 }
 
+std::string notAPageNameLine(const std::string& page) {
+  return "vornel: the web page \"" + page +
+         "\" does not end in .HTM, and a page replaces the file it is named after; nothing was "
+         "opened: vornel --html FILE PAGE.HTM [LOGFILE [Y]]";
+}
+
 std::string waitingLine(const std::string& directory, const std::optional<LockHolder>& holder,
                         unsigned waitSeconds) {
   return "vornel: another vornel run" + holderWords(holder) + " is writing bulletins in " +

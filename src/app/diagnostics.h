@@ -63,6 +63,11 @@ inline constexpr std::string_view splitAtBlanksHint =
 /// another program to let go of `path` (a caller's node showing it).
 std::string heldFileLine(const std::string& path, unsigned seconds);
 
+/// The refusal of a web page named as no page is (its name does not end in
+/// .HTM): the page replaces the file of that name, and a log or a data
+/// file given in its place would be lost.
+std::string notAPageNameLine(const std::string& page);
+
 /// The line a run writes when it starts to wait for another run's lock on
 /// `directory`, held by `holder` (none when the host cannot tell).
 std::string waitingLine(const std::string& directory, const std::optional<LockHolder>& holder,

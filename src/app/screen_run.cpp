@@ -154,8 +154,17 @@ std::vector<std::string> templatesHere(RunContext& run) {
   return names;
 }
 
+// A web page is named as one: ".HTM" (names are 8.3, in capitals).
+bool isPageName(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".HTM") == 0;
+}
+
 int runHtml(RunContext& run) {
   const Command& c = run.command;
+  if (!isPageName(c[Role::page].text)) {
+    run.stopDiagnostic = notAPageNameLine(c[Role::page].text);
+    throw RunError(err::illegalFunctionCall);
+  }
   std::string date;
   run.step = step::openFiles;
   // The page may replace no input: the file, the log, a template or a frame file.
