@@ -294,6 +294,25 @@ bool namesReservedDevice(const std::string& path) {
          base[3] >= '1' && base[3] <= '9';
 }
 
+namespace {
+
+// Tries `attempt` (ERROR_SUCCESS, or the error it failed with) again while
+// another program holds the file, for up to `patience`, calling `waiting`
+// once at the first such refusal: a caller's node may be showing the old
+// bulletin, and it lets go soon. The last try's result.
+DWORD whileShared(std::chrono::milliseconds patience, const std::function<void()>& waiting,
+                  const std::function<DWORD()>& attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (bool told = false;; told = true) {
+    const DWORD error = attempt();
+    if (!isSharingConflict(error) || std::chrono::steady_clock::now() >= deadline) return error;
+    if (waiting && !told) waiting();
+    ::Sleep(100);
+  }
+}
+
+}  // namespace
+
 HostFailure replaceFile(const std::string& from, const std::string& to,
                         std::chrono::milliseconds patience, const std::function<void()>& waiting) {
   const std::string target = windowsPath(to);
@@ -301,21 +320,14 @@ HostFailure replaceFile(const std::string& from, const std::string& to,
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return HostFailure::refused;
   }
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  bool told = false;
-  for (;;) {
-    if (::MoveFileExW(systemPath(from).c_str(), wide(target).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return HostFailure::none;
-    }
-    const DWORD error = ::GetLastError();
-    if (!isSharingConflict(error)) return classifyWindowsError(error);
-    // A caller's node may be showing the old bulletin; it lets go soon.
-    if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
-    if (waiting && !told) waiting();
-    told = true;
-    ::Sleep(100);
-  }
+  const DWORD error = whileShared(patience, waiting, [&]() -> DWORD {
+    return ::MoveFileExW(systemPath(from).c_str(), wide(target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? ERROR_SUCCESS
+               : ::GetLastError();
+  });
+  if (error == ERROR_SUCCESS) return HostFailure::none;
+  return isSharingConflict(error) ? HostFailure::sharingConflict : classifyWindowsError(error);
 }
 
 namespace {
@@ -553,23 +565,23 @@ class WindowsDirectory : public Directory {
 
   HostResult awaitReplaceable(const std::string& name) override {
     const std::wstring path = systemPath(at(name));
-    const auto deadline = std::chrono::steady_clock::now() + patience_;
-    for (bool told = false;; told = true) {
-      HANDLE h = ::CreateFileW(path.c_str(), DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(h);
-        return HostFailure::none;
-      }
-      if (!isSharingConflict(::GetLastError())) return HostFailure::none;  // the move tells
-      if (std::chrono::steady_clock::now() >= deadline) return HostFailure::sharingConflict;
-      if (!told) {
-        host_.heldFile(windowsPath(at(name)), static_cast<unsigned>(patience_.count() / 1000));
-      }
-      ::Sleep(100);
-    }
+    const DWORD error = whileShared(
+        patience_,
+        [&] {
+          host_.heldFile(windowsPath(at(name)), static_cast<unsigned>(patience_.count() / 1000));
+        },
+        [&]() -> DWORD {
+          HANDLE h = ::CreateFileW(path.c_str(), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                   nullptr);
+          if (h == INVALID_HANDLE_VALUE) return ::GetLastError();
+          ::CloseHandle(h);
+          return ERROR_SUCCESS;
+        });
+    // Any other refusal is the move's to tell.
+    return isSharingConflict(error) ? HostFailure::sharingConflict : HostFailure::none;
   }
 
   HostResult remove(const std::string& name) override {

@@ -431,11 +431,14 @@ class FakeHost::FakeDirectory : public Directory {
 
   StrangeLockFile strangeLockFile(const InputTest& isInput) {
     const std::string path = host_.normal(at(lockFileName));
-    if (host_.symlinks_.count(path) != 0) return StrangeLockFile::symbolicLink;
+    FoundLockFile found;
+    if (host_.symlinks_.count(path) != 0) {
+      found.kind = FoundLockFile::Kind::symbolicLink;
+      return strangenessOf(found, isInput);
+    }
     const auto named = host_.names_.find(path);
     if (named == host_.names_.end()) return StrangeLockFile::none;
     const Node& n = host_.nodes_.at(named->second);
-    FoundLockFile found;
     if (n.kind == EntryKind::directory) found.kind = FoundLockFile::Kind::directory;
     if (n.kind == EntryKind::device) found.kind = FoundLockFile::Kind::other;
     found.names = 0;
