@@ -39,8 +39,7 @@ bool isMissing(RunContext& run, const std::string& name) {
 // and a run that cannot be right stopped before anything is opened.
 void takeBulletinArguments(RunContext& run) {
   const Command& c = run.command;
-  if (c.refusal) refuseArguments(run, argumentRefusalLine(c, *c.refusal));
-  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
+  sayArgumentMistakes(run);
   run.outputBase = c[Role::outputBase].text;
   run.stripCarets = c[Role::carets].text == "Y";
   run.pipeColour4 = pipeCode(c[Role::colour4].text);
@@ -296,6 +295,12 @@ void takeTurns(RunContext& run, const std::string& bulletin, int channel) {
 void refuseArguments(RunContext& run, std::string reason) {
   run.stopDiagnostic = std::move(reason);
   throw RunError(err::illegalFunctionCall);
+}
+
+void sayArgumentMistakes(RunContext& run) {
+  const Command& c = run.command;
+  if (c.refusal) refuseArguments(run, argumentRefusalLine(c, *c.refusal));
+  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
 }
 
 int runPlan(RunContext& run, RunPlan& plan) {

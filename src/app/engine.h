@@ -36,4 +36,8 @@ StopPlace stopPlaceOf(RunContext& run, const RunError& e);
 /// with `reason` as the line after the report.
 [[noreturn]] void refuseArguments(RunContext& run, std::string reason);
 
+/// What cannot be used of the command as given: its refusal stops the run
+/// (refuseArguments), its warnings go to stderr, one line each.
+void sayArgumentMistakes(RunContext& run);
+
 }  // namespace vornel

@@ -28,13 +28,8 @@ constexpr int logChannel = 2;
 constexpr int pageChannel = 3;
 
 void takeArguments(RunContext& run) {
-  const Command& c = run.command;
   run.step = step::takeArguments;
-  if (c.refusal) {
-    run.stopDiagnostic = argumentRefusalLine(c, *c.refusal);
-    throw RunError(err::illegalFunctionCall);
-  }
-  for (const ArgumentNote& note : c.notes) run.host.writeDiagnostic(argumentWarningLine(c, note));
+  sayArgumentMistakes(run);
 }
 
 std::string readWhole(RunContext& run, const std::string& name, int channel,
@@ -161,10 +156,7 @@ bool isPageName(const std::string& name) {
 
 int runHtml(RunContext& run) {
   const Command& c = run.command;
-  if (!isPageName(c[Role::page].text)) {
-    run.stopDiagnostic = notAPageNameLine(c[Role::page].text);
-    throw RunError(err::illegalFunctionCall);
-  }
+  if (!isPageName(c[Role::page].text)) refuseArguments(run, notAPageNameLine(c[Role::page].text));
   std::string date;
   run.step = step::openFiles;
   // The page may replace no input: the file, the log, a template or a frame file.
