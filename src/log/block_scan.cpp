@@ -220,8 +220,12 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
         // Four bytes as they lie begin a key: the keys themselves; only a
         // line a key may match goes through judge, which finds the same.
         end = lineEnd(first);
-        if (!keyMayMatch(first, end, keptAsTheyLie(first, end))) continue;
-        judgeMatching<strip>(lineStart(first), end, first, afterCaret);
+        const std::size_t known = keptAsTheyLie(first, end);
+        const KeyPrefix* const key = matchingKey(first, end, known);
+        if (key == nullptr) continue;
+        // A key all of whose bytes lie there as kept may settle the line by itself.
+        const bool settled = watcher_ == nullptr && key->settles && known >= key->length;
+        judgeMatching<strip>(lineStart(first), end, first, afterCaret, settled ? key : nullptr);
       } else {
         end = lineEnd(first);
         judge<strip>(lineStart(first), end, afterCaret);
@@ -351,16 +355,24 @@ template <bool strip>
 // `first` (none dropped before it) and that a key may match, once
 // walkFirsts has found that: it needs neither the prefixes asked again nor
 // the filter's memory looked at, as no line before it ends with a caret.
+// A line `settledBy` a key alone is counted without being filtered or
+// classified whole.
 template <bool strip>
 [[gnu::always_inline]] inline void BlockScan::judgeMatching(std::size_t begin, std::size_t end,
-                                                            std::size_t first, bool& afterCaret) {
+                                                            std::size_t first, bool& afterCaret,
+                                                            const KeyPrefix* settledBy) {
   const char* const p = base_;
   if constexpr (!strip) {
     if (!sawColourCodes_) {
       sawColourCodes_ = colourCodeAt(p + first, p + end);
     }
   }
-  classifyInBlock<strip>(begin, end, afterCaret);
+  if (settledBy != nullptr) {
+    next_ = countSettledLine(static_cast<std::size_t>(settledBy - prefixes_->prefixes.data()), stats_);
+    if constexpr (strip) carets_.setAfterCaret(p[end - 1] == '^');  // as classifyInBlock leaves it
+  } else {
+    classifyInBlock<strip>(begin, end, afterCaret);
+  }
   afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
     if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, summary_.holdsCarets && marked(masks_->carets, begin, end));
@@ -455,7 +467,7 @@ template <bool strip>
   bool whole = false;
   if (look) {
     if (p[first] != '[') {
-      whole = keyMayMatch(first, end, known);
+      whole = matchingKey(first, end, known) != nullptr;
     } else if (known < timeStampLength && known < end - first) {
       whole = true;  // a time stamp cut by a colour code: the classifier decides
     } else if (startsWithTimeStamp({p + first, std::min(end - first, timeStampLength)})) {
@@ -464,7 +476,7 @@ template <bool strip>
       if (first < end) {
         const std::size_t keyKnown = keptAsTheyLie(first, end);
         whole = (keyKnown < KeyStarts::places || beginsAKey(first)) &&
-                keyMayMatch(first, end, keyKnown);
+                matchingKey(first, end, keyKnown) != nullptr;
       }
     }
   }
@@ -480,9 +492,11 @@ template <bool strip>
   return keyStartGroups(*prefixes_, base_ + at) != 0;
 }
 
-// Whether a key can begin at `at`, of whose bytes the first `known` are
-// kept by the filter as they lie; a key longer than that may match.
-[[gnu::always_inline]] inline bool BlockScan::keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const {
+// The first key that can begin at `at`, of whose bytes the first `known`
+// are kept by the filter as they lie (a key longer than that may match),
+// or none.
+[[gnu::always_inline]] inline const KeyPrefix* BlockScan::matchingKey(std::size_t at, std::size_t end,
+                                                                     std::size_t known) const {
   const ScanKeys& table = *prefixes_;
   std::uint64_t candidates = table.byFirstByte[static_cast<unsigned char>(base_[at])];
   std::uint64_t low, high;
@@ -505,9 +519,9 @@ template <bool strip>
     if (differ != 0) continue;
     if (known < key.length && known == end - at) continue;  // the line is too short for it
     if (key.alsoHolds != 0 && std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) continue;
-    return true;
+    return &key;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace vornel

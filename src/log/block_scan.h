@@ -65,10 +65,11 @@ class BlockScan {
   void classifyInBlock(std::size_t begin, std::size_t end, bool afterCaret);
   std::string_view filtered(std::size_t begin, std::size_t end, bool afterCaret);
   template <bool strip>
-  void judgeMatching(std::size_t begin, std::size_t end, std::size_t first, bool& afterCaret);
+  void judgeMatching(std::size_t begin, std::size_t end, std::size_t first, bool& afterCaret,
+                     const KeyPrefix* settledBy);
   template <bool strip>
   void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);
-  bool keyMayMatch(std::size_t at, std::size_t end, std::size_t known) const;
+  const KeyPrefix* matchingKey(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
   bool marked(const LineMasks::Words& mask, std::size_t from, std::size_t to) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;

@@ -347,6 +347,41 @@ bool isQwkDownload(std::string_view trimmedLine) {
 
 std::span<const LineKey> lineKeys() { return allLineKeys; }
 
+namespace {
+
+// A short key that counts, matched byte for byte, that no longer key, header
+// or QWK line begins with: classifyLine counts it and does nothing else.
+constexpr bool settlesAlone(std::size_t index) {
+  if (index >= shortKeys.size()) return false;
+  const ShortKey& entry = shortKeys[index];
+  if (entry.count == nullptr || entry.match != Case::exact) return false;
+  for (std::size_t k = firstLongKey; k < allLineKeys.size(); ++k) {
+    bool shares = true;
+    for (std::size_t i = 0; i < shortKeyLength; ++i) {
+      shares = shares && asciiLower(allLineKeys[k].text[i]) == asciiLower(entry.key[i]);
+    }
+    if (shares) return false;
+  }
+  return true;
+}
+
+constexpr auto settlingKeys = [] {
+  std::array<bool, allLineKeys.size()> settles{};
+  for (std::size_t k = 0; k < settles.size(); ++k) settles[k] = settlesAlone(k);
+  return settles;
+}();
+static_assert(!settlingKeys[15] && settlingKeys[7], "TimeBank is caseless, Opened doors counts alone");
+
+}  // namespace
+
+bool keySettlesLine(std::size_t index) { return index < settlingKeys.size() && settlingKeys[index]; }
+
+NextLine countSettledLine(std::size_t index, DayStats& stats) {
+  const ShortKey& entry = shortKeys[index];
+  countOne(stats, entry.count);
+  return entry.callersWordsNext ? NextLine::callersWords : NextLine::anyLine;
+}
+
 NextLine classifyLine(std::string_view currentLine, DayStats& stats) {
   // Views, not copies: this runs once for every line of the log.
   const std::string_view withStamp = withoutLeadingBlanks(currentLine);

@@ -29,6 +29,13 @@ struct LineKey {
 };
 std::span<const LineKey> lineKeys();
 
+/// Whether key `index` of lineKeys() settles a line by itself: a line that
+/// begins with all of it after its blanks only adds one to the key's count,
+/// as no other key begins as it does.
+bool keySettlesLine(std::size_t index);
+/// What classifyLine does with a line that key `index` settles.
+NextLine countSettledLine(std::size_t index, DayStats& stats);
+
 /// "[07:07:12 AM]": Renegade 1.30 on, with "TimeStamp SysOp log" set,
 /// starts every event line so; the keys come after it and its blanks.
 inline constexpr std::size_t timeStampLength = 13;

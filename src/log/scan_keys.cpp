@@ -102,6 +102,7 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
       byFirstByte[static_cast<unsigned char>(asciiUpper(first))] |= bit;
     }
     prefixes.push_back(prefixOf(key));
+    prefixes.back().settles = prefixes.size() <= lineKeys().size() && keySettlesLine(prefixes.size() - 1);
   }
 }
 
