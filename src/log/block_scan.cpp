@@ -499,6 +499,12 @@ template <bool strip>
                                                                      std::size_t known) const {
   const ScanKeys& table = *prefixes_;
   std::uint64_t candidates = table.byFirstByte[static_cast<unsigned char>(base_[at])];
+  // Where the keys of one first byte differ, if those bytes are known.
+  for (std::size_t t = 0; t < ScanKeys::tellingPlaces.size(); ++t) {
+    const std::size_t place = ScanKeys::tellingPlaces[t];
+    const std::uint64_t unknown = known > place ? 0 : ~std::uint64_t{0};
+    candidates &= table.byTellingByte[t][static_cast<unsigned char>(base_[at + (known > place ? place : 0)])] | unknown;
+  }
   std::uint64_t low, high;
   if (size_ - at >= keyWindow) {
     low = littleEndian(base_ + at);
