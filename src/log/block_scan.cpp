@@ -77,6 +77,7 @@ BlockScan::BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& k
       stats_(stats),
       kernel_(kernel.kernel),
       copyKept_(kernel.copyKept),
+      kernelMarksKeyStarts_(kernel.marksKeyStarts),
       prefixes_(watcher != nullptr ? &watcher->keys() : &dayScanKeys()),
       watcher_(watcher) {}
 
@@ -247,7 +248,8 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
 // line. Every first byte of the words that hold any is written out, four a
 // word without a branch (a fifth and more only in words of short lines),
 // then each is looked at and kept or not, again without a branch of its
-// own; returns how many are kept.
+// own (unless the kernel marked them by the key starts already); returns
+// how many are kept.
 std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t from) {
   const std::size_t fromWord = from / wordBits, endWord = (fastEnd_ - 1) / wordBits;
   std::size_t count = 0;
@@ -274,6 +276,7 @@ std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t f
       firsts &= firsts - 1;
     }
   }
+  if (kernelMarksKeyStarts_) return count;  // all but a few would be kept
   static constexpr unsigned char none[KeyStarts::places] = {};
   const char* const p = base_;
   std::size_t kept = 0;
