@@ -51,10 +51,7 @@ inline std::uint64_t firstBytes(std::size_t n) {
     low = static_cast<std::uint16_t>(low >> 8 | low << 8);
     high = static_cast<std::uint16_t>(high >> 8 | high << 8);
   }
-  // A byte from 128 on begins no key: its pair is looked up as another, then cleared.
-  const auto pairAt = [](unsigned two) { return (two & 0x7Fu) | (two >> 1 & 0x3F80u); };
-  const unsigned ascii = ((low | high) & 0x8080u) == 0 ? 0xFFu : 0u;
-  return keys.pairGroups[pairAt(low)] & keys.pairGroups[ScanKeys::pairs + pairAt(high)] & ascii;
+  return keys.pairGroups[low] & keys.pairGroups[ScanKeys::pairs + high];
 }
 
 // "^" and a digit from `at` on, before `end`: how Renegade colours a line it logs.
