@@ -247,41 +247,31 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
 // own; returns how many are kept.
 std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t from) {
   const std::size_t fromWord = from / wordBits, endWord = (fastEnd_ - 1) / wordBits;
-  std::size_t count = 0;
   std::uint64_t busy = masks_->busy[k / wordBits];
   if (k % wordBits != 0) busy &= ~std::uint64_t{0} << (k % wordBits);
   if (last - last / wordBits * wordBits != 0 && last / wordBits == k / wordBits) {
     busy &= (std::uint64_t{1} << (last % wordBits)) - 1;
   }
+  static constexpr unsigned char none[KeyStarts::places] = {};
+  const char* const p = base_;
+  std::size_t kept = 0;
   while (busy != 0) {
     const std::size_t j = k / wordBits * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
     busy &= busy - 1;
     std::uint64_t firsts = masks_->firsts[j];
     if (j == fromWord) firsts &= ~std::uint64_t{0} << (from % wordBits);
     if (j == endWord) firsts &= ~std::uint64_t{0} >> (wordBits - 1 - (fastEnd_ - 1) % wordBits);
-    // Counted as written: a population count is a call on processors without one.
-#pragma GCC unroll 4
-    for (unsigned i = 0; i < 4; ++i) {
-      sifted_[count] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
-      count += static_cast<std::size_t>(firsts != 0);
+    const std::uint64_t clean = masks_->clean4[j];
+    while (firsts != 0) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(firsts));
       firsts &= firsts - 1;
+      const std::size_t at = j * wordBits + bit;
+      // Four bytes that cross the block's end are never clean: any group will do.
+      const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
+      const unsigned g = keyStartGroups(*prefixes_, q);
+      sifted_[kept] = static_cast<std::uint16_t>(at);
+      kept += static_cast<std::size_t>((g != 0) | ((clean >> bit & 1u) == 0));
     }
-    while (firsts != 0) [[unlikely]] {
-      sifted_[count++] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
-      firsts &= firsts - 1;
-    }
-  }
-  static constexpr unsigned char none[KeyStarts::places] = {};
-  const char* const p = base_;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = sifted_[i];
-    // Four bytes that cross the block's end are never clean: any group will do.
-    const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
-    const unsigned g = keyStartGroups(*prefixes_, q);
-    const bool clean = (masks_->clean4[at / wordBits] >> (at % wordBits) & 1u) != 0;
-    sifted_[kept] = static_cast<std::uint16_t>(at);
-    kept += static_cast<std::size_t>((g != 0) | !clean);
   }
   return kept;
 }
