@@ -296,29 +296,36 @@ void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: 
 
 // SSE2, which every x86-64 processor has: sixteen bytes to a compare. Said
 // of each function, for a 32-bit build, whose processors may lack it.
+//
+// A NUL or a Ctrl-Z is the one byte whose own value or its value turned by
+// Ctrl-Z's bits is 0: the least of all of those is 0 where a chunk holds any.
+__attribute__((target("sse2"))) inline __m128i sse2LeastOfStops(__m128i least, __m128i v) {
+  return _mm_min_epu8(least, _mm_min_epu8(v, _mm_xor_si128(v, _mm_set1_epi8(ctrlZ))));
+}
+
 __attribute__((target("sse2"))) inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
 __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
-                z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), caret = _mm_set1_epi8('^'),
+                blank = _mm_set1_epi8(' '), nul = _mm_setzero_si128();
   ChunkBits b{};
-  __m128i v[4], stops = nul;
+  __m128i least = _mm_set1_epi8(-1);
 #pragma GCC unroll 4
   for (unsigned i = 0; i < 4; ++i) {
-    v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    b.crs |= sse2Bits(_mm_cmpeq_epi8(v[i], cr), 16 * i);
-    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v[i], lf), 16 * i);
-    b.carets |= sse2Bits(_mm_cmpeq_epi8(v[i], caret), 16 * i);
-    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v[i], blank), 16 * i);
-    stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    b.crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
+    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
+    b.carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
+    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+    least = sse2LeastOfStops(least, v);
   }
   // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
-  if (_mm_movemask_epi8(stops) != 0) [[unlikely]] {
-#pragma GCC unroll 4
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, nul)) != 0) [[unlikely]] {
     for (unsigned i = 0; i < 4; ++i) {
-      b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)), 16 * i);
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      b.stops |= sse2Bits(_mm_cmpeq_epi8(sse2LeastOfStops(_mm_set1_epi8(-1), v), nul), 16 * i);
     }
   }
   b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys
