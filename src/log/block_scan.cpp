@@ -74,6 +74,7 @@ BlockScan::BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& k
       stats_(stats),
       kernel_(kernel.kernel),
       copyKept_(kernel.copyKept),
+      kernelMarksKeyStarts_(kernel.marksKeyStarts),
       prefixes_(watcher != nullptr ? &watcher->keys() : &dayScanKeys()),
       watcher_(watcher) {}
 
@@ -241,10 +242,9 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
 // The first bytes of words [k, last) from `from` on and before fastEnd_
 // that the walk must look at, into sifted_, in order: those whose four bytes
 // may begin a key or a time stamp, or are not all kept as they lie in one
-// line. Every first byte of the words that hold any is written out, four a
-// word without a branch (a fifth and more only in words of short lines),
-// then each is looked at and kept or not, again without a branch of its
-// own; returns how many are kept.
+// line. Unless the kernel marked them by the key starts already, each first
+// byte is looked at as it is taken from its word and kept or not without a
+// branch of its own; returns how many are kept.
 std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t from) {
   const std::size_t fromWord = from / wordBits, endWord = (fastEnd_ - 1) / wordBits;
   std::uint64_t busy = masks_->busy[k / wordBits];
@@ -261,6 +261,22 @@ std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t f
     std::uint64_t firsts = masks_->firsts[j];
     if (j == fromWord) firsts &= ~std::uint64_t{0} << (from % wordBits);
     if (j == endWord) firsts &= ~std::uint64_t{0} >> (wordBits - 1 - (fastEnd_ - 1) % wordBits);
+    if (kernelMarksKeyStarts_) {
+      // So few that a look in the pair tables would keep nearly all: written
+      // out four a word without a branch, a fifth and more only in words of
+      // short lines.
+#pragma GCC unroll 4
+      for (unsigned i = 0; i < 4; ++i) {
+        sifted_[kept] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+        kept += static_cast<std::size_t>(firsts != 0);
+        firsts &= firsts - 1;
+      }
+      while (firsts != 0) [[unlikely]] {
+        sifted_[kept++] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+        firsts &= firsts - 1;
+      }
+      continue;
+    }
     const std::uint64_t clean = masks_->clean4[j];
     while (firsts != 0) {
       const auto bit = static_cast<unsigned>(std::countr_zero(firsts));
@@ -486,6 +502,12 @@ template <bool strip>
                                                                      std::size_t known) const {
   const ScanKeys& table = *prefixes_;
   std::uint64_t candidates = table.byFirstByte[static_cast<unsigned char>(base_[at])];
+  // Where the keys of one first byte differ, if those bytes are known.
+  for (std::size_t t = 0; t < ScanKeys::tellingPlaces.size(); ++t) {
+    const std::size_t place = ScanKeys::tellingPlaces[t];
+    const std::uint64_t unknown = known > place ? 0 : ~std::uint64_t{0};
+    candidates &= table.byTellingByte[t][static_cast<unsigned char>(base_[at + (known > place ? place : 0)])] | unknown;
+  }
   std::uint64_t low, high;
   if (size_ - at >= keyWindow) {
     low = littleEndian(base_ + at);

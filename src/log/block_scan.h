@@ -85,6 +85,7 @@ class BlockScan {
   DayStats& stats_;
   MaskKernel kernel_;
   KeptCopy copyKept_;
+  bool kernelMarksKeyStarts_;
   const ScanKeys* prefixes_;
   LineWatcher* watcher_;
   CaretFilter carets_;

@@ -635,11 +635,11 @@ std::vector<NamedMaskKernel> findUsableKernels() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
 #if !defined(VORNEL_SSE2_SCAN)
-  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks});
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks, nullptr, true});
 #if !defined(VORNEL_AVX2_SCAN)
   if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
     kernels.push_back({"avx512", avx512Masks,
-                       __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr});
+                       __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr, true});
   }
 #endif
 #endif

@@ -86,6 +86,9 @@ struct NamedMaskKernel {
   std::string_view name;
   MaskKernel kernel;
   KeptCopy copyKept = nullptr;  ///< where the processor copies them in one step
+  /// Marks first bytes by the key starts, so few that a look at them in
+  /// the pair tables would keep nearly all.
+  bool marksKeyStarts = false;
 };
 
 /// Every kernel this build holds that this processor can run, the portable

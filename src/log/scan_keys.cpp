@@ -75,6 +75,20 @@ KeyPrefix prefixOf(const LineKey& key) {
   return p;
 }
 
+// The key's byte at `place` in each case where it is caseless; every byte
+// where the key is shorter.
+void markTellingByte(std::array<std::uint64_t, 256>& byByte, const LineKey& key, std::size_t place,
+                     std::uint64_t bit) {
+  if (place >= key.text.size()) {
+    for (std::uint64_t& keys : byByte) keys |= bit;
+    return;
+  }
+  const char c = key.text[place];
+  for (const char spelling : {c, key.caseless ? asciiLower(c) : c, key.caseless ? asciiUpper(c) : c}) {
+    byByte[static_cast<unsigned char>(spelling)] |= bit;
+  }
+}
+
 }  // namespace
 
 ScanKeys::ScanKeys(std::span<const LineKey> watched) {
@@ -101,6 +115,7 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
       byFirstByte[static_cast<unsigned char>(asciiLower(first))] |= bit;
       byFirstByte[static_cast<unsigned char>(asciiUpper(first))] |= bit;
     }
+    for (std::size_t t = 0; t < tellingPlaces.size(); ++t) markTellingByte(byTellingByte[t], key, tellingPlaces[t], bit);
     prefixes.push_back(prefixOf(key));
     prefixes.back().settles = prefixes.size() <= lineKeys().size() && keySettlesLine(prefixes.size() - 1);
   }

@@ -37,6 +37,11 @@ struct ScanKeys {
   std::vector<KeyPrefix> prefixes;
   std::array<std::uint64_t, 256>
       byFirstByte{};  ///< the prefixes a first byte can begin, one bit each
+  /// Two places where the keys that share a first byte differ, and for each
+  /// byte there the prefixes that have it (or are shorter), one bit each:
+  /// a line is compared with few keys, mostly one or none.
+  static constexpr std::array<std::size_t, 2> tellingPlaces = {8, 11};
+  std::array<std::array<std::uint64_t, 256>, tellingPlaces.size()> byTellingByte{};
   /// The first four bytes of every key, in each case where it is caseless:
   /// for the vector pass, and for a line whose four first bytes begin no key.
   KeyStarts starts;
