@@ -263,20 +263,25 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
 }
 
+// A chunk's CRs, LFs and carets come out of two gathers, CRs or carets and
+// LFs or carets, as no byte is two of them.
 [[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
-  std::uint64_t anyStop = 0;
+  std::uint64_t crsOrCarets = 0, lfsOrCarets = 0, anyStop = 0;
 #pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
     const std::uint64_t w = wordAt(p + 8 * i);
     const unsigned at = 8 * i;
     const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
-    b.crs |= gatherFlags(equalBytes(low7, clearTop, '\r')) << at;
-    b.lfs |= gatherFlags(equalBytes(low7, clearTop, '\n')) << at;
-    b.carets |= gatherFlags(equalBytes(low7, clearTop, '^')) << at;
+    const std::uint64_t carets = equalBytes(low7, clearTop, '^');
+    crsOrCarets |= gatherFlags(equalBytes(low7, clearTop, '\r') | carets) << at;
+    lfsOrCarets |= gatherFlags(equalBytes(low7, clearTop, '\n') | carets) << at;
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
     anyStop |= stopBytes(w);
   }
+  b.carets = crsOrCarets & lfsOrCarets;
+  b.crs = crsOrCarets ^ b.carets;
+  b.lfs = lfsOrCarets ^ b.carets;
   // NULs and Ctrl-Zs are rare: gathered only in a chunk that holds any.
   if (anyStop != 0) [[unlikely]] {
     for (unsigned i = 0; i < chunk / 8; ++i)
