@@ -312,20 +312,27 @@ __attribute__((target("sse2"))) inline std::uint64_t sse2Bits(__m128i equal, uns
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
+// A chunk's CRs, LFs and carets, no byte being two of them, come out of two
+// masks, CRs or carets and LFs or carets: three masks to take out of the
+// registers instead of four, at one bit for each byte a time.
 __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), caret = _mm_set1_epi8('^'),
                 blank = _mm_set1_epi8(' '), nul = _mm_setzero_si128();
   ChunkBits b{};
+  std::uint64_t crsOrCarets = 0, lfsOrCarets = 0;
   __m128i least = _mm_set1_epi8(-1);
 #pragma GCC unroll 4
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    b.crs |= sse2Bits(_mm_cmpeq_epi8(v, cr), 16 * i);
-    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v, lf), 16 * i);
-    b.carets |= sse2Bits(_mm_cmpeq_epi8(v, caret), 16 * i);
+    const __m128i carets = _mm_cmpeq_epi8(v, caret);
+    crsOrCarets |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, cr), carets), 16 * i);
+    lfsOrCarets |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), carets), 16 * i);
     b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
     least = sse2LeastOfStops(least, v);
   }
+  b.carets = crsOrCarets & lfsOrCarets;
+  b.crs = crsOrCarets ^ b.carets;
+  b.lfs = lfsOrCarets ^ b.carets;
   // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, nul)) != 0) [[unlikely]] {
     for (unsigned i = 0; i < 4; ++i) {
