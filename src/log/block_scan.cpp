@@ -44,14 +44,13 @@ inline std::uint64_t firstBytes(std::size_t n) {
 
 // The groups of keys the four bytes at `q` may begin (0: none), two bytes at a time.
 [[gnu::always_inline]] inline unsigned keyStartGroups(const ScanKeys& keys, const char* q) {
-  std::uint16_t low, high;
-  std::memcpy(&low, q, 2);
-  std::memcpy(&high, q + 2, 2);
-  if constexpr (std::endian::native == std::endian::big) {
-    low = static_cast<std::uint16_t>(low >> 8 | low << 8);
-    high = static_cast<std::uint16_t>(high >> 8 | high << 8);
+  std::uint32_t four = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&four, q, 4);
+  } else {
+    for (unsigned i = 0; i < 4; ++i) four |= std::uint32_t{static_cast<unsigned char>(q[i])} << (8 * i);
   }
-  return keys.pairGroups[low] & keys.pairGroups[ScanKeys::pairs + high];
+  return keys.pairGroups[four & 0xFFFFu] & keys.pairGroups[ScanKeys::pairs + (four >> 16)];
 }
 
 // "^" and a digit from `at` on, before `end`: how Renegade colours a line it logs.
