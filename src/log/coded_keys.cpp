@@ -1,12 +1,20 @@
 #include "log/coded_keys.h"
 
+#include "dos/errors.h"
+
 namespace vornel {
 
 namespace {
 
 bool doesSomething(std::string_view line, NextLine& next) {
   DayStats stats;
-  next = classifyLine(line, stats);
+  try {
+    next = classifyLine(line, stats);
+  } catch (const RunError&) {
+    // Minutes past what a figure holds, from this line alone: it counts.
+    // The scan's own figures decide whether the run stops, not this look.
+    return true;
+  }
   return !(stats == DayStats{});
 }
 

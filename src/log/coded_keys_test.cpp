@@ -51,6 +51,12 @@ TEST(CodedKeyWatch, FindsTheFirstLineThatCountsOnlyFiltered) {
       {"the caller's words", {"   Chat attempt:", "^1Opened door A"}, "<none>"},
       {"the line after the caller's words", {"   Chat attempt:", "why", "^1Opened door A"},
        "^1Opened door A"},
+      // Minutes that no figure holds, filtered: the look counts them and
+      // never stops the scan, whose figures never held them.
+      {"minutes past the limit only filtered, an entry either way",
+       {"TimeBank: Withdrew ^140000 minutes"}, "<none>"},
+      {"minutes past the limit behind a code", {"^1TimeBank: Withdrew 40000 minutes"},
+       "^1TimeBank: Withdrew 40000 minutes"},
   };
   for (const Case& c : cases) EXPECT_EQ(firstCodedKey(c.lines), c.found) << c.what;
 }

@@ -102,15 +102,13 @@ struct OneWord {
 // LFs in `crlfs`, the blanks in `kept`, the key starts in `firsts`; the word
 // after a group of lanes is still as the kernel left it when the group is
 // settled.
-template <class L>
-inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
-                                                 BlockSummary& summary) {
+template <class L, bool strip>
+inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summary) {
   // The lanes past the block read NULs, and one group past it.
   for (std::size_t k = count; k < count + 2 * L::lanes; ++k) {
     m.ends[k] = m.crlfs[k] = m.carets[k] = m.kept[k] = m.firsts[k] = m.stops[k] = 0;
   }
   m.busy.fill(0);
-  const L dropCarets = L::all(strip ? ~std::uint64_t{0} : 0);
   L crsBefore = L::all(0), caretsBefore = L::all(0), crlfsBefore = L::all(0);
   L endsBefore = L::all(std::uint64_t{1} << 63);  // the block begins a line
   L anyStop = L::all(0), anyCaret = L::all(0), caretEnds = L::all(0);
@@ -120,12 +118,13 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
   for (std::size_t k = 0; k < count; k += L::lanes) {
     const L crs = L::load(&m.ends[k]), lfs = L::load(&m.crlfs[k]), blanks = L::load(&m.kept[k]);
     const L rawCarets = L::load(&m.carets[k]), keyStarts = L::load(&m.firsts[k]);
-    const L carets = rawCarets & dropCarets;
+    // Without the filter nothing is dropped: none of its work is done.
+    const L carets = strip ? rawCarets : L::all(0);
     const L crsAfter = L::load(&m.ends[k + 1]), lfsAfter = L::load(&m.crlfs[k + 1]);
-    const L caretsAfter = L::load(&m.carets[k + 1]) & dropCarets;
+    const L caretsAfter = strip ? L::load(&m.carets[k + 1]) : L::all(0);
 
     const L ends = lineEnds(crs, lfs, L::before(crs, crsBefore));
-    const L dropped = droppedBytes(carets, L::before(carets, caretsBefore));
+    const L dropped = strip ? droppedBytes(carets, L::before(carets, caretsBefore)) : L::all(0);
     const L crlfs = crlfsOf(crs, lfs, lfsAfter);
     const L kept = ~(dropped | blanks);
     // A line's first byte: its start carries through the bytes the filter
@@ -135,7 +134,8 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
     const L total = L::add(~stopsAt, lineStarts(ends, crlfs, L::before(ends, endsBefore),
                                                 L::before(crlfs, crlfsBefore)),
                            carry);
-    const L unkeptAfter = droppedBytes(caretsAfter, carets) | lineEnds(crsAfter, lfsAfter, crs);
+    const L endsAfter = lineEnds(crsAfter, lfsAfter, crs);
+    const L unkeptAfter = strip ? droppedBytes(caretsAfter, carets) | endsAfter : endsAfter;
     const L clean4 = cleanFour(dropped | ends, unkeptAfter);
     // Of the first bytes, a line of blanks and codes has none, and a line
     // no key can begin needs no look.
@@ -174,6 +174,15 @@ inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip,
   summary.holdsCarets = anyCaret.any();
   summary.caretEndsALine = caretEnds.any();
   summary.mayHoldLongLine = tooLong;
+}
+
+template <class L>
+inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
+  if (strip) {
+    settleMasksWith<L, true>(m, count, summary);
+  } else {
+    settleMasksWith<L, false>(m, count, summary);
+  }
 }
 
 // The masks of `bytes`, one word at a time.
