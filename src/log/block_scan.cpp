@@ -44,17 +44,13 @@ inline std::uint64_t firstBytes(std::size_t n) {
 
 // The groups of keys the four bytes at `q` may begin (0: none), two bytes at a time.
 [[gnu::always_inline]] inline unsigned keyStartGroups(const ScanKeys& keys, const char* q) {
-  std::uint16_t low, high;
-  std::memcpy(&low, q, 2);
-  std::memcpy(&high, q + 2, 2);
-  if constexpr (std::endian::native == std::endian::big) {
-    low = static_cast<std::uint16_t>(low >> 8 | low << 8);
-    high = static_cast<std::uint16_t>(high >> 8 | high << 8);
+  std::uint32_t four = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&four, q, 4);
+  } else {
+    for (unsigned i = 0; i < 4; ++i) four |= std::uint32_t{static_cast<unsigned char>(q[i])} << (8 * i);
   }
-  // A byte from 128 on begins no key: its pair is looked up as another, then cleared.
-  const auto pairAt = [](unsigned two) { return (two & 0x7Fu) | (two >> 1 & 0x3F80u); };
-  const unsigned ascii = ((low | high) & 0x8080u) == 0 ? 0xFFu : 0u;
-  return keys.pairGroups[pairAt(low)] & keys.pairGroups[ScanKeys::pairs + pairAt(high)] & ascii;
+  return keys.pairGroups[four & 0xFFFFu] & keys.pairGroups[ScanKeys::pairs + (four >> 16)];
 }
 
 // "^" and a digit from `at` on, before `end`: how Renegade colours a line it logs.
@@ -245,49 +241,52 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
 // The first bytes of words [k, last) from `from` on and before fastEnd_
 // that the walk must look at, into sifted_, in order: those whose four bytes
 // may begin a key or a time stamp, or are not all kept as they lie in one
-// line. Every first byte of the words that hold any is written out, four a
-// word without a branch (a fifth and more only in words of short lines),
-// then each is looked at and kept or not, again without a branch of its
-// own (unless the kernel marked them by the key starts already); returns
-// how many are kept.
+// line. Unless the kernel marked them by the key starts already, each first
+// byte is looked at as it is taken from its word and kept or not without a
+// branch of its own; returns how many are kept.
 std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t from) {
   const std::size_t fromWord = from / wordBits, endWord = (fastEnd_ - 1) / wordBits;
-  std::size_t count = 0;
   std::uint64_t busy = masks_->busy[k / wordBits];
   if (k % wordBits != 0) busy &= ~std::uint64_t{0} << (k % wordBits);
   if (last - last / wordBits * wordBits != 0 && last / wordBits == k / wordBits) {
     busy &= (std::uint64_t{1} << (last % wordBits)) - 1;
   }
+  static constexpr unsigned char none[KeyStarts::places] = {};
+  const char* const p = base_;
+  std::size_t kept = 0;
   while (busy != 0) {
     const std::size_t j = k / wordBits * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
     busy &= busy - 1;
     std::uint64_t firsts = masks_->firsts[j];
     if (j == fromWord) firsts &= ~std::uint64_t{0} << (from % wordBits);
     if (j == endWord) firsts &= ~std::uint64_t{0} >> (wordBits - 1 - (fastEnd_ - 1) % wordBits);
-    // Counted as written: a population count is a call on processors without one.
+    if (kernelMarksKeyStarts_) {
+      // So few that a look in the pair tables would keep nearly all: written
+      // out four a word without a branch, a fifth and more only in words of
+      // short lines.
 #pragma GCC unroll 4
-    for (unsigned i = 0; i < 4; ++i) {
-      sifted_[count] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
-      count += static_cast<std::size_t>(firsts != 0);
-      firsts &= firsts - 1;
+      for (unsigned i = 0; i < 4; ++i) {
+        sifted_[kept] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+        kept += static_cast<std::size_t>(firsts != 0);
+        firsts &= firsts - 1;
+      }
+      while (firsts != 0) [[unlikely]] {
+        sifted_[kept++] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+        firsts &= firsts - 1;
+      }
+      continue;
     }
-    while (firsts != 0) [[unlikely]] {
-      sifted_[count++] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+    const std::uint64_t clean = masks_->clean4[j];
+    while (firsts != 0) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(firsts));
       firsts &= firsts - 1;
+      const std::size_t at = j * wordBits + bit;
+      // Four bytes that cross the block's end are never clean: any group will do.
+      const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
+      const unsigned g = keyStartGroups(*prefixes_, q);
+      sifted_[kept] = static_cast<std::uint16_t>(at);
+      kept += static_cast<std::size_t>((g != 0) | ((clean >> bit & 1u) == 0));
     }
-  }
-  if (kernelMarksKeyStarts_) return count;  // all but a few would be kept
-  static constexpr unsigned char none[KeyStarts::places] = {};
-  const char* const p = base_;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = sifted_[i];
-    // Four bytes that cross the block's end are never clean: any group will do.
-    const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
-    const unsigned g = keyStartGroups(*prefixes_, q);
-    const bool clean = (masks_->clean4[at / wordBits] >> (at % wordBits) & 1u) != 0;
-    sifted_[kept] = static_cast<std::uint16_t>(at);
-    kept += static_cast<std::size_t>((g != 0) | !clean);
   }
   return kept;
 }

@@ -272,20 +272,25 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   return equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
 }
 
+// A chunk's CRs, LFs and carets come out of two gathers, CRs or carets and
+// LFs or carets, as no byte is two of them.
 [[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
   ChunkBits b{};
-  std::uint64_t anyStop = 0;
+  std::uint64_t crsOrCarets = 0, lfsOrCarets = 0, anyStop = 0;
 #pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
     const std::uint64_t w = wordAt(p + 8 * i);
     const unsigned at = 8 * i;
     const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
-    b.crs |= gatherFlags(equalBytes(low7, clearTop, '\r')) << at;
-    b.lfs |= gatherFlags(equalBytes(low7, clearTop, '\n')) << at;
-    b.carets |= gatherFlags(equalBytes(low7, clearTop, '^')) << at;
+    const std::uint64_t carets = equalBytes(low7, clearTop, '^');
+    crsOrCarets |= gatherFlags(equalBytes(low7, clearTop, '\r') | carets) << at;
+    lfsOrCarets |= gatherFlags(equalBytes(low7, clearTop, '\n') | carets) << at;
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
     anyStop |= stopBytes(w);
   }
+  b.carets = crsOrCarets & lfsOrCarets;
+  b.crs = crsOrCarets ^ b.carets;
+  b.lfs = lfsOrCarets ^ b.carets;
   // NULs and Ctrl-Zs are rare: gathered only in a chunk that holds any.
   if (anyStop != 0) [[unlikely]] {
     for (unsigned i = 0; i < chunk / 8; ++i)
@@ -305,29 +310,43 @@ void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: 
 
 // SSE2, which every x86-64 processor has: sixteen bytes to a compare. Said
 // of each function, for a 32-bit build, whose processors may lack it.
+//
+// A NUL or a Ctrl-Z is the one byte whose own value or its value turned by
+// Ctrl-Z's bits is 0: the least of all of those is 0 where a chunk holds any.
+__attribute__((target("sse2"))) inline __m128i sse2LeastOfStops(__m128i least, __m128i v) {
+  return _mm_min_epu8(least, _mm_min_epu8(v, _mm_xor_si128(v, _mm_set1_epi8(ctrlZ))));
+}
+
 __attribute__((target("sse2"))) inline std::uint64_t sse2Bits(__m128i equal, unsigned at) {
   return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(equal))} << at;
 }
 
+// A chunk's CRs, LFs and carets, no byte being two of them, come out of two
+// masks, CRs or carets and LFs or carets: three masks to take out of the
+// registers instead of four, at one bit for each byte a time.
 __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
-                z = _mm_set1_epi8(ctrlZ), caret = _mm_set1_epi8('^'), blank = _mm_set1_epi8(' ');
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), caret = _mm_set1_epi8('^'),
+                blank = _mm_set1_epi8(' '), nul = _mm_setzero_si128();
   ChunkBits b{};
-  __m128i v[4], stops = nul;
+  std::uint64_t crsOrCarets = 0, lfsOrCarets = 0;
+  __m128i least = _mm_set1_epi8(-1);
 #pragma GCC unroll 4
   for (unsigned i = 0; i < 4; ++i) {
-    v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    b.crs |= sse2Bits(_mm_cmpeq_epi8(v[i], cr), 16 * i);
-    b.lfs |= sse2Bits(_mm_cmpeq_epi8(v[i], lf), 16 * i);
-    b.carets |= sse2Bits(_mm_cmpeq_epi8(v[i], caret), 16 * i);
-    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v[i], blank), 16 * i);
-    stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i carets = _mm_cmpeq_epi8(v, caret);
+    crsOrCarets |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, cr), carets), 16 * i);
+    lfsOrCarets |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), carets), 16 * i);
+    b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
+    least = sse2LeastOfStops(least, v);
   }
+  b.carets = crsOrCarets & lfsOrCarets;
+  b.crs = crsOrCarets ^ b.carets;
+  b.lfs = lfsOrCarets ^ b.carets;
   // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
-  if (_mm_movemask_epi8(stops) != 0) [[unlikely]] {
-#pragma GCC unroll 4
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, nul)) != 0) [[unlikely]] {
     for (unsigned i = 0; i < 4; ++i) {
-      b.stops |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v[i], nul), _mm_cmpeq_epi8(v[i], z)), 16 * i);
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      b.stops |= sse2Bits(_mm_cmpeq_epi8(sse2LeastOfStops(_mm_set1_epi8(-1), v), nul), 16 * i);
     }
   }
   b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys

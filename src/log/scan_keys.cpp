@@ -102,7 +102,7 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
     const auto& second = starts.byPlace[2 * pair + 1];
     for (std::size_t b = 0; b < second.size(); ++b) {
       for (std::size_t a = 0; a < first.size(); ++a) {
-        pairGroups[pair * pairs + (b << 7 | a)] = static_cast<std::uint8_t>(first[a] & second[b]);
+        pairGroups[pair * pairs + (b << 8 | a)] = static_cast<std::uint8_t>(first[a] & second[b]);
       }
     }
   }

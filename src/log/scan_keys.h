@@ -46,10 +46,10 @@ struct ScanKeys {
   /// for the vector pass, and for a line whose four first bytes begin no key.
   KeyStarts starts;
   /// The groups of two bytes of a line's first four together, places 0 and 1
-  /// then 2 and 3, at (second << 7 | first), both under 128 (a byte from 128
-  /// on begins no key).
+  /// then 2 and 3, at (second << 8 | first): looked up as they lie, a byte
+  /// from 128 on (which begins no key) giving none.
   std::vector<std::uint8_t> pairGroups;
-  static constexpr std::size_t pairs = 128 * 128;
+  static constexpr std::size_t pairs = 256 * 256;
 };
 
 /// The day rules' keys alone, made once.
