@@ -370,7 +370,16 @@ constexpr auto settlingKeys = [] {
   for (std::size_t k = 0; k < settles.size(); ++k) settles[k] = settlesAlone(k);
   return settles;
 }();
-static_assert(!settlingKeys[15] && settlingKeys[7], "TimeBank is caseless, Opened doors counts alone");
+constexpr bool settles(std::string_view key) {
+  for (std::size_t k = 0; k < allLineKeys.size(); ++k) {
+    if (allLineKeys[k].text == key) return settlingKeys[k];
+  }
+  return false;
+}
+// A count of its own settles; a caseless key, a summary line and a key that
+// a longer key begins with do not.
+static_assert(settles("Opened doo") && settles("Chat attem") && !settles("TimeBank: ") &&
+              !settles("Total mins"));
 
 }  // namespace
 
