@@ -520,19 +520,26 @@ struct FourWords {
   }
 };
 
+// The first place's groups by both halves of a byte, the next two places'
+// by the low half alone (more groups, never fewer): those places' high
+// halves, and a fourth place, cost more than the lines they pass over save.
 struct Avx2Tables {
-  __m256i low[KeyStarts::places], high[KeyStarts::places];
+  __m256i low[3], high;
 };
+
+// The groups of the 32 bytes at `p` for one place by their low halves alone.
+__attribute__((target("avx2"))) inline __m256i avx2LowGroups(const char* p, __m256i low) {
+  return _mm256_shuffle_epi8(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
 
 __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
                                                         const KeyStarts& keys, LineMasks& out,
                                                         BlockSummary& summary) {
   Avx2Tables t;
-  for (std::size_t j = 0; j < KeyStarts::places; ++j) {
+  for (std::size_t j = 0; j < 3; ++j) {
     t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byLowHalf[j].data())));
-    t.high[j] =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byHighHalf[j].data())));
   }
+  t.high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byHighHalf[0].data())));
   compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
     const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -542,13 +549,11 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     b.stops = avx2Stops(lowHalf, highHalf);
     b.carets = avx2Equal(lowHalf, highHalf, '^');
     b.blanks = avx2Equal(lowHalf, highHalf, ' ');
-    // Three places: with half-byte tables the fourth costs more time than
-    // the lines it passes over save.
     const auto startsIn = [&t](const char* at) __attribute__((target("avx2"))) {
       const __m256i groups =
-          _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high[0]),
-                                            avx2Groups(at + 1, t.low[1], t.high[1])),
-                           avx2Groups(at + 2, t.low[2], t.high[2]));
+          _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high),
+                                            avx2LowGroups(at + 1, t.low[1])),
+                           avx2LowGroups(at + 2, t.low[2]));
       // Any group sets a byte's top bit once 0x7F is added to it, saturated.
       return static_cast<std::uint32_t>(
           _mm256_movemask_epi8(_mm256_adds_epu8(groups, _mm256_set1_epi8(0x7F))));
