@@ -273,20 +273,22 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
 }
 
 // A chunk's CRs, LFs and carets come out of two gathers, CRs or carets and
-// LFs or carets, as no byte is two of them.
-[[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
+// LFs or carets, as no byte is two of them. In a chunk of bytes under 128
+// alone (`ascii`), a byte is its low seven bits and its top bit is clear.
+template <bool ascii>
+[[gnu::always_inline]] inline ChunkBits portableChunkOf(const char* p) {
   ChunkBits b{};
   std::uint64_t crsOrCarets = 0, lfsOrCarets = 0, anyStop = 0;
 #pragma GCC unroll 8
   for (unsigned i = 0; i < chunk / 8; ++i) {
     const std::uint64_t w = wordAt(p + 8 * i);
     const unsigned at = 8 * i;
-    const std::uint64_t low7 = w & lows, clearTop = ~w & ~lows;
+    const std::uint64_t low7 = ascii ? w : w & lows, clearTop = ascii ? ~lows : ~w & ~lows;
     const std::uint64_t carets = equalBytes(low7, clearTop, '^');
     crsOrCarets |= gatherFlags(equalBytes(low7, clearTop, '\r') | carets) << at;
     lfsOrCarets |= gatherFlags(equalBytes(low7, clearTop, '\n') | carets) << at;
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
-    anyStop |= stopBytes(w);
+    anyStop |= equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
   }
   b.carets = crsOrCarets & lfsOrCarets;
   b.crs = crsOrCarets ^ b.carets;
@@ -298,6 +300,13 @@ inline std::uint64_t gatherFlags(std::uint64_t flags) {
   }
   b.keyStarts = ~std::uint64_t{0};  // every byte: the line walk asks the keys
   return b;
+}
+
+// Most chunks of a log hold no byte from 128 on: those compare in fewer steps.
+[[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
+  std::uint64_t tops = 0;
+  for (unsigned i = 0; i < chunk / 8; ++i) tops |= wordAt(p + 8 * i);
+  return (tops & ~lows) == 0 ? portableChunkOf<true>(p) : portableChunkOf<false>(p);
 }
 
 void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/, LineMasks& out,

@@ -99,6 +99,10 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
       const std::string_view word = pick[(state >> 33) % std::size(pick)];
       c = word.empty() ? '\0' : word[static_cast<std::size_t>((state >> 20) % word.size())];
     }
+    // Blocks of bytes under 128 alone too, which a kernel may compare otherwise.
+    if (size % 2 == 1) {
+      for (char& c : bytes) c = static_cast<unsigned char>(c) >= 128 ? 'y' : c;
+    }
     // Now and then a line longer than the longest string.
     if (size == 65536 && (state & 1) == 0) bytes.replace(100, 40000, 40000, 'y');
     for (const bool strip : {true, false}) {
