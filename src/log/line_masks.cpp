@@ -66,8 +66,11 @@ inline W lineStarts(const W& ends, const W& crlfs, const W& endsBefore, const W&
 // Four bytes from here that the filter keeps as they lie, inside one line.
 template <class W>
 inline W cleanFour(const W& unkept, const W& unkeptAfter) {
+  // Two bytes from each place, then two of those: two shifts fewer than
+  // three of the word.
   const W x = unkept, y = unkeptAfter;
-  return ~(x | (x >> 1 | y << 63) | (x >> 2 | y << 62) | (x >> 3 | y << 61));
+  const W two = x | (x >> 1 | y << 63), twoAfter = y | y >> 1;
+  return ~(two | (two >> 2 | twoAfter << 62));
 }
 
 // One 64-bit word.
@@ -91,10 +94,23 @@ struct OneWord {
     carry = static_cast<std::uint64_t>(sum < a.w) | static_cast<std::uint64_t>(total < sum);
     return {total};
   }
-  static unsigned zeroLanes(OneWord a) { return a.w == 0 ? 1u : 0u; }
   static unsigned busyLanes(OneWord a) { return a.w != 0 ? 1u : 0u; }
   bool any() const { return w != 0; }
 };
+
+// Whether `run` words in a row of the first `count` hold no line end, for
+// a line that may be too long. Such a run holds one of the words run - 1,
+// 2 * run - 1, ...: only around those is a run measured, after the rules.
+inline bool holdsEndlessRun(const LineMasks& m, std::size_t count, std::size_t run) {
+  for (std::size_t k = run - 1; k < count; k += run) {
+    if (m.ends[k] != 0) continue;
+    std::size_t first = k, last = k;
+    while (first > 0 && m.ends[first - 1] == 0) --first;
+    while (last + 1 < count && m.ends[last + 1] == 0) ++last;
+    if (last - first + 1 >= run) return true;
+  }
+  return false;
+}
 
 // Each word's first kept byte that is not a blank, or its end when it has
 // none, of the lines the walk looks at, and the rest of the masks, in place.
@@ -112,9 +128,7 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
   L crsBefore = L::all(0), caretsBefore = L::all(0), crlfsBefore = L::all(0);
   L endsBefore = L::all(std::uint64_t{1} << 63);  // the block begins a line
   L anyStop = L::all(0), anyCaret = L::all(0), caretEnds = L::all(0);
-  std::uint64_t carry = 0, endless = 0;
-  bool tooLong = false;
-  constexpr std::uint64_t longRun = maxStringLength / chunk;
+  std::uint64_t carry = 0;
   for (std::size_t k = 0; k < count; k += L::lanes) {
     const L crs = L::load(&m.ends[k]), lfs = L::load(&m.crlfs[k]), blanks = L::load(&m.kept[k]);
     const L rawCarets = L::load(&m.carets[k]), keyStarts = L::load(&m.firsts[k]);
@@ -150,18 +164,9 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     anyStop = anyStop | L::load(&m.stops[k]);
     anyCaret = anyCaret | rawCarets;
     caretEnds = caretEnds | (ends & dropped);
-    // Runs of words without a line end, for a line that may be too long.
     const std::size_t inside = std::min(L::lanes, count - k);
     const unsigned allLanes = (1u << inside) - 1;
     m.busy[k / 64] |= std::uint64_t{L::busyLanes(firsts) & allLanes} << (k % 64);
-    const unsigned endless1 = L::zeroLanes(ends) & allLanes;
-    if (endless1 == allLanes) {
-      endless += inside;
-    } else {
-      tooLong |= endless + static_cast<unsigned>(std::countr_one(endless1)) >= longRun;
-      endless = static_cast<unsigned>(std::countl_one(endless1 << (32 - inside)));
-    }
-    tooLong |= endless >= longRun;
     crsBefore = crs;
     caretsBefore = carets;
     endsBefore = ends;
@@ -173,7 +178,7 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
   summary.holdsStops = anyStop.any();
   summary.holdsCarets = anyCaret.any();
   summary.caretEndsALine = caretEnds.any();
-  summary.mayHoldLongLine = tooLong;
+  summary.mayHoldLongLine = holdsEndlessRun(m, count, maxStringLength / chunk);
 }
 
 template <class L>
@@ -605,7 +610,6 @@ struct EightWords {
     carry = in >> 8 & 1u;
     return {_mm512_mask_sub_epi64(sum, static_cast<__mmask8>(in), sum, _mm512_set1_epi64(-1))};
   }
-  VORNEL_AVX512 static unsigned zeroLanes(EightWords a) { return _mm512_testn_epi64_mask(a.v, a.v); }
   VORNEL_AVX512 static unsigned busyLanes(EightWords a) { return _mm512_test_epi64_mask(a.v, a.v); }
   VORNEL_AVX512 bool any() const { return _mm512_test_epi64_mask(v, v) != 0; }
 };
