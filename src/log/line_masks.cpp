@@ -26,6 +26,14 @@ struct ChunkBits {
   std::uint64_t crs, lfs, stops, carets, blanks;
   std::uint64_t keyStarts;  ///< a key may begin here (KeyStarts), or a "[" lies here
 
+  /// The CRs, LFs and carets from CRs or carets and LFs or carets, as no
+  /// byte is two of them: one mask fewer to take from a kernel's registers.
+  void takeApart(std::uint64_t crsOrCarets, std::uint64_t lfsOrCarets) {
+    carets = crsOrCarets & lfsOrCarets;
+    crs = crsOrCarets ^ carets;
+    lfs = lfsOrCarets ^ carets;
+  }
+
   ChunkBits within(std::uint64_t inside) const {
     return {crs & inside,    lfs & inside, stops & inside, carets & inside,
             blanks & inside, keyStarts & inside};
@@ -295,9 +303,7 @@ template <bool ascii>
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
     anyStop |= equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
   }
-  b.carets = crsOrCarets & lfsOrCarets;
-  b.crs = crsOrCarets ^ b.carets;
-  b.lfs = lfsOrCarets ^ b.carets;
+  b.takeApart(crsOrCarets, lfsOrCarets);
   // NULs and Ctrl-Zs are rare: gathered only in a chunk that holds any.
   if (anyStop != 0) [[unlikely]] {
     for (unsigned i = 0; i < chunk / 8; ++i)
@@ -353,9 +359,7 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
     b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
     least = sse2LeastOfStops(least, v);
   }
-  b.carets = crsOrCarets & lfsOrCarets;
-  b.crs = crsOrCarets ^ b.carets;
-  b.lfs = lfsOrCarets ^ b.carets;
+  b.takeApart(crsOrCarets, lfsOrCarets);
   // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, nul)) != 0) [[unlikely]] {
     for (unsigned i = 0; i < 4; ++i) {
