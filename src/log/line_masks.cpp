@@ -533,7 +533,7 @@ struct FourWords {
 // by the low half alone (more groups, never fewer): those places' high
 // halves, and a fourth place, cost more than the lines they pass over save.
 struct Avx2Tables {
-  __m256i low[3], high;
+  __m256i low[KeyStarts::halfBytePlaces], high;
 };
 
 // The groups of the 32 bytes at `p` for one place by their low halves alone.
@@ -545,10 +545,10 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
                                                         const KeyStarts& keys, LineMasks& out,
                                                         BlockSummary& summary) {
   Avx2Tables t;
-  for (std::size_t j = 0; j < 3; ++j) {
+  for (std::size_t j = 0; j < KeyStarts::halfBytePlaces; ++j) {
     t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byLowHalf[j].data())));
   }
-  t.high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byHighHalf[0].data())));
+  t.high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.firstByHighHalf.data())));
   compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
     const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));

@@ -23,16 +23,19 @@ namespace vornel {
 struct KeyStarts {
   static constexpr std::size_t places = 4;
   std::array<std::array<std::uint8_t, 128>, places> byPlace{};
-  /// The same by half bytes, for a byte shuffle: a byte's groups are those
-  /// of its low half and of its high half, more than its own but never fewer.
-  std::array<std::array<std::uint8_t, 16>, places> byLowHalf{}, byHighHalf{};
+  /// The same by half bytes, for a byte shuffle, as the AVX2 kernel looks
+  /// them up: the first three places by a byte's low half, the first also by
+  /// its high half. A byte's groups so are more than its own, never fewer.
+  static constexpr std::size_t halfBytePlaces = 3;
+  std::array<std::array<std::uint8_t, 16>, halfBytePlaces> byLowHalf{};
+  std::array<std::uint8_t, 16> firstByHighHalf{};
 
   /// Byte `c` (under 128) in place j for a key of `group`.
   void mark(std::size_t j, unsigned char c, unsigned group) {
     const auto bit = static_cast<std::uint8_t>(1u << group);
     byPlace[j][c] |= bit;
-    byLowHalf[j][c % 16] |= bit;
-    byHighHalf[j][c / 16] |= bit;
+    if (j < halfBytePlaces) byLowHalf[j][c % 16] |= bit;
+    if (j == 0) firstByHighHalf[c / 16] |= bit;
   }
 };
 
