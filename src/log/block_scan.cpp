@@ -221,7 +221,7 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
         const KeyPrefix* const key = matchingKey(first, end, known);
         if (key == nullptr) continue;
         // A key all of whose bytes lie there as kept may settle the line by itself.
-        const bool settled = watcher_ == nullptr && key->settles && known >= key->length;
+        const bool settled = key->settles && known >= key->length;
         judgeMatching<strip>(lineStart(first), end, first, afterCaret, settled ? key : nullptr);
       } else {
         end = lineEnd(first);

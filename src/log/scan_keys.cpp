@@ -117,7 +117,10 @@ ScanKeys::ScanKeys(std::span<const LineKey> watched) {
     }
     for (std::size_t t = 0; t < tellingPlaces.size(); ++t) markTellingByte(byTellingByte[t], key, tellingPlaces[t], bit);
     prefixes.push_back(prefixOf(key));
-    prefixes.back().settles = prefixes.size() <= lineKeys().size() && keySettlesLine(prefixes.size() - 1);
+    // A watcher sees the lines its keys may begin: where it has keys of its
+    // own, every line goes the whole way.
+    prefixes.back().settles =
+        watched.empty() && prefixes.size() <= lineKeys().size() && keySettlesLine(prefixes.size() - 1);
   }
 }
 

@@ -26,7 +26,8 @@ struct KeyPrefix {
   std::uint64_t bytes[2] = {};  ///< 0xFF in each byte the key has
   std::size_t length = 0;
   char alsoHolds = 0;
-  /// A line that begins with all of the key is settled by it alone (keySettlesLine).
+  /// A line that begins with all of the key is settled by it alone
+  /// (keySettlesLine), in a scan whose keys are the day rules' alone.
   bool settles = false;
 };
 
