@@ -453,17 +453,26 @@ __attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m2
   return std::uint64_t{l} | (std::uint64_t{h} << 32);
 }
 
-// NULs and Ctrl-Zs, put together; they are rare, so their bits are taken
-// only where there are any.
-__attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m256i high) {
-  const __m256i nul = _mm256_setzero_si256(), z = _mm256_set1_epi8(ctrlZ);
-  const __m256i l = _mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, z));
-  const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, z));
-  const __m256i any = _mm256_or_si256(l, h);
+// The bits of two compares that are rarely true, taken only where any is.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Rare(__m256i low, __m256i high) {
+  const __m256i any = _mm256_or_si256(low, high);
   if (_mm256_testz_si256(any, any) != 0) [[likely]]
     return 0;
-  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(l))} |
-         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32);
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32);
+}
+
+// NULs and Ctrl-Zs, put together.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m256i high) {
+  const __m256i nul = _mm256_setzero_si256(), z = _mm256_set1_epi8(ctrlZ);
+  return avx2Rare(_mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, z)),
+                  _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, z)));
+}
+
+// A byte that most chunks lack.
+__attribute__((target("avx2"))) inline std::uint64_t avx2RareEqual(__m256i low, __m256i high, char c) {
+  const __m256i b = _mm256_set1_epi8(c);
+  return avx2Rare(_mm256_cmpeq_epi8(low, b), _mm256_cmpeq_epi8(high, b));
 }
 
 // The groups of the 32 bytes at `p` for one place, from its half-byte tables.
@@ -541,22 +550,17 @@ __attribute__((target("avx2"))) inline __m256i avx2LowGroups(const char* p, __m2
   return _mm256_shuffle_epi8(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
-                                                        const KeyStarts& keys, LineMasks& out,
-                                                        BlockSummary& summary) {
-  Avx2Tables t;
-  for (std::size_t j = 0; j < KeyStarts::halfBytePlaces; ++j) {
-    t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byLowHalf[j].data())));
-  }
-  t.high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.firstByHighHalf.data())));
-  compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
+// The compares of one chunk. A log read with the filter has carets all
+// through it; one read without mostly none.
+template <bool strip>
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline ChunkBits avx2Chunk(const char* p, const Avx2Tables& t) {
     const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     ChunkBits b;
     b.crs = avx2Equal(lowHalf, highHalf, '\r');
     b.lfs = avx2Equal(lowHalf, highHalf, '\n');
     b.stops = avx2Stops(lowHalf, highHalf);
-    b.carets = avx2Equal(lowHalf, highHalf, '^');
+    b.carets = strip ? avx2Equal(lowHalf, highHalf, '^') : avx2RareEqual(lowHalf, highHalf, '^');
     b.blanks = avx2Equal(lowHalf, highHalf, ' ');
     const auto startsIn = [&t](const char* at) __attribute__((target("avx2"))) {
       const __m256i groups =
@@ -569,7 +573,21 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     };
     b.keyStarts = std::uint64_t{startsIn(p)} | std::uint64_t{startsIn(p + 32)} << 32;
     return b;
-  });
+}
+
+__attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
+                                                        const KeyStarts& keys, LineMasks& out,
+                                                        BlockSummary& summary) {
+  Avx2Tables t;
+  for (std::size_t j = 0; j < KeyStarts::halfBytePlaces; ++j) {
+    t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byLowHalf[j].data())));
+  }
+  t.high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.firstByHighHalf.data())));
+  if (strip) {
+    compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) { return avx2Chunk<true>(p, t); });
+  } else {
+    compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) { return avx2Chunk<false>(p, t); });
+  }
   settleMasksInLanes<FourWords>(out, bytes, strip, summary);
 }
 

@@ -103,6 +103,10 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
     if (size % 2 == 1) {
       for (char& c : bytes) c = static_cast<unsigned char>(c) >= 128 ? 'y' : c;
     }
+    // Carets in a few chunks only, as in a log without colour codes.
+    if (size % 4 == 0) {
+      for (std::size_t i = 0; i < size; ++i) bytes[i] = bytes[i] == '^' && i % 256 >= 8 ? 'z' : bytes[i];
+    }
     // Now and then a line longer than the longest string.
     if (size == 65536 && (state & 1) == 0) bytes.replace(100, 40000, 40000, 'y');
     for (const bool strip : {true, false}) {
