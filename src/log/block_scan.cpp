@@ -302,7 +302,11 @@ std::size_t BlockScan::judgeLineAt(std::size_t begin, bool& afterCaret) {
 
 // Where the line that holds byte `at` ends and begins.
 inline std::size_t BlockScan::lineEnd(std::size_t at) const {
-  std::size_t k = at / wordBits;
+  // The 64 bytes from `at` on hold the end of nearly every line: whether
+  // that is in its own word or the next needs no branch.
+  const std::uint64_t near = bitsFrom(masks_->ends.data(), at);
+  if (near != 0) [[likely]] return at + static_cast<std::size_t>(std::countr_zero(near));
+  std::size_t k = at / wordBits + 1;
   std::uint64_t ends = masks_->ends[k] & (~std::uint64_t{0} << (at % wordBits));
   while (ends == 0) ends = masks_->ends[++k];
   return k * wordBits + static_cast<std::size_t>(std::countr_zero(ends));

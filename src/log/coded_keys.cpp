@@ -25,15 +25,7 @@ bool doesSomething(std::string_view line) {
 
 }  // namespace
 
-void CodedKeyWatch::look(std::string_view line, NextLine nextAsItStands, bool holdsCaret) {
-  if (found_) return;
-  // Without a caret, and none just before, the filter changes nothing: the
-  // line does in a filtered scan what it does as it stands.
-  if (!carets_.afterCaret() && !holdsCaret) {
-    const bool skipped = skipNext_;
-    skipNext_ = !skipped && nextAsItStands == NextLine::callersWords;
-    return;
-  }
+void CodedKeyWatch::lookFiltered(std::string_view line) {
   const std::string_view filtered = carets_.filter(line);
   if (skipNext_) {
     skipNext_ = false;  // the caller's words: classified in neither scan

@@ -512,24 +512,32 @@ __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, 
 #if !defined(VORNEL_SSE2_SCAN)
 
 // AVX2: thirty-two bytes to a compare.
-__attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m256i high, char c) {
-  const __m256i b = _mm256_set1_epi8(c);
-  const auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, b)));
-  const auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, b)));
-  return std::uint64_t{l} | (std::uint64_t{h} << 32);
+__attribute__((target("avx2"))) inline __m256i avx2Eq(__m256i v, char c) {
+  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
 }
 
-// NULs and Ctrl-Zs, put together; they are rare, so their bits are taken
-// only where there are any.
-__attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m256i high) {
-  const __m256i nul = _mm256_setzero_si256(), z = _mm256_set1_epi8(ctrlZ);
-  const __m256i l = _mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, z));
-  const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, z));
-  const __m256i any = _mm256_or_si256(l, h);
+// The compares of 64 bytes as one word, the first in the lowest bit.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Bits(__m256i low, __m256i high) {
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32);
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t avx2Equal(__m256i low, __m256i high, char c) {
+  return avx2Bits(avx2Eq(low, c), avx2Eq(high, c));
+}
+
+// The same for compares that are rarely true, taken only where any is.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Rare(__m256i low, __m256i high) {
+  const __m256i any = _mm256_or_si256(low, high);
   if (_mm256_testz_si256(any, any) != 0) [[likely]]
     return 0;
-  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(l))} |
-         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32);
+  return avx2Bits(low, high);
+}
+
+// NULs and Ctrl-Zs, put together.
+__attribute__((target("avx2"))) inline std::uint64_t avx2Stops(__m256i low, __m256i high) {
+  return avx2Rare(_mm256_or_si256(avx2Eq(low, '\0'), avx2Eq(low, ctrlZ)),
+                  _mm256_or_si256(avx2Eq(high, '\0'), avx2Eq(high, ctrlZ)));
 }
 
 // The groups of the 32 bytes at `p` for one place, from its half-byte tables.
@@ -607,6 +615,40 @@ __attribute__((target("avx2"))) inline __m256i avx2LowGroups(const char* p, __m2
   return _mm256_shuffle_epi8(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
+// The compares of one chunk. A log read with the filter has carets all
+// through it; one read without mostly none.
+template <bool strip>
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline ChunkBits avx2Chunk(const char* p, const Avx2Tables& t) {
+  const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  ChunkBits b;
+  if constexpr (strip) {
+    // The bits are what a chunk costs most: CRs, LFs and carets from two
+    // words of them, CRs or carets and LFs or carets.
+    const __m256i caretsLow = avx2Eq(lowHalf, '^'), caretsHigh = avx2Eq(highHalf, '^');
+    b.takeApart(avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), caretsLow),
+                         _mm256_or_si256(avx2Eq(highHalf, '\r'), caretsHigh)),
+                avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), caretsLow),
+                         _mm256_or_si256(avx2Eq(highHalf, '\n'), caretsHigh)));
+  } else {
+    b.crs = avx2Equal(lowHalf, highHalf, '\r');
+    b.lfs = avx2Equal(lowHalf, highHalf, '\n');
+    b.carets = avx2Rare(avx2Eq(lowHalf, '^'), avx2Eq(highHalf, '^'));
+  }
+  b.stops = avx2Stops(lowHalf, highHalf);
+  b.blanks = avx2Equal(lowHalf, highHalf, ' ');
+  const auto startsIn = [&t](const char* at) __attribute__((target("avx2"))) {
+    const __m256i groups =
+        _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high),
+                                          avx2LowGroups(at + 1, t.low[1])),
+                         avx2LowGroups(at + 2, t.low[2]));
+    // Any group sets a byte's top bit once 0x7F is added to it, saturated.
+    return _mm256_adds_epu8(groups, _mm256_set1_epi8(0x7F));
+  };
+  b.keyStarts = avx2Bits(startsIn(p), startsIn(p + 32));
+  return b;
+}
+
 __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, bool strip,
                                                         const KeyStarts& keys, LineMasks& out,
                                                         BlockSummary& summary) {
@@ -615,27 +657,11 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
     t.low[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.byLowHalf[j].data())));
   }
   t.high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys.firstByHighHalf.data())));
-  compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) {
-    const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    ChunkBits b;
-    b.crs = avx2Equal(lowHalf, highHalf, '\r');
-    b.lfs = avx2Equal(lowHalf, highHalf, '\n');
-    b.stops = avx2Stops(lowHalf, highHalf);
-    b.carets = avx2Equal(lowHalf, highHalf, '^');
-    b.blanks = avx2Equal(lowHalf, highHalf, ' ');
-    const auto startsIn = [&t](const char* at) __attribute__((target("avx2"))) {
-      const __m256i groups =
-          _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high),
-                                            avx2LowGroups(at + 1, t.low[1])),
-                           avx2LowGroups(at + 2, t.low[2]));
-      // Any group sets a byte's top bit once 0x7F is added to it, saturated.
-      return static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(_mm256_adds_epu8(groups, _mm256_set1_epi8(0x7F))));
-    };
-    b.keyStarts = std::uint64_t{startsIn(p)} | std::uint64_t{startsIn(p + 32)} << 32;
-    return b;
-  });
+  if (strip) {
+    compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) { return avx2Chunk<true>(p, t); });
+  } else {
+    compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) { return avx2Chunk<false>(p, t); });
+  }
   settleMasksInLanes<FourWords, true>(out, bytes, strip, summary);
 }
 

@@ -104,6 +104,10 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
     if (size % 2 == 1) {
       for (char& c : bytes) c = static_cast<unsigned char>(c) >= 128 ? 'y' : c;
     }
+    // Carets in a few chunks only, as in a log without colour codes.
+    if (size % 4 == 0) {
+      for (std::size_t i = 0; i < size; ++i) bytes[i] = bytes[i] == '^' && i % 256 >= 8 ? 'z' : bytes[i];
+    }
     // And blocks of lines of text, as most of a log is, but for a TAB, an
     // ESC or a byte from 128 on here and there, which a kernel may take for
     // text where it should not.
