@@ -651,7 +651,7 @@ __attribute__((target("avx2"))) inline __m256i avx2LowGroups(const char* p, __m2
 // The compares of one chunk. A log read with the filter has carets all
 // through it; one read without mostly none.
 template <bool strip>
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline ChunkBits avx2Chunk(const char* p, const Avx2Tables& t) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline ChunkBits avx2Chunk(const char* p, const Avx2Tables& t) {
   const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   ChunkBits b;
