@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "dos/strings.h"
@@ -32,11 +33,6 @@ struct ChunkBits {
     carets = crsOrCarets & lfsOrCarets;
     crs = crsOrCarets ^ carets;
     lfs = lfsOrCarets ^ carets;
-  }
-
-  ChunkBits within(std::uint64_t inside) const {
-    return {crs & inside,    lfs & inside, stops & inside, carets & inside,
-            blanks & inside, keyStarts & inside};
   }
 };
 
@@ -123,10 +119,10 @@ inline bool holdsEndlessRun(const LineMasks& m, std::size_t count, std::size_t r
 // Each word's first kept byte that is not a blank, or its end when it has
 // none, of the lines the walk looks at, and the rest of the masks, in place.
 // The compares come in as the kernel stored them: the CRs in `ends`, the
-// LFs in `crlfs`, the blanks in `kept`, the key starts in `firsts`; the word
-// after a group of lanes is still as the kernel left it when the group is
-// settled.
-template <class L, bool strip>
+// LFs in `crlfs`, the blanks in `kept`, the key starts in `firsts` where
+// the kernel `marks` them (else any byte may begin a key); the word after a
+// group of lanes is still as the kernel left it when the group is settled.
+template <class L, bool strip, bool marks>
 inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summary) {
   // The lanes past the block read NULs, and one group past it.
   for (std::size_t k = count; k < count + 2 * L::lanes; ++k) {
@@ -136,16 +132,22 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
   L crsBefore = L::all(0), caretsBefore = L::all(0), crlfsBefore = L::all(0);
   L endsBefore = L::all(std::uint64_t{1} << 63);  // the block begins a line
   L anyStop = L::all(0), anyCaret = L::all(0), caretEnds = L::all(0);
-  std::uint64_t carry = 0;
+  std::uint64_t carry = 0, busy = 0;
+  // Without the kernel's marks any byte of the block may begin a key, and
+  // none past it: the last word's are the bytes inside.
+  const std::uint64_t lastInside = count == 0 ? 0 : m.firsts[count - 1];
+  // One word to a group: its line ends are the ones worked out as the word
+  // after the group before.
+  L endsAhead = lineEnds(L::load(&m.ends[0]), L::load(&m.crlfs[0]), crsBefore);
   for (std::size_t k = 0; k < count; k += L::lanes) {
     const L crs = L::load(&m.ends[k]), lfs = L::load(&m.crlfs[k]), blanks = L::load(&m.kept[k]);
-    const L rawCarets = L::load(&m.carets[k]), keyStarts = L::load(&m.firsts[k]);
+    const L rawCarets = L::load(&m.carets[k]);
     // Without the filter nothing is dropped: none of its work is done.
     const L carets = strip ? rawCarets : L::all(0);
     const L crsAfter = L::load(&m.ends[k + 1]), lfsAfter = L::load(&m.crlfs[k + 1]);
     const L caretsAfter = strip ? L::load(&m.carets[k + 1]) : L::all(0);
 
-    const L ends = lineEnds(crs, lfs, L::before(crs, crsBefore));
+    const L ends = L::lanes == 1 ? endsAhead : lineEnds(crs, lfs, L::before(crs, crsBefore));
     const L dropped = strip ? droppedBytes(carets, L::before(carets, caretsBefore)) : L::all(0);
     const L crlfs = crlfsOf(crs, lfs, lfsAfter);
     const L kept = ~(dropped | blanks);
@@ -161,7 +163,8 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     const L clean4 = cleanFour(dropped | ends, unkeptAfter);
     // Of the first bytes, a line of blanks and codes has none, and a line
     // no key can begin needs no look.
-    const L firsts = total & stopsAt & ~ends & (keyStarts | ~clean4);
+    const L mayBegin = marks ? L::load(&m.firsts[k]) | ~clean4 : ~L::all(0);
+    const L firsts = total & stopsAt & ~ends & mayBegin;
 
     ends.store(&m.ends[k]);
     crlfs.store(&m.crlfs[k]);
@@ -174,11 +177,21 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     caretEnds = caretEnds | (ends & dropped);
     const std::size_t inside = std::min(L::lanes, count - k);
     const unsigned allLanes = (1u << inside) - 1;
-    m.busy[k / 64] |= std::uint64_t{L::busyLanes(firsts) & allLanes} << (k % 64);
+    busy |= std::uint64_t{L::busyLanes(firsts) & allLanes} << (k % 64);
+    if ((k + L::lanes) % 64 == 0 || k + L::lanes >= count) {
+      m.busy[k / 64] = busy;
+      busy = 0;
+    }
+    endsAhead = endsAfter;
     crsBefore = crs;
     caretsBefore = carets;
     endsBefore = ends;
     crlfsBefore = crlfs;
+  }
+  if (!marks && count != 0) {
+    m.firsts[count - 1] &= lastInside;
+    if (m.firsts[count - 1] == 0)
+      m.busy[(count - 1) / 64] &= ~(std::uint64_t{1} << (count - 1) % 64);
   }
   for (std::size_t k = count; k < count + L::lanes; ++k) {
     m.ends[k] = m.crlfs[k] = m.dropped[k] = m.kept[k] = m.clean4[k] = m.firsts[k] = m.carets[k] = 0;
@@ -189,29 +202,31 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
   summary.mayHoldLongLine = holdsEndlessRun(m, count, maxStringLength / chunk);
 }
 
-template <class L>
+template <class L, bool marks>
 inline void settleMasksAs(LineMasks& m, std::size_t count, bool strip, BlockSummary& summary) {
   if (strip) {
-    settleMasksWith<L, true>(m, count, summary);
+    settleMasksWith<L, true, marks>(m, count, summary);
   } else {
-    settleMasksWith<L, false>(m, count, summary);
+    settleMasksWith<L, false, marks>(m, count, summary);
   }
 }
 
 // The masks of `bytes`, one word at a time.
+template <bool marks>
 void settleMasks(LineMasks& m, std::string_view bytes, bool strip, BlockSummary& summary) {
-  settleMasksAs<OneWord>(m, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  settleMasksAs<OneWord, marks>(m, (bytes.size() + chunk - 1) / chunk, strip, summary);
 }
 
 // The same in the lanes of L, where the build makes the rules' templates
 // part of the kernel that calls this; unoptimised it does not, and L's words
 // cannot pass through a function built without L's instructions.
-template <class L>
-inline void settleMasksInLanes(LineMasks& m, std::string_view bytes, bool strip, BlockSummary& summary) {
+template <class L, bool marks>
+inline void settleMasksInLanes(LineMasks& m, std::string_view bytes, bool strip,
+                               BlockSummary& summary) {
 #if defined(__OPTIMIZE__)
-  settleMasksAs<L>(m, (bytes.size() + chunk - 1) / chunk, strip, summary);
+  settleMasksAs<L, marks>(m, (bytes.size() + chunk - 1) / chunk, strip, summary);
 #else
-  settleMasks(m, bytes, strip, summary);
+  settleMasks<marks>(m, bytes, strip, summary);
 #endif
 }
 
@@ -229,23 +244,32 @@ inline void settleMasksInLanes(LineMasks& m, std::string_view bytes, bool strip,
 // looks at the three bytes after it too (where a key begun at its end goes
 // on), so the chunks near the block's end are copied out first, with NULs
 // after them, and no load reads past the block. `bitsOf` gives the compares
-// of 64 bytes that have three readable bytes after them.
+// of 64 bytes that have three readable bytes after them, or stores them
+// itself as word k of the masks.
 template <class Chunk>
 [[gnu::always_inline]] inline void compareChunks(std::string_view bytes, LineMasks& out, Chunk bitsOf) {
   if (bytes.size() > maskedBytes) std::abort();  // more than one block
   constexpr std::size_t after = KeyStarts::places - 1;
+  constexpr bool stores = std::is_invocable_v<Chunk, LineMasks&, std::size_t, const char*>;
+  const auto compare = [&bitsOf](LineMasks & m, std::size_t k, const char* p)
+      __attribute__((always_inline)) {
+    if constexpr (stores) {
+      bitsOf(m, k, p);
+    } else {
+      storeCompares(m, k, bitsOf(p));
+    }
+  };
   std::size_t k = 0;
-  for (; (k + 1) * chunk + after <= bytes.size(); ++k) storeCompares(out, k, bitsOf(bytes.data() + k * chunk));
+  for (; (k + 1) * chunk + after <= bytes.size(); ++k) compare(out, k, bytes.data() + k * chunk);
   const std::size_t rest = bytes.size() - k * chunk;  // under two chunks and three bytes
   if (rest == 0) return;
   alignas(chunk) char last[3 * chunk] = {};
   std::memcpy(last, bytes.data() + k * chunk, rest);
   const std::size_t lastWord = (bytes.size() - 1) / chunk;
   const std::uint64_t inside = ~std::uint64_t{0} >> (chunk - 1 - (bytes.size() - 1) % chunk);
-  for (std::size_t i = 0; k + i <= lastWord; ++i) {
-    const ChunkBits b = bitsOf(last + i * chunk);
-    storeCompares(out, k + i, k + i == lastWord ? b.within(inside) : b);
-  }
+  for (std::size_t i = 0; k + i <= lastWord; ++i) compare(out, k + i, last + i * chunk);
+  for (auto* mask : {&out.ends, &out.crlfs, &out.stops, &out.carets, &out.kept, &out.firsts})
+    (*mask)[lastWord] &= inside;
 }
 
 // Portable: eight bytes to a word. A byte equal to `c` (under 128) gives
@@ -313,17 +337,59 @@ template <bool ascii>
   return b;
 }
 
-// Most chunks of a log hold no byte from 128 on: those compare in fewer steps.
-[[gnu::always_inline]] inline ChunkBits portableChunk(const char* p) {
-  std::uint64_t tops = 0;
-  for (unsigned i = 0; i < chunk / 8; ++i) tops |= wordAt(p + 8 * i);
-  return (tops & ~lows) == 0 ? portableChunkOf<true>(p) : portableChunkOf<false>(p);
+// The flags of word i of a chunk gathered into byte i of the chunk's mask:
+// a store of each byte where it falls, which spares a shift and an OR a
+// mask and the registers that would hold the masks.
+[[gnu::always_inline]] inline void putFlags(std::uint64_t& mask, unsigned i, std::uint64_t flags) {
+  const unsigned at = std::endian::native == std::endian::little ? i : 7 - i;
+  reinterpret_cast<unsigned char*>(&mask)[at] = static_cast<unsigned char>(gatherFlags(flags));
+}
+
+// Most chunks of a log hold only bytes from a blank to 127 besides line
+// ends: such a chunk is compared as bytes under 128, which costs fewer
+// steps, and holds no NUL or Ctrl-Z. Whether it is one comes from the same
+// compares: a byte from 128 on shows in the top bits of the words, and a
+// byte under a blank, once 0x60 is added to it, has its top bit clear (no
+// byte under 128 carries into the next) where it is not a CR or an LF. Any
+// other chunk (a TAB, an ESC, a NUL, a byte from 128 on) is compared again,
+// exactly. The CRs or carets go to `ends` and the LFs or carets to
+// `crlfs`, taken apart once the block is compared.
+[[gnu::always_inline]] inline void portableChunk(LineMasks& m, std::size_t k, const char* p) {
+  constexpr std::uint64_t tops = ~lows;
+  std::uint64_t anyTop = 0, aboveControls = ~std::uint64_t{0};
+#pragma GCC unroll 8
+  for (unsigned i = 0; i < chunk / 8; ++i) {
+    const std::uint64_t w = wordAt(p + 8 * i);
+    const std::uint64_t carets = equalBytes(w, tops, '^');
+    const std::uint64_t crOrCaret = equalBytes(w, tops, '\r') | carets;
+    const std::uint64_t lfOrCaret = equalBytes(w, tops, '\n') | carets;
+    anyTop |= w;
+    aboveControls &= (w + ones * 0x60) | crOrCaret | lfOrCaret;
+    putFlags(m.ends[k], i, crOrCaret);
+    putFlags(m.crlfs[k], i, lfOrCaret);
+    putFlags(m.kept[k], i, equalBytes(w, tops, ' '));
+  }
+  m.stops[k] = 0;
+  m.firsts[k] = ~std::uint64_t{0};  // every byte: the line walk asks the keys
+  if (((anyTop | ~aboveControls) & tops) != 0) [[unlikely]] {
+    const ChunkBits b = (anyTop & tops) == 0 ? portableChunkOf<true>(p) : portableChunkOf<false>(p);
+    storeCompares(m, k, b);
+    m.ends[k] = b.crs | b.carets;
+    m.crlfs[k] = b.lfs | b.carets;
+  }
 }
 
 void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/, LineMasks& out,
                    BlockSummary& summary) {
-  compareChunks(bytes, out, [](const char* p) { return portableChunk(p); });
-  settleMasks(out, bytes, strip, summary);
+  compareChunks(bytes, out, portableChunk);
+  for (std::size_t k = 0; k < (bytes.size() + chunk - 1) / chunk; ++k) {
+    ChunkBits b{};
+    b.takeApart(out.ends[k], out.crlfs[k]);
+    out.ends[k] = b.crs;
+    out.crlfs[k] = b.lfs;
+    out.carets[k] = b.carets;
+  }
+  settleMasks<false>(out, bytes, strip, summary);
 }
 
 #if defined(VORNEL_X86_KERNELS)
@@ -440,7 +506,7 @@ struct TwoWords {
 __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/,
                                                         LineMasks& out, BlockSummary& summary) {
   compareChunks(bytes, out, sse2Chunk);
-  settleMasksInLanes<TwoWords>(out, bytes, strip, summary);
+  settleMasksInLanes<TwoWords, false>(out, bytes, strip, summary);
 }
 
 #if !defined(VORNEL_SSE2_SCAN)
@@ -603,7 +669,7 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
   } else {
     compareChunks(bytes, out, [&t](const char* p) __attribute__((target("avx2"))) { return avx2Chunk<false>(p, t); });
   }
-  settleMasksInLanes<FourWords>(out, bytes, strip, summary);
+  settleMasksInLanes<FourWords, true>(out, bytes, strip, summary);
 }
 
 #if !defined(VORNEL_AVX2_SCAN)
@@ -689,7 +755,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), flatten)) void avx512Masks
     b.keyStarts = static_cast<std::uint64_t>(_mm512_test_epi8_mask(groups, groups));
     return b;
   });
-  settleMasksInLanes<EightWords>(out, bytes, strip, summary);
+  settleMasksInLanes<EightWords, true>(out, bytes, strip, summary);
 }
 
 // AVX-512 with byte compress (VBMI2): the kept bytes of 64 in one step.

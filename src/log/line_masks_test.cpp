@@ -90,7 +90,8 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
   }
   auto got = std::make_unique<LineMasks>();
   std::uint64_t state = 7;
-  for (std::size_t size : {0, 1, 3, 15, 63, 64, 65, 66, 67, 127, 128, 131, 200, 4096 + 17, 65536}) {
+  for (std::size_t size :
+       {0, 1, 3, 15, 63, 64, 65, 66, 67, 68, 127, 128, 131, 200, 4096 + 17, 8192 + 4, 65536}) {
     std::string bytes(size, 'a');
     for (char& c : bytes) {
       state = state * 6364136223846793005u + 1442695040888963407u;
@@ -106,6 +107,17 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
     // Carets in a few chunks only, as in a log without colour codes.
     if (size % 4 == 0) {
       for (std::size_t i = 0; i < size; ++i) bytes[i] = bytes[i] == '^' && i % 256 >= 8 ? 'z' : bytes[i];
+    }
+    // And blocks of lines of text, as most of a log is, but for a TAB, an
+    // ESC or a byte from 128 on here and there, which a kernel may take for
+    // text where it should not.
+    if (size % 64 == 4) {
+      std::size_t at = 0;
+      for (char& c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 32 && c != '\r' && c != '\n') || u >= 128) c = 'z';
+        c = ++at % 300 == 0 ? "\t\x1B\xE9"[at / 300 % 3] : c;
+      }
     }
     // Now and then a line longer than the longest string.
     if (size == 65536 && (state & 1) == 0) bytes.replace(100, 40000, 40000, 'y');
