@@ -246,47 +246,60 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
 // branch of its own; returns how many are kept.
 std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t from) {
   const std::size_t fromWord = from / wordBits, endWord = (fastEnd_ - 1) / wordBits;
+  // Word j's first bytes from `from` on and before fastEnd_.
+  const auto firstsOf = [&](std::size_t j) {
+    std::uint64_t firsts = masks_->firsts[j];
+    if (j == fromWord) firsts &= ~std::uint64_t{0} << (from % wordBits);
+    if (j == endWord) firsts &= ~std::uint64_t{0} >> (wordBits - 1 - (fastEnd_ - 1) % wordBits);
+    return firsts;
+  };
+  std::size_t kept = 0;
+  if (!kernelMarksKeyStarts_) {
+    // Nearly every word holds a line's first byte: taken in turn.
+    static constexpr unsigned char none[KeyStarts::places] = {};
+    const char* const p = base_;
+    for (std::size_t j = k; j < last; ++j) {
+      std::uint64_t firsts = firstsOf(j);
+      const std::uint64_t clean = masks_->clean4[j];
+      while (firsts != 0) {
+        const auto bit = static_cast<unsigned>(std::countr_zero(firsts));
+        firsts &= firsts - 1;
+        const std::size_t at = j * wordBits + bit;
+        // Four bytes that cross the block's end are never clean: any group will do.
+        const char* const q =
+            at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
+        const unsigned g = keyStartGroups(*prefixes_, q);
+        sifted_[kept] = static_cast<std::uint16_t>(at);
+        kept += static_cast<std::size_t>((g != 0) | ((clean >> bit & 1u) == 0));
+      }
+    }
+    return kept;
+  }
+  // The kernel's marks are so few that a look in the pair tables would keep
+  // nearly all, and most words hold none: the busy ones are taken, each
+  // written out four first bytes without a branch, a fifth and more only in
+  // words of short lines.
   std::uint64_t busy = masks_->busy[k / wordBits];
   if (k % wordBits != 0) busy &= ~std::uint64_t{0} << (k % wordBits);
   if (last - last / wordBits * wordBits != 0 && last / wordBits == k / wordBits) {
     busy &= (std::uint64_t{1} << (last % wordBits)) - 1;
   }
-  static constexpr unsigned char none[KeyStarts::places] = {};
-  const char* const p = base_;
-  std::size_t kept = 0;
   while (busy != 0) {
     const std::size_t j = k / wordBits * wordBits + static_cast<std::size_t>(std::countr_zero(busy));
     busy &= busy - 1;
-    std::uint64_t firsts = masks_->firsts[j];
-    if (j == fromWord) firsts &= ~std::uint64_t{0} << (from % wordBits);
-    if (j == endWord) firsts &= ~std::uint64_t{0} >> (wordBits - 1 - (fastEnd_ - 1) % wordBits);
-    if (kernelMarksKeyStarts_) {
-      // So few that a look in the pair tables would keep nearly all: written
-      // out four a word without a branch, a fifth and more only in words of
-      // short lines.
+    std::uint64_t firsts = firstsOf(j);
 #pragma GCC unroll 4
-      for (unsigned i = 0; i < 4; ++i) {
-        sifted_[kept] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
-        kept += static_cast<std::size_t>(firsts != 0);
-        firsts &= firsts - 1;
-      }
-      while (firsts != 0) [[unlikely]] {
-        sifted_[kept++] = static_cast<std::uint16_t>(j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
-        firsts &= firsts - 1;
-      }
-      continue;
-    }
-    const std::uint64_t clean = masks_->clean4[j];
-    while (firsts != 0) {
-      const auto bit = static_cast<unsigned>(std::countr_zero(firsts));
+    for (unsigned i = 0; i < 4; ++i) {
+      sifted_[kept] = static_cast<std::uint16_t>(
+          j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+      kept += static_cast<std::size_t>(firsts != 0);
       firsts &= firsts - 1;
-      const std::size_t at = j * wordBits + bit;
-      // Four bytes that cross the block's end are never clean: any group will do.
-      const char* const q = at + KeyStarts::places <= size_ ? p + at : reinterpret_cast<const char*>(none);
-      const unsigned g = keyStartGroups(*prefixes_, q);
-      sifted_[kept] = static_cast<std::uint16_t>(at);
-      kept += static_cast<std::size_t>((g != 0) | ((clean >> bit & 1u) == 0));
     }
+    while (firsts != 0) [[unlikely]] {
+        sifted_[kept++] = static_cast<std::uint16_t>(
+            j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+        firsts &= firsts - 1;
+      }
   }
   return kept;
 }

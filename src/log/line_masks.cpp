@@ -663,13 +663,20 @@ template <bool strip>
                          _mm256_or_si256(avx2Eq(highHalf, '\r'), caretsHigh)),
                 avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), caretsLow),
                          _mm256_or_si256(avx2Eq(highHalf, '\n'), caretsHigh)));
+    b.blanks = avx2Equal(lowHalf, highHalf, ' ');
   } else {
-    b.crs = avx2Equal(lowHalf, highHalf, '\r');
-    b.lfs = avx2Equal(lowHalf, highHalf, '\n');
+    // Carets are rare without colour codes: the blanks take their place.
+    const __m256i blanksLow = avx2Eq(lowHalf, ' '), blanksHigh = avx2Eq(highHalf, ' ');
+    const std::uint64_t crsOrBlanks = avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), blanksLow),
+                                               _mm256_or_si256(avx2Eq(highHalf, '\r'), blanksHigh));
+    const std::uint64_t lfsOrBlanks = avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), blanksLow),
+                                               _mm256_or_si256(avx2Eq(highHalf, '\n'), blanksHigh));
+    b.blanks = crsOrBlanks & lfsOrBlanks;
+    b.crs = crsOrBlanks ^ b.blanks;
+    b.lfs = lfsOrBlanks ^ b.blanks;
     b.carets = avx2Rare(avx2Eq(lowHalf, '^'), avx2Eq(highHalf, '^'));
   }
   b.stops = avx2Stops(lowHalf, highHalf);
-  b.blanks = avx2Equal(lowHalf, highHalf, ' ');
   const auto startsIn = [&t](const char* at) __attribute__((target("avx2"))) {
     const __m256i groups =
         _mm256_and_si256(_mm256_and_si256(avx2Groups(at, t.low[0], t.high),
