@@ -91,6 +91,7 @@ struct OneWord {
   friend OneWord operator<<(OneWord a, int n) { return {a.w << n}; }
   friend OneWord operator>>(OneWord a, int n) { return {a.w >> n}; }
   static OneWord before(OneWord, OneWord previous) { return previous; }
+  static OneWord after(OneWord, OneWord next) { return next; }
   /// a + b + carry, the carry passed on from word to word.
   static OneWord add(OneWord a, OneWord b, std::uint64_t& carry) {
     const std::uint64_t sum = a.w + b.w;
@@ -136,9 +137,15 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
   // Without the kernel's marks any byte of the block may begin a key, and
   // none past it: the last word's are the bytes inside.
   const std::uint64_t lastInside = count == 0 ? 0 : m.firsts[count - 1];
-  // One word to a group: its line ends are the ones worked out as the word
-  // after the group before.
-  L endsAhead = lineEnds(L::load(&m.ends[0]), L::load(&m.crlfs[0]), crsBefore);
+  // Where the word after each lane comes from the lanes and the next group
+  // in one step (a group of one or two words), a group's line ends are
+  // worked out once, as the next group's, before it.
+  constexpr bool ahead = requires(L a) { L::after(a, a); };
+  L endsAhead = L::all(0);
+  if constexpr (ahead) {
+    const L crs = L::load(&m.ends[0]);
+    endsAhead = lineEnds(crs, L::load(&m.crlfs[0]), L::before(crs, crsBefore));
+  }
   for (std::size_t k = 0; k < count; k += L::lanes) {
     const L crs = L::load(&m.ends[k]), lfs = L::load(&m.crlfs[k]), blanks = L::load(&m.kept[k]);
     const L rawCarets = L::load(&m.carets[k]);
@@ -147,7 +154,7 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     const L crsAfter = L::load(&m.ends[k + 1]), lfsAfter = L::load(&m.crlfs[k + 1]);
     const L caretsAfter = strip ? L::load(&m.carets[k + 1]) : L::all(0);
 
-    const L ends = L::lanes == 1 ? endsAhead : lineEnds(crs, lfs, L::before(crs, crsBefore));
+    const L ends = ahead ? endsAhead : lineEnds(crs, lfs, L::before(crs, crsBefore));
     const L dropped = strip ? droppedBytes(carets, L::before(carets, caretsBefore)) : L::all(0);
     const L crlfs = crlfsOf(crs, lfs, lfsAfter);
     const L kept = ~(dropped | blanks);
@@ -158,7 +165,15 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     const L total = L::add(~stopsAt, lineStarts(ends, crlfs, L::before(ends, endsBefore),
                                                 L::before(crlfs, crlfsBefore)),
                            carry);
-    const L endsAfter = lineEnds(crsAfter, lfsAfter, crs);
+    const L endsAfter = [&] {
+      if constexpr (ahead) {
+        const L crsNext = L::load(&m.ends[k + L::lanes]);
+        endsAhead = lineEnds(crsNext, L::load(&m.crlfs[k + L::lanes]), L::before(crsNext, crs));
+        return L::after(ends, endsAhead);
+      } else {
+        return lineEnds(crsAfter, lfsAfter, crs);
+      }
+    }();
     const L unkeptAfter = strip ? droppedBytes(caretsAfter, carets) | endsAfter : endsAfter;
     const L clean4 = cleanFour(dropped | ends, unkeptAfter);
     // Of the first bytes, a line of blanks and codes has none, and a line
@@ -182,7 +197,6 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
       m.busy[k / 64] = busy;
       busy = 0;
     }
-    endsAhead = endsAfter;
     crsBefore = crs;
     caretsBefore = carets;
     endsBefore = ends;
@@ -473,9 +487,27 @@ struct TwoWords {
     return {
         _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(previous.v), _mm_castsi128_pd(now.v), 1))};
   }
+  /// Each lane's word after: the lane above, and for the last the first of `next`.
+  VORNEL_SSE2 static TwoWords after(TwoWords now, TwoWords next) {
+    return {_mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(now.v), _mm_castsi128_pd(next.v), 1))};
+  }
   /// a + b + carry as one number of 128 bits, as FourWords::add does it; a
   /// lane carries out where the top bit of (a & b) | ((a | b) & ~sum) is set.
   VORNEL_SSE2 static TwoWords add(TwoWords a, TwoWords b, std::uint64_t& carry) {
+#if defined(__x86_64__)
+    // On a 64-bit processor the two words are added as numbers, carried
+    // from one to the next: fewer steps than working out each lane's carry.
+    const auto low = [](__m128i x) VORNEL_SSE2 {
+      return static_cast<unsigned long long>(_mm_cvtsi128_si64(x));
+    };
+    const auto high = [&low](__m128i x) VORNEL_SSE2 { return low(_mm_unpackhi_epi64(x, x)); };
+    unsigned long long first = 0, second = 0;
+    const unsigned char between =
+        _addcarry_u64(static_cast<unsigned char>(carry), low(a.v), low(b.v), &first);
+    carry = _addcarry_u64(between, high(a.v), high(b.v), &second);
+    return {_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(first)),
+                               _mm_cvtsi64_si128(static_cast<long long>(second)))};
+#else
     const __m128i sum = _mm_add_epi64(a.v, b.v);
     const __m128i out =
         _mm_or_si128(_mm_and_si128(a.v, b.v), _mm_andnot_si128(sum, _mm_or_si128(a.v, b.v)));
@@ -485,6 +517,7 @@ struct TwoWords {
     carry = in >> 2 & 1u;
     return {_mm_add_epi64(sum, _mm_set_epi64x(static_cast<long long>(in >> 1 & 1u),
                                               static_cast<long long>(in & 1u)))};
+#endif
   }
   VORNEL_SSE2 static unsigned zeroLanes(TwoWords a) {
     return allOnes(_mm_cmpeq_epi32(a.v, _mm_setzero_si128()));
@@ -638,7 +671,7 @@ __attribute__((target("avx2"))) inline __m256i avx2LowGroups(const char* p, __m2
 // The compares of one chunk. A log read with the filter has carets all
 // through it; one read without mostly none.
 template <bool strip>
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline ChunkBits avx2Chunk(const char* p, const Avx2Tables& t) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline ChunkBits avx2Chunk(const char* p, const Avx2Tables& t) {
   const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   ChunkBits b;
