@@ -73,6 +73,7 @@ BlockScan::BlockScan(bool stripCarets, DayStats& stats, const NamedMaskKernel& k
       stats_(stats),
       kernel_(kernel.kernel),
       copyKept_(kernel.copyKept),
+      holdsByte_(kernel.holdsByte),
       kernelMarksKeyStarts_(kernel.marksKeyStarts),
       prefixes_(watcher != nullptr ? &watcher->keys() : &dayScanKeys()),
       watcher_(watcher) {}
@@ -443,6 +444,12 @@ std::string_view BlockScan::filtered(std::size_t begin, std::size_t end, bool af
   return {to, static_cast<std::size_t>(out - to)};
 }
 
+// Whether the bytes [from, to) hold `c`.
+inline bool BlockScan::holdsAlso(std::size_t from, std::size_t to, char c) const {
+  if (holdsByte_ != nullptr) return holdsByte_({base_ + from, size_ - from}, to - from, c);
+  return std::memchr(base_ + from, c, to - from) != nullptr;
+}
+
 // Whether a byte of [from, to) is marked in `mask`.
 inline bool BlockScan::marked(const LineMasks::Words& mask, std::size_t from, std::size_t to) const {
   for (; from < to; from += wordBits) {
@@ -543,7 +550,7 @@ template <bool strip>
                                  (((high | key.fold[1]) ^ key.value[1]) & key.bytes[1] & knownHigh);
     if (differ != 0) continue;
     if (known < key.length && known == end - at) continue;  // the line is too short for it
-    if (key.alsoHolds != 0 && std::memchr(base_ + at, key.alsoHolds, end - at) == nullptr) continue;
+    if (key.alsoHolds != 0 && !holdsAlso(at, end, key.alsoHolds)) continue;
     return &key;
   }
   return nullptr;

@@ -72,6 +72,7 @@ class BlockScan {
   const KeyPrefix* matchingKey(std::size_t at, std::size_t end, std::size_t known) const;
   bool beginsAKey(std::size_t at) const;
   bool marked(const LineMasks::Words& mask, std::size_t from, std::size_t to) const;
+  bool holdsAlso(std::size_t from, std::size_t to, char c) const;
   std::size_t firstKept(std::size_t from, std::size_t end) const;
   std::size_t keptAsTheyLie(std::size_t from, std::size_t end) const;
   void classify(std::string_view line);
@@ -85,6 +86,7 @@ class BlockScan {
   DayStats& stats_;
   MaskKernel kernel_;
   KeptCopy copyKept_;
+  ByteSearch holdsByte_;
   bool kernelMarksKeyStarts_;
   const ScanKeys* prefixes_;
   LineWatcher* watcher_;

@@ -536,6 +536,26 @@ struct TwoWords {
   }
 };
 
+// The first `n` of 64 bytes' bits.
+inline std::uint64_t firstBits(std::uint64_t bits, std::size_t n) {
+  return n >= chunk ? bits : bits & ((std::uint64_t{1} << n) - 1);
+}
+
+// A line a key begins is nearly always 64 bytes long or less: looked at
+// in one step where the block has that many bytes from it.
+__attribute__((target("sse2"))) bool sse2HoldsByte(std::string_view readable, std::size_t n,
+                                                   char c) {
+  if (n > chunk || readable.size() < chunk) return std::memchr(readable.data(), c, n) != nullptr;
+  const __m128i b = _mm_set1_epi8(c);
+  std::uint64_t bits = 0;
+  for (unsigned i = 0; i < chunk / 16; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(readable.data() + 16 * i));
+    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, b)))}
+            << (16 * i);
+  }
+  return firstBits(bits, n) != 0;
+}
+
 __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/,
                                                         LineMasks& out, BlockSummary& summary) {
   compareChunks(bytes, out, sse2Chunk);
@@ -705,6 +725,16 @@ __attribute__((target("avx2"), flatten)) void avx2Masks(std::string_view bytes, 
   settleMasksInLanes<FourWords, true>(out, bytes, strip, summary);
 }
 
+// As sse2HoldsByte.
+__attribute__((target("avx2"))) bool avx2HoldsByte(std::string_view readable, std::size_t n,
+                                                   char c) {
+  if (n > chunk || readable.size() < chunk) return std::memchr(readable.data(), c, n) != nullptr;
+  const char* const p = readable.data();
+  return firstBits(avx2Equal(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), c),
+                   n) != 0;
+}
+
 #if !defined(VORNEL_AVX2_SCAN)
 
 #define VORNEL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -808,13 +838,16 @@ std::vector<NamedMaskKernel> findUsableKernels() {
   std::vector<NamedMaskKernel> kernels = {{"portable", portableMasks}};
 #if defined(VORNEL_X86_KERNELS)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("sse2")) kernels.push_back({"sse2", sse2Masks});
+  if (__builtin_cpu_supports("sse2"))
+    kernels.push_back({"sse2", sse2Masks, nullptr, false, sse2HoldsByte});
 #if !defined(VORNEL_SSE2_SCAN)
-  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", avx2Masks, nullptr, true});
+  if (__builtin_cpu_supports("avx2"))
+    kernels.push_back({"avx2", avx2Masks, nullptr, true, avx2HoldsByte});
 #if !defined(VORNEL_AVX2_SCAN)
   if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
     kernels.push_back({"avx512", avx512Masks,
-                       __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr, true});
+                       __builtin_cpu_supports("avx512vbmi2") ? avx512CopyKept : nullptr, true,
+                       avx2HoldsByte});
   }
 #endif
 #endif

@@ -85,6 +85,10 @@ using MaskKernel = void (*)(std::string_view bytes, bool strip, const KeyStarts&
 /// room for 64 bytes.
 using KeptCopy = char* (*)(const char* from, std::uint64_t keep, char* out);
 
+/// Whether the first `n` bytes of `readable` hold `c`; all of `readable`
+/// may be read.
+using ByteSearch = bool (*)(std::string_view readable, std::size_t n, char c);
+
 struct NamedMaskKernel {
   std::string_view name;
   MaskKernel kernel;
@@ -92,6 +96,7 @@ struct NamedMaskKernel {
   /// Marks first bytes by the key starts, so few that a look at them in
   /// the pair tables would keep nearly all.
   bool marksKeyStarts = false;
+  ByteSearch holdsByte = nullptr;  ///< where the processor looks at a line in one step
 };
 
 /// Every kernel this build holds that this processor can run, the portable

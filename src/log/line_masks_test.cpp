@@ -150,5 +150,25 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
   }
 }
 
+TEST(LineMasks, EveryKernelFindsAByteWhereItLies) {
+  // A "Q" at every place of 70 bytes, or none, among bytes one off it;
+  // searched as far as `n`, with the bytes readable a step, more or fewer.
+  for (std::size_t at = 0; at <= 70; ++at) {
+    std::string bytes(70, 'P');
+    for (std::size_t i = 0; i < bytes.size(); i += 2) bytes[i] = 'R';
+    if (at < bytes.size()) bytes[at] = 'Q';
+    for (const std::size_t readable : {70, 65, 64, 63, 40}) {
+      for (std::size_t n = 0; n <= readable; ++n) {
+        const bool holds = at < n;
+        for (const NamedMaskKernel& k : usableMaskKernels()) {
+          if (k.holdsByte == nullptr) continue;  // the scan looks itself
+          ASSERT_EQ(k.holdsByte({bytes.data(), readable}, n, 'Q'), holds)
+              << k.name << " at " << at << " readable " << readable << " n " << n;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornel
