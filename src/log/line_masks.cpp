@@ -161,7 +161,8 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     // A line's first byte: its start carries through the bytes the filter
     // drops and the blanks (set in ~M, M being the kept bytes and the line
     // ends) and stops at the first byte of M.
-    const L stopsAt = kept | ends;
+    // (Without the filter a line end is kept already: it is no blank.)
+    const L stopsAt = strip ? kept | ends : kept;
     const L total = L::add(~stopsAt, lineStarts(ends, crlfs, L::before(ends, endsBefore),
                                                 L::before(crlfs, crlfsBefore)),
                            carry);
