@@ -223,7 +223,7 @@ std::size_t BlockScan::walkFirsts(std::size_t from) {
         if (key == nullptr) continue;
         // A key all of whose bytes lie there as kept may settle the line by itself.
         const bool settled = key->settles && known >= key->length;
-        judgeMatching<strip>(lineStart(first), end, first, afterCaret, settled ? key : nullptr);
+        judgeMatching<strip>(end, first, afterCaret, settled ? key : nullptr);
       } else {
         end = lineEnd(first);
         judge<strip>(lineStart(first), end, afterCaret);
@@ -378,8 +378,8 @@ template <bool strip>
 // A line `settledBy` a key alone is counted without being filtered or
 // classified whole.
 template <bool strip>
-[[gnu::always_inline]] inline void BlockScan::judgeMatching(std::size_t begin, std::size_t end,
-                                                            std::size_t first, bool& afterCaret,
+[[gnu::always_inline]] inline void BlockScan::judgeMatching(std::size_t end, std::size_t first,
+                                                            bool& afterCaret,
                                                             const KeyPrefix* settledBy) {
   const char* const p = base_;
   if constexpr (!strip) {
@@ -391,11 +391,16 @@ template <bool strip>
     next_ = countSettledLine(static_cast<std::size_t>(settledBy - prefixes_->prefixes.data()), stats_);
     if constexpr (strip) carets_.setAfterCaret(p[end - 1] == '^');  // as classifyInBlock leaves it
   } else {
-    classifyInBlock<strip>(begin, end, afterCaret);
+    classifyInBlock<strip>(lineStart(first), end, afterCaret);
   }
   afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
-    if (!codedKeys_.found()) codedKeys_.look({p + begin, end - begin}, next_, summary_.holdsCarets && marked(masks_->carets, begin, end));
+    // The line's start is looked for only where a caret means the watch must see it.
+    if (!codedKeys_.passesOver(
+            next_, summary_.holdsCarets && marked(masks_->carets, lineStart(first), end))) {
+      const std::size_t begin = lineStart(first);
+      codedKeys_.lookFiltered({p + begin, end - begin});
+    }
   }
 }
 

@@ -65,7 +65,7 @@ class BlockScan {
   void classifyInBlock(std::size_t begin, std::size_t end, bool afterCaret);
   std::string_view filtered(std::size_t begin, std::size_t end, bool afterCaret);
   template <bool strip>
-  void judgeMatching(std::size_t begin, std::size_t end, std::size_t first, bool& afterCaret,
+  void judgeMatching(std::size_t end, std::size_t first, bool& afterCaret,
                      const KeyPrefix* settledBy);
   template <bool strip>
   void judgeAsItStands(std::size_t begin, std::size_t end, bool& afterCaret);

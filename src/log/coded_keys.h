@@ -24,17 +24,21 @@ class CodedKeyWatch {
   }
   /// The same for a caller that knows whether the line holds a caret.
   void look(std::string_view line, NextLine nextAsItStands, bool holdsCaret) {
-    if (found_) return;
-    // Without a caret, and none just before, the filter changes nothing: the
-    // line does in a filtered scan what it does as it stands. Nearly every
-    // line, so here, where a scan has it inline.
-    if (!carets_.afterCaret() && !holdsCaret) {
-      const bool skipped = skipNext_;
-      skipNext_ = !skipped && nextAsItStands == NextLine::callersWords;
-      return;
-    }
-    lookFiltered(line);
+    if (!passesOver(nextAsItStands, holdsCaret)) lookFiltered(line);
   }
+  /// The look at a line that needs no sight of it: without a caret, and
+  /// none just before, the filter changes nothing, and the line does in a
+  /// filtered scan what it does as it stands. Nearly every line, so here,
+  /// where a scan has it inline. False when the line must be looked at
+  /// through the filter (lookFiltered).
+  bool passesOver(NextLine nextAsItStands, bool holdsCaret) {
+    if (found_) return true;
+    if (carets_.afterCaret() || holdsCaret) return false;
+    const bool skipped = skipNext_;
+    skipNext_ = !skipped && nextAsItStands == NextLine::callersWords;
+    return true;
+  }
+  void lookFiltered(std::string_view line);
   bool found() const { return found_; }
   /// Its filter would drop the first byte of the next line.
   bool filterRemembersCaret() const { return !found_ && carets_.afterCaret(); }
@@ -42,8 +46,6 @@ class CodedKeyWatch {
   const std::string& line() const { return line_; }
 
  private:
-  void lookFiltered(std::string_view line);
-
   CaretFilter carets_;  ///< as a filtered scan would run it
   bool skipNext_ = false;  ///< the filtered scan would skip the next line
   bool found_ = false;
