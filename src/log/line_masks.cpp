@@ -161,7 +161,8 @@ inline void settleMasksWith(LineMasks& m, std::size_t count, BlockSummary& summa
     // A line's first byte: its start carries through the bytes the filter
     // drops and the blanks (set in ~M, M being the kept bytes and the line
     // ends) and stops at the first byte of M.
-    const L stopsAt = kept | ends;
+    // (Without the filter a line end is kept already: it is no blank.)
+    const L stopsAt = strip ? kept | ends : kept;
     const L total = L::add(~stopsAt, lineStarts(ends, crlfs, L::before(ends, endsBefore),
                                                 L::before(crlfs, crlfsBefore)),
                            carry);
@@ -259,9 +260,11 @@ inline void settleMasksInLanes(LineMasks& m, std::string_view bytes, bool strip,
 // on), so the chunks near the block's end are copied out first, with NULs
 // after them, and no load reads past the block. `bitsOf` gives the compares
 // of 64 bytes that have three readable bytes after them, or stores them
-// itself as word k of the masks.
-template <class Chunk>
-[[gnu::always_inline]] inline void compareChunks(std::string_view bytes, LineMasks& out, Chunk bitsOf) {
+// itself as word k of the masks; `tailBitsOf` those of the chunks copied
+// out, where a kernel must not take the NULs after the block for its own.
+template <class Chunk, class Tail>
+[[gnu::always_inline]] inline void compareChunks(std::string_view bytes, LineMasks& out,
+                                                 Chunk bitsOf, Tail tailBitsOf) {
   if (bytes.size() > maskedBytes) std::abort();  // more than one block
   constexpr std::size_t after = KeyStarts::places - 1;
   constexpr bool stores = std::is_invocable_v<Chunk, LineMasks&, std::size_t, const char*>;
@@ -281,9 +284,21 @@ template <class Chunk>
   std::memcpy(last, bytes.data() + k * chunk, rest);
   const std::size_t lastWord = (bytes.size() - 1) / chunk;
   const std::uint64_t inside = ~std::uint64_t{0} >> (chunk - 1 - (bytes.size() - 1) % chunk);
-  for (std::size_t i = 0; k + i <= lastWord; ++i) compare(out, k + i, last + i * chunk);
+  for (std::size_t i = 0; k + i <= lastWord; ++i) {
+    if constexpr (stores) {
+      tailBitsOf(out, k + i, last + i * chunk);
+    } else {
+      storeCompares(out, k + i, tailBitsOf(last + i * chunk));
+    }
+  }
   for (auto* mask : {&out.ends, &out.crlfs, &out.stops, &out.carets, &out.kept, &out.firsts})
     (*mask)[lastWord] &= inside;
+}
+
+template <class Chunk>
+[[gnu::always_inline]] inline void compareChunks(std::string_view bytes, LineMasks& out,
+                                                 Chunk bitsOf) {
+  compareChunks(bytes, out, bitsOf, bitsOf);
 }
 
 // Portable: eight bytes to a word. A byte equal to `c` (under 128) gives
@@ -423,13 +438,16 @@ __attribute__((target("sse2"))) inline std::uint64_t sse2Bits(__m128i equal, uns
 
 // A chunk's CRs, LFs and carets, no byte being two of them, come out of two
 // masks, CRs or carets and LFs or carets: three masks to take out of the
-// registers instead of four, at one bit for each byte a time.
-__attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
+// registers instead of four, at one bit for each byte a time. NULs and
+// Ctrl-Zs are rare: `least` gathers what tells them, for the whole block
+// (sse2Stops), but in a chunk copied out past the block's end (`alone`),
+// whose own are taken where it holds any.
+template <bool alone>
+__attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p, __m128i& least) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), caret = _mm_set1_epi8('^'),
                 blank = _mm_set1_epi8(' '), nul = _mm_setzero_si128();
   ChunkBits b{};
   std::uint64_t crsOrCarets = 0, lfsOrCarets = 0;
-  __m128i least = _mm_set1_epi8(-1);
 #pragma GCC unroll 4
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -437,11 +455,10 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
     crsOrCarets |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, cr), carets), 16 * i);
     lfsOrCarets |= sse2Bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), carets), 16 * i);
     b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
-    least = sse2LeastOfStops(least, v);
+    if constexpr (!alone) least = sse2LeastOfStops(least, v);
   }
   b.takeApart(crsOrCarets, lfsOrCarets);
-  // NULs and Ctrl-Zs are rare: their bits are taken only where there are any.
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, nul)) != 0) [[unlikely]] {
+  if constexpr (alone) {
     for (unsigned i = 0; i < 4; ++i) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
       b.stops |= sse2Bits(_mm_cmpeq_epi8(sse2LeastOfStops(_mm_set1_epi8(-1), v), nul), 16 * i);
@@ -449,6 +466,19 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p) {
   }
   b.keyStarts = ~std::uint64_t{0};  // no byte shuffle here: the line walk asks the keys
   return b;
+}
+
+// The NULs and Ctrl-Zs of a block whose chunks' least (sse2Chunk) says it
+// holds any, byte by byte.
+void sse2Stops(std::string_view bytes, LineMasks& out) {
+  for (std::size_t k = 0; k * chunk < bytes.size(); ++k) {
+    std::uint64_t stops = 0;
+    for (std::size_t i = k * chunk; i < std::min(bytes.size(), (k + 1) * chunk); ++i) {
+      const bool stop = bytes[i] == '\0' || bytes[i] == ctrlZ;
+      stops |= std::uint64_t{stop} << (i % chunk);
+    }
+    out.stops[k] = stops;
+  }
 }
 
 #define VORNEL_SSE2 __attribute__((target("sse2")))
@@ -558,7 +588,12 @@ __attribute__((target("sse2"))) bool sse2HoldsByte(std::string_view readable, st
 
 __attribute__((target("sse2"), flatten)) void sse2Masks(std::string_view bytes, bool strip, const KeyStarts& /*keys: asked at the line starts*/,
                                                         LineMasks& out, BlockSummary& summary) {
-  compareChunks(bytes, out, sse2Chunk);
+  __m128i least = _mm_set1_epi8(-1);
+  compareChunks(
+      bytes, out, [&least](const char* p) VORNEL_SSE2 { return sse2Chunk<false>(p, least); },
+      [&least](const char* p) VORNEL_SSE2 { return sse2Chunk<true>(p, least); });
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0) [[unlikely]]
+    sse2Stops(bytes, out);
   settleMasksInLanes<TwoWords, false>(out, bytes, strip, summary);
 }
 

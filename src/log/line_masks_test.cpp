@@ -118,6 +118,8 @@ TEST(LineMasks, EveryKernelGivesTheMasksTheRulesGive) {
         if ((u < 32 && c != '\r' && c != '\n') || u >= 128) c = 'z';
         c = ++at % 300 == 0 ? "\t\x1B\xE9"[at / 300 % 3] : c;
       }
+      // A DOS file's Ctrl-Z at its end, the block's only one.
+      if (size > 64) bytes.back() = '\x1A';
     }
     // Now and then a line longer than the longest string.
     if (size == 65536 && (state & 1) == 0) bytes.replace(100, 40000, 40000, 'y');
