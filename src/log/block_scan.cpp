@@ -296,11 +296,10 @@ std::size_t BlockScan::siftFirsts(std::size_t k, std::size_t last, std::size_t f
       kept += static_cast<std::size_t>(firsts != 0);
       firsts &= firsts - 1;
     }
-    while (firsts != 0) [[unlikely]] {
-        sifted_[kept++] = static_cast<std::uint16_t>(
-            j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
-        firsts &= firsts - 1;
-      }
+    for (; firsts != 0; firsts &= firsts - 1) {
+      sifted_[kept++] = static_cast<std::uint16_t>(
+          j * wordBits + static_cast<std::size_t>(std::countr_zero(firsts)));
+    }
   }
   return kept;
 }
@@ -396,7 +395,8 @@ template <bool strip>
   afterCaret = strip && (masks_->dropped[end / wordBits] >> (end % wordBits) & 1u) != 0;
   if constexpr (!strip) {
     // The line's start is looked for only where a caret means the watch must see it.
-    if (!codedKeys_.passesOver(
+    if (!codedKeys_.found() &&
+        !codedKeys_.passesOver(
             next_, summary_.holdsCarets && marked(masks_->carets, lineStart(first), end))) {
       const std::size_t begin = lineStart(first);
       codedKeys_.lookFiltered({p + begin, end - begin});
