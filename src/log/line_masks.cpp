@@ -27,12 +27,13 @@ struct ChunkBits {
   std::uint64_t crs, lfs, stops, carets, blanks;
   std::uint64_t keyStarts;  ///< a key may begin here (KeyStarts), or a "[" lies here
 
-  /// The CRs, LFs and carets from CRs or carets and LFs or carets, as no
-  /// byte is two of them: one mask fewer to take from a kernel's registers.
-  void takeApart(std::uint64_t crsOrCarets, std::uint64_t lfsOrCarets) {
-    carets = crsOrCarets & lfsOrCarets;
-    crs = crsOrCarets ^ carets;
-    lfs = lfsOrCarets ^ carets;
+  /// The CRs, LFs and the bytes of one more kind (`shared`: the carets, or
+  /// the blanks) from CRs or those and LFs or those, as no byte is two of
+  /// them: one mask fewer to take from a kernel's registers.
+  void takeApart(std::uint64_t crsOrShared, std::uint64_t lfsOrShared, std::uint64_t& shared) {
+    shared = crsOrShared & lfsOrShared;
+    crs = crsOrShared ^ shared;
+    lfs = lfsOrShared ^ shared;
   }
 };
 
@@ -356,7 +357,7 @@ template <bool ascii>
     b.blanks |= gatherFlags(equalBytes(low7, clearTop, ' ')) << at;
     anyStop |= equalBytes(low7, clearTop, '\0') | equalBytes(low7, clearTop, ctrlZ);
   }
-  b.takeApart(crsOrCarets, lfsOrCarets);
+  b.takeApart(crsOrCarets, lfsOrCarets, b.carets);
   // NULs and Ctrl-Zs are rare: gathered only in a chunk that holds any.
   if (anyStop != 0) [[unlikely]] {
     for (unsigned i = 0; i < chunk / 8; ++i)
@@ -413,7 +414,7 @@ void portableMasks(std::string_view bytes, bool strip, const KeyStarts& /*keys: 
   compareChunks(bytes, out, portableChunk);
   for (std::size_t k = 0; k < (bytes.size() + chunk - 1) / chunk; ++k) {
     ChunkBits b{};
-    b.takeApart(out.ends[k], out.crlfs[k]);
+    b.takeApart(out.ends[k], out.crlfs[k], b.carets);
     out.ends[k] = b.crs;
     out.crlfs[k] = b.lfs;
     out.carets[k] = b.carets;
@@ -457,7 +458,7 @@ __attribute__((target("sse2"))) inline ChunkBits sse2Chunk(const char* p, __m128
     b.blanks |= sse2Bits(_mm_cmpeq_epi8(v, blank), 16 * i);
     if constexpr (!alone) least = sse2LeastOfStops(least, v);
   }
-  b.takeApart(crsOrCarets, lfsOrCarets);
+  b.takeApart(crsOrCarets, lfsOrCarets, b.carets);
   if constexpr (alone) {
     for (unsigned i = 0; i < 4; ++i) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -717,18 +718,17 @@ template <bool strip>
     b.takeApart(avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), caretsLow),
                          _mm256_or_si256(avx2Eq(highHalf, '\r'), caretsHigh)),
                 avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), caretsLow),
-                         _mm256_or_si256(avx2Eq(highHalf, '\n'), caretsHigh)));
+                         _mm256_or_si256(avx2Eq(highHalf, '\n'), caretsHigh)),
+                b.carets);
     b.blanks = avx2Equal(lowHalf, highHalf, ' ');
   } else {
     // Carets are rare without colour codes: the blanks take their place.
     const __m256i blanksLow = avx2Eq(lowHalf, ' '), blanksHigh = avx2Eq(highHalf, ' ');
-    const std::uint64_t crsOrBlanks = avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), blanksLow),
-                                               _mm256_or_si256(avx2Eq(highHalf, '\r'), blanksHigh));
-    const std::uint64_t lfsOrBlanks = avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), blanksLow),
-                                               _mm256_or_si256(avx2Eq(highHalf, '\n'), blanksHigh));
-    b.blanks = crsOrBlanks & lfsOrBlanks;
-    b.crs = crsOrBlanks ^ b.blanks;
-    b.lfs = lfsOrBlanks ^ b.blanks;
+    b.takeApart(avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), blanksLow),
+                         _mm256_or_si256(avx2Eq(highHalf, '\r'), blanksHigh)),
+                avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), blanksLow),
+                         _mm256_or_si256(avx2Eq(highHalf, '\n'), blanksHigh)),
+                b.blanks);
     b.carets = avx2Rare(avx2Eq(lowHalf, '^'), avx2Eq(highHalf, '^'));
   }
   b.stops = avx2Stops(lowHalf, highHalf);
