@@ -26,13 +26,14 @@ inline std::uint64_t bitsFrom(const std::uint64_t* words, std::size_t at) {
   return words[k] >> shift | (words[k + 1] << 1) << (wordBits - 1 - shift);
 }
 
-// Eight bytes as a number, the first in the lowest byte, on any processor.
-inline std::uint64_t littleEndian(const char* p) {
-  std::uint64_t w = 0;
+// The bytes of a Word as a number, the first in the lowest byte, on any processor.
+template <class Word = std::uint64_t>
+inline Word littleEndian(const char* p) {
+  Word w = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&w, p, 8);
+    std::memcpy(&w, p, sizeof w);
   } else {
-    for (unsigned i = 0; i < 8; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    for (unsigned i = 0; i < sizeof w; ++i) w |= Word{static_cast<unsigned char>(p[i])} << (8 * i);
   }
   return w;
 }
@@ -44,12 +45,7 @@ inline std::uint64_t firstBytes(std::size_t n) {
 
 // The groups of keys the four bytes at `q` may begin (0: none), two bytes at a time.
 [[gnu::always_inline]] inline unsigned keyStartGroups(const ScanKeys& keys, const char* q) {
-  std::uint32_t four = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&four, q, 4);
-  } else {
-    for (unsigned i = 0; i < 4; ++i) four |= std::uint32_t{static_cast<unsigned char>(q[i])} << (8 * i);
-  }
+  const auto four = littleEndian<std::uint32_t>(q);
   return keys.pairGroups[four & 0xFFFFu] & keys.pairGroups[ScanKeys::pairs + (four >> 16)];
 }
 
