@@ -384,7 +384,7 @@ template <bool strip>
   }
   if (settledBy != nullptr) {
     next_ = countSettledLine(static_cast<std::size_t>(settledBy - prefixes_->prefixes.data()), stats_);
-    if constexpr (strip) carets_.setAfterCaret(p[end - 1] == '^');  // as classifyInBlock leaves it
+    if constexpr (strip) rememberLastByte(end);
   } else {
     classifyInBlock<strip>(lineStart(first), end, afterCaret);
   }
@@ -400,6 +400,11 @@ template <bool strip>
   }
 }
 
+// What the filter remembers of a line that ends at `end`, classified or settled.
+inline void BlockScan::rememberLastByte(std::size_t end) {
+  carets_.setAfterCaret(base_[end - 1] == '^');
+}
+
 // The line [begin, end) of the block classified as classifyWhole would,
 // the filter's work taken from the masks: the bytes it drops are marked
 // there, but the first byte, which a caret that ended the line before drops.
@@ -408,7 +413,7 @@ template <bool strip>
                                                               bool afterCaret) {
   if constexpr (strip) {
     classify(filtered(begin, end, afterCaret));
-    carets_.setAfterCaret(base_[end - 1] == '^');  // what the filter remembers of a line
+    rememberLastByte(end);
   } else {
     classify({base_ + begin, end - begin});
   }

@@ -64,6 +64,7 @@ class BlockScan {
   template <bool strip>
   void classifyInBlock(std::size_t begin, std::size_t end, bool afterCaret);
   std::string_view filtered(std::size_t begin, std::size_t end, bool afterCaret);
+  void rememberLastByte(std::size_t end);
   template <bool strip>
   void judgeMatching(std::size_t end, std::size_t first, bool& afterCaret,
                      const KeyPrefix* settledBy);
