@@ -711,24 +711,22 @@ template <bool strip>
   const __m256i lowHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i highHalf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   ChunkBits b;
+  // The bits are what a chunk costs most: CRs, LFs and the bytes `c` from
+  // two words of them, CRs or c and LFs or c.
+  const auto takeApartWith = [&](char c, std::uint64_t& shared) __attribute__((target("avx2"))) {
+    const __m256i low = avx2Eq(lowHalf, c), high = avx2Eq(highHalf, c);
+    b.takeApart(avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), low),
+                         _mm256_or_si256(avx2Eq(highHalf, '\r'), high)),
+                avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), low),
+                         _mm256_or_si256(avx2Eq(highHalf, '\n'), high)),
+                shared);
+  };
   if constexpr (strip) {
-    // The bits are what a chunk costs most: CRs, LFs and carets from two
-    // words of them, CRs or carets and LFs or carets.
-    const __m256i caretsLow = avx2Eq(lowHalf, '^'), caretsHigh = avx2Eq(highHalf, '^');
-    b.takeApart(avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), caretsLow),
-                         _mm256_or_si256(avx2Eq(highHalf, '\r'), caretsHigh)),
-                avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), caretsLow),
-                         _mm256_or_si256(avx2Eq(highHalf, '\n'), caretsHigh)),
-                b.carets);
+    takeApartWith('^', b.carets);
     b.blanks = avx2Equal(lowHalf, highHalf, ' ');
   } else {
     // Carets are rare without colour codes: the blanks take their place.
-    const __m256i blanksLow = avx2Eq(lowHalf, ' '), blanksHigh = avx2Eq(highHalf, ' ');
-    b.takeApart(avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\r'), blanksLow),
-                         _mm256_or_si256(avx2Eq(highHalf, '\r'), blanksHigh)),
-                avx2Bits(_mm256_or_si256(avx2Eq(lowHalf, '\n'), blanksLow),
-                         _mm256_or_si256(avx2Eq(highHalf, '\n'), blanksHigh)),
-                b.blanks);
+    takeApartWith(' ', b.blanks);
     b.carets = avx2Rare(avx2Eq(lowHalf, '^'), avx2Eq(highHalf, '^'));
   }
   b.stops = avx2Stops(lowHalf, highHalf);
